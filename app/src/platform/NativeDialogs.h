@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace zanfolino {
+
+// The platform's dialog facility: alerts, a progress dialog and toasts.
+// Button index reported on close: position in `buttons`; -1 when dismissed without a button.
+class NativeDialogs : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void showAlert(int id, const QString& title, const QString& message,
+                           const QStringList& buttons) = 0;
+    virtual void showProgress(int id, const QString& title, const QString& message) = 0;
+    virtual void dismiss(int id) = 0;
+    virtual void dismissAll() = 0;
+    virtual void toast(const QString& text) = 0;
+
+signals:
+    void closed(int id, int buttonIndex);
+};
+
+}  // namespace zanfolino

@@ -1,0 +1,37 @@
+#include "TestPlatform.h"
+
+#include "platform/SingleInstance.h"
+
+namespace zanfolino::test {
+
+TestPlatform::TestPlatform() {
+    InstanceRegistry::destroyAll();
+    Platform p;
+    p.clock = &clock;
+    p.scheduler = &scheduler;
+    p.random = &random;
+    p.http = &http;
+    p.dialogs = &dialogs;
+    p.files = &files;
+    p.device = &device;
+    p.openKeyValueStore = [this](const QString& name) -> std::unique_ptr<KeyValueStore> {
+        return std::make_unique<MemoryKeyValueStore>(&keyValueStores[name]);
+    };
+    p.makeReachabilityMonitor = [this](const QUrl& url) -> std::unique_ptr<ReachabilityMonitor> {
+        auto created = std::make_unique<FakeReachabilityMonitor>(url);
+        monitor = created.get();
+        return created;
+    };
+    Platform::install(p);
+}
+
+TestPlatform::~TestPlatform() {
+    InstanceRegistry::destroyAll();
+    Platform::install(Platform{});
+}
+
+Platform& TestPlatform::platform() {
+    return Platform::current();
+}
+
+}  // namespace zanfolino::test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FakeDeviceInfo.h"
+#include "FakeDialogs.h"
+#include "FakeHttpClient.h"
+#include "FakeReachabilityMonitor.h"
+#include "ManualClock.h"
+#include "ManualScheduler.h"
+#include "MemoryFileStore.h"
+#include "MemoryKeyValueStore.h"
+#include "SequenceRandom.h"
+#include "platform/Platform.h"
+
+#include <QMap>
+#include <QPointer>
+
+namespace zanfolino::test {
+
+// Installs test doubles for every platform service; on destruction destroys every single
+// instance the test created and uninstalls the doubles. Make one per test function.
+class TestPlatform {
+public:
+    TestPlatform();
+    ~TestPlatform();
+    TestPlatform(const TestPlatform&) = delete;
+    TestPlatform& operator=(const TestPlatform&) = delete;
+
+    // Platform::current() with these doubles; a test may replace entries before using the app.
+    Platform& platform();
+
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    SequenceRandom random;
+    FakeHttpClient http;
+    FakeDialogs dialogs;
+    MemoryFileStore files;
+    FakeDeviceInfo device;
+    // Contents of the key-value stores by name; they survive reopening within one test.
+    QMap<QString, QMap<QString, QVariant>> keyValueStores;
+    // The last reachability monitor the app created.
+    QPointer<FakeReachabilityMonitor> monitor;
+};
+
+}  // namespace zanfolino::test
