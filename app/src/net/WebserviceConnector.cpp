@@ -1,0 +1,314 @@
+#include "net/WebserviceConnector.h"
+
+#include "net/RequestSigner.h"
+#include "platform/Clock.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Platform.h"
+#include "platform/SingleInstance.h"
+#include "shell/AppSettings.h"
+#include "shell/Configuration.h"
+#include "shell/DialogManager.h"
+#include "shell/ViewHandler.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QUrl>
+
+namespace zanfolino {
+
+namespace {
+const QString kTimeoutMessage = QStringLiteral(
+    "Ups, da ist etwas schief gelaufen. Bitte versuche es später noch einmal.");
+const QString kCommunicationError = QStringLiteral(
+    "Bei der Kommunikation ist ein Fehler aufgetreten. Bitte versuchen Sie es später erneut.");
+
+std::optional<QJsonValue> parseJson(const QByteArray& body) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return std::nullopt;
+    }
+    if (document.isObject()) {
+        return QJsonValue(document.object());
+    }
+    return QJsonValue(document.array());
+}
+
+// A number given as number or as text ("401"); nullopt for anything else.
+std::optional<qint64> numberOf(const QJsonValue& value) {
+    if (value.isDouble()) {
+        return static_cast<qint64>(value.toDouble());
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        if (ok) {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+WebserviceConnector& WebserviceConnector::instance() {
+    return SingleInstance<WebserviceConnector>::get();
+}
+
+WebserviceConnector::WebserviceConnector()
+    : _apiBase(AppSettings::current().baseUrl + QStringLiteral("apiv2/")),
+      _secret(AppSettings::current().appSecret.toUtf8()),
+      _queue(
+          _apiBase, [this] { return _isOnline; },
+          [] { DialogManager::instance().alertConnection(); }),
+      _loader(*Platform::current().http) {
+    connect(&_loader, &ZanfolinoLoader::complete, this, &WebserviceConnector::onAnswer);
+    connect(&_loader, &ZanfolinoLoader::ioError, this,
+            [this](const QByteArray& body, int) { onError(body); });
+    auto& dialogs = DialogManager::instance();
+    connect(&dialogs, &DialogManager::connectionWarningShowing, this,
+            [this] { setBusy(false); });
+    connect(&dialogs, &DialogManager::connectionWarningClosed, this,
+            &WebserviceConnector::checkVital);
+    installMediaHandlers();
+    installAccountHandlers();
+    installDuelHandlers();
+    installSocialHandlers();
+}
+
+WebserviceConnector::~WebserviceConnector() { scheduler().cancel(_timeout); }
+
+Random& WebserviceConnector::random() const { return *Platform::current().random; }
+
+Scheduler& WebserviceConnector::scheduler() const { return *Platform::current().scheduler; }
+
+void WebserviceConnector::init() { fetchSettings(); }
+
+qint64 WebserviceConnector::timestamp() const { return Platform::current().clock->nowMs(); }
+
+QString WebserviceConnector::endpointUrl(const Endpoint& endpoint) const {
+    return _apiBase + endpoint.path;
+}
+
+void WebserviceConnector::registerHandler(const Endpoint& endpoint, AnswerHandler handler) {
+    _handlers.insert(endpointUrl(endpoint), std::move(handler));
+}
+
+void WebserviceConnector::setIsOnline(bool online) {
+    if (_isOnline == online) {
+        return;
+    }
+    _isOnline = online;
+    if (online) {
+        loadActiveGames();
+        if (!_loader.isLoading()) {
+            checkSendQueue();
+        }
+    }
+    emit isOnlineChanged();
+}
+
+void WebserviceConnector::setBusy(bool busy) {
+    if (_busy == busy) {
+        return;
+    }
+    _busy = busy;
+    DialogManager::instance().loading(busy);
+    scheduler().cancel(_timeout);
+    _timeout = Scheduler::NoTimer;
+    if (busy) {
+        const qint64 ms = qint64{Configuration::instance().requestTimeout()} * 1000;
+        _timeout = scheduler().schedule(ms, [this] {
+            _timeout = Scheduler::NoTimer;
+            cancelRequests();
+        });
+    }
+    emit busyChanged();
+}
+
+void WebserviceConnector::setManualRefresh(bool value) {
+    if (_manualRefresh == value) {
+        return;
+    }
+    _manualRefresh = value;
+    emit manualRefreshChanged();
+}
+
+void WebserviceConnector::setFacebookRegistration(bool value) {
+    if (_facebookRegistration == value) {
+        return;
+    }
+    _facebookRegistration = value;
+    emit facebookRegistrationChanged();
+}
+
+void WebserviceConnector::checkVital() { _queue.checkVital(); }
+
+void WebserviceConnector::cancelRequests() {
+    _loader.close();
+    ViewHandler::instance().navigator()->popToFirstView();
+    setBusy(false);
+    auto& dialogs = DialogManager::instance();
+    dialogs.clear();
+    dialogs.alert(QStringLiteral("Fehler"), kTimeoutMessage, true);
+}
+
+QVariantMap WebserviceConnector::applicationData(QVariantMap fields) const {
+    const auto* device = Platform::current().device;
+    const QString os = device != nullptr ? device->osDescription().toLower() : QString();
+    fields.insert(QStringLiteral("device_type"), os.contains(QLatin1String("iphone"))
+                                                     ? QStringLiteral("ios")
+                                                     : QStringLiteral("android"));
+    fields.insert(QStringLiteral("device_key"), deviceKey());
+    fields.insert(QStringLiteral("app_version"), Configuration::instance().version());
+    return fields;
+}
+
+QVariantMap WebserviceConnector::internalData(QVariantMap fields) const {
+    RequestSigner::sign(fields, timestamp(), _secret);
+    return fields;
+}
+
+void WebserviceConnector::sendData(const QVariantMap& fields, const QString& endpointUrl,
+                                   const QString& method, bool needsAuth) {
+    if (!_isOnline) {
+        DialogManager::instance().alertConnection();
+    }
+    _queue.push(SendRequest{fields, endpointUrl, method, needsAuth});
+    if (!_busy) {
+        checkSendQueue();
+    }
+}
+
+void WebserviceConnector::send(const Endpoint& endpoint, QVariantMap fields) {
+    if (endpoint.device) {
+        fields = applicationData(std::move(fields));
+    }
+    if (endpoint.isSigned) {
+        fields = internalData(std::move(fields));
+    }
+    sendData(fields, endpointUrl(endpoint), QString::fromLatin1(endpoint.method()),
+             endpoint.token);
+}
+
+void WebserviceConnector::checkSendQueue() {
+    if (!_isOnline) {
+        return;
+    }
+    // One request in flight at most: the connection warning clears the busy flag without
+    // touching the request in flight, whose answer starts the next one.
+    if (_loader.isLoading()) {
+        return;
+    }
+    if (_queue.length() == 0) {
+        setBusy(false);
+        return;
+    }
+    const SendRequest request = _queue.shift();
+    HttpRequest http;
+    http.method = request.method.toLatin1();
+    http.headers.append({QByteArrayLiteral("accept"), QByteArrayLiteral("application/json")});
+    QVariantMap fields = request.data;
+    const QString token = request.needsAuth ? accessToken() : QString();
+    if (request.method == QLatin1String("GET")) {
+        if (request.needsAuth) {
+            fields.insert(QStringLiteral("access-token"), token);
+        }
+        const QByteArray query = formEncode(fields);
+        http.url = QUrl::fromEncoded(request.endpoint.toUtf8() +
+                                     (query.isEmpty() ? QByteArray() : '?' + query));
+    } else {
+        QString url = request.endpoint;
+        if (request.needsAuth) {
+            url += QStringLiteral("?access-token=") + token;
+        }
+        http.url = QUrl(url);
+        http.body = formEncode(fields);
+        http.headers.append({QByteArrayLiteral("content-type"),
+                             QByteArrayLiteral("application/x-www-form-urlencoded")});
+    }
+    setBusy(true);
+    _loader.load(http);
+}
+
+void WebserviceConnector::onAnswer(const QByteArray& body) {
+    if (body.isEmpty()) {
+        checkSendQueue();
+        return;
+    }
+    const auto answer = parseJson(body);
+    if (!answer) {
+        return;  // not JSON: the busy period ends by the time-out
+    }
+    if (answer->isObject() && numberOf(answer->toObject().value(QLatin1String("status"))) == 401) {
+        onError(body);
+        return;
+    }
+    try {
+        dispatch(*answer);
+    } catch (const AnswerFieldMissing&) {
+        return;  // a field the handler needs is missing: ends by the time-out
+    }
+    checkSendQueue();
+}
+
+void WebserviceConnector::dispatch(const QJsonValue& answer) {
+    const auto handler = _handlers.constFind(_loader.url());
+    if (handler != _handlers.constEnd()) {
+        (*handler)(answer);
+    }
+}
+
+void WebserviceConnector::onError(const QByteArray& body) {
+    const auto parsed = parseJson(body);
+    if (!parsed) {
+        checkSendQueue();
+        return;
+    }
+    auto& dialogs = DialogManager::instance();
+    dialogs.loading(false);
+    const QJsonObject error = parsed->toObject();
+    const QString message = error.value(QLatin1String("message")).toString();
+    const auto code = numberOf(error.value(QLatin1String("code")));
+    switch (code.value_or(-1)) {
+    case 0:
+        endSession();
+        dialogs.alert(QStringLiteral("Fehler"), kCommunicationError);
+        break;
+    case 1:
+        endSession();
+        dialogs.alert(QStringLiteral("Fehler"), message);
+        break;
+    case 47:
+        checkSendQueue();
+        dialogs.askDialog(
+            QStringLiteral("Facebook-Benutzer unbekannt"),
+            [this](bool yes) { forceRegistration(yes); },
+            QStringLiteral("Leider ist dein Benutzeraccount bei uns noch nicht registriert. "
+                           "Möchtest Du die Registrierung jetzt kostenlos durchführen?"));
+        return;
+    case 59:
+        ViewHandler::instance().navigator()->popToFirstView();
+        break;
+    default:
+        dialogs.alert(QStringLiteral("Fehler"), message);
+        break;
+    }
+    checkSendQueue();
+}
+
+QJsonValue WebserviceConnector::required(const QJsonObject& object, const QString& key) {
+    const auto it = object.constFind(key);
+    if (it == object.constEnd() || it->isUndefined() || it->isNull()) {
+        throw AnswerFieldMissing(key);
+    }
+    return *it;
+}
+
+QJsonObject WebserviceConnector::requiredObject(const QJsonValue& answer) {
+    if (!answer.isObject()) {
+        throw AnswerFieldMissing(QStringLiteral("(object)"));
+    }
+    return answer.toObject();
+}
+
+}  // namespace zanfolino

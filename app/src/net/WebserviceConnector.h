@@ -1,0 +1,137 @@
+#pragma once
+
+#include "net/Endpoints.h"
+#include "net/SendQueue.h"
+#include "net/ZanfolinoLoader.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QVariantMap>
+#include <functional>
+#include <stdexcept>
+
+namespace zanfolino {
+
+// Thrown by an answer handler that meets a field it needs missing; ends the handling there.
+class AnswerFieldMissing : public std::runtime_error {
+public:
+    explicit AnswerFieldMissing(const QString& field)
+        : std::runtime_error(field.toStdString()) {}
+};
+
+// The app's only client of the web service: signs, queues and sends one request at a time,
+// and hands each answer to its endpoint's handler.
+class WebserviceConnector : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isOnline READ isOnline WRITE setIsOnline NOTIFY isOnlineChanged)
+    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool manualRefresh READ manualRefresh WRITE setManualRefresh NOTIFY
+                   manualRefreshChanged)
+    Q_PROPERTY(bool facebookRegistration READ facebookRegistration WRITE
+                   setFacebookRegistration NOTIFY facebookRegistrationChanged)
+
+public:
+    using AnswerHandler = std::function<void(const QJsonValue& answer)>;
+
+    static WebserviceConnector& instance();
+    WebserviceConnector();
+    ~WebserviceConnector() override;
+
+    // First connectivity report: fetches the settings.
+    void init();
+
+    bool isOnline() const { return _isOnline; }
+    void setIsOnline(bool online);
+    bool busy() const { return _busy; }
+    void setBusy(bool busy);
+    bool manualRefresh() const { return _manualRefresh; }
+    void setManualRefresh(bool value);
+    bool facebookRegistration() const { return _facebookRegistration; }
+    void setFacebookRegistration(bool value);
+
+    // Milliseconds since 1970-01-01 00:00 UTC.
+    qint64 timestamp() const;
+    void checkVital();
+    // The busy period outlasted the time-out.
+    void cancelRequests();
+
+    // Request building, in the order an operation uses them.
+    QVariantMap applicationData(QVariantMap fields) const;
+    QVariantMap internalData(QVariantMap fields) const;
+    void sendData(const QVariantMap& fields, const QString& endpointUrl,
+                  const QString& method = QStringLiteral("POST"), bool needsAuth = false);
+    // Builds and queues a request to `endpoint` as its table entry says (device fields,
+    // signature, method, token).
+    void send(const Endpoint& endpoint, QVariantMap fields = {});
+    void checkSendQueue();
+
+    // The endpoint's full URL: base URL + "apiv2/" + path.
+    QString endpointUrl(const Endpoint& endpoint) const;
+    // The handler of an endpoint's answers; later registrations replace earlier ones.
+    void registerHandler(const Endpoint& endpoint, AnswerHandler handler);
+
+    // A random display order of a question's answers.
+    template <typename T>
+    void shuffleAnswers(QList<T>& answers) const {
+        random().shuffle(answers);
+    }
+
+    SendQueue& queue() { return _queue; }
+    ZanfolinoLoader& loader() { return _loader; }
+
+    // Settings and media.
+    Q_INVOKABLE void fetchSettings();
+    Q_INVOKABLE void fetchImages();
+
+    // Account.
+    Q_INVOKABLE void forceRegistration(bool answer);
+
+    // Duels.
+    Q_INVOKABLE void loadActiveGames();
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void getGameStatus(const QString& gameId);
+
+    // Reads an answer field the handler cannot do without.
+    static QJsonValue required(const QJsonObject& object, const QString& key);
+    static QJsonObject requiredObject(const QJsonValue& answer);
+
+signals:
+    void isOnlineChanged();
+    void busyChanged();
+    void manualRefreshChanged();
+    void facebookRegistrationChanged();
+
+private:
+    void onAnswer(const QByteArray& body);
+    void onError(const QByteArray& body);
+    void dispatch(const QJsonValue& answer);
+    // The service ended the session (error codes 0 and 1).
+    void endSession();
+    QString deviceKey() const;
+    QString accessToken() const;
+    Random& random() const;
+    Scheduler& scheduler() const;
+
+    void installMediaHandlers();
+    void installAccountHandlers();
+    void installDuelHandlers();
+    void installSocialHandlers();
+
+    QString _apiBase;
+    QByteArray _secret;
+    bool _isOnline = false;
+    bool _busy = false;
+    bool _manualRefresh = false;
+    bool _facebookRegistration = false;
+    Scheduler::TimerId _timeout = Scheduler::NoTimer;
+    SendQueue _queue;
+    ZanfolinoLoader _loader;
+    QHash<QString, AnswerHandler> _handlers;
+    qint64 _lastActiveGameLoad = 0;
+};
+
+}  // namespace zanfolino

@@ -1,0 +1,13 @@
+#include "shell/SplashView.h"
+
+#include "shell/Configuration.h"
+
+namespace zanfolino {
+
+void SplashView::initialize() {
+    auto& configuration = Configuration::instance();
+    configuration.setHasNavigation(false);
+    configuration.setHasBanner(false);
+}
+
+}  // namespace zanfolino

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shell/View.h"
+
+namespace zanfolino {
+
+// The first screen: the app's skin and nothing else, while the image caches start up.
+class SplashView : public View {
+    Q_OBJECT
+public:
+    void initialize() override;
+};
+
+}  // namespace zanfolino

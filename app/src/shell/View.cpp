@@ -1,0 +1,7 @@
+#include "shell/View.h"
+
+namespace zanfolino {
+
+View::View(QObject* parent) : QObject(parent) {}
+
+}  // namespace zanfolino

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+namespace zanfolino {
+
+// A screen's state and behaviour. The navigator creates a screen when it comes to the top and
+// drops it when it is covered or removed; the QML page qml/views/<viewName>.qml shows it.
+class View : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString viewName READ viewName CONSTANT)
+    Q_PROPERTY(QVariant data READ data CONSTANT)
+
+public:
+    explicit View(QObject* parent = nullptr);
+
+    QString viewName() const { return _viewName; }
+    QVariant data() const { return _data; }
+
+    // Lifecycle, in this order: initialize (created) → the shell's reset of the per-screen
+    // flags → shown (each time it comes to the front) → activated; deactivated when it is
+    // covered or removed.
+    virtual void initialize() {}
+    virtual void shown() {}
+    virtual void activated() {}
+    virtual void deactivated() {}
+
+private:
+    friend class ViewNavigator;
+    QString _viewName;
+    QVariant _data;
+};
+
+}  // namespace zanfolino

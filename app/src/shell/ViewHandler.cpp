@@ -1,0 +1,23 @@
+#include "shell/ViewHandler.h"
+
+#include "platform/SingleInstance.h"
+
+namespace zanfolino {
+
+ViewHandler& ViewHandler::instance() { return SingleInstance<ViewHandler>::get(); }
+
+ViewHandler::ViewHandler() : _navigator(&_own) {}
+
+ViewNavigator* ViewHandler::navigator() { return _navigator ? _navigator.data() : &_own; }
+
+void ViewHandler::setNavigator(ViewNavigator* navigator) { _navigator = navigator; }
+
+void ViewHandler::setMainNaviHeight(qreal height) {
+    if (qFuzzyCompare(height + 1, _mainNaviHeight + 1)) {
+        return;
+    }
+    _mainNaviHeight = height;
+    emit propertyChange(QStringLiteral("mainNaviHeight"));
+}
+
+}  // namespace zanfolino
