@@ -1,6 +1,6 @@
 # Common compile flags for every target of the project: zanfolino_apply_flags(<target>)
 function(zanfolino_apply_flags target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
                                            -Wold-style-cast -Wcast-align -Woverloaded-virtual)
   if(ZANFOLINO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

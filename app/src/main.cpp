@@ -1,6 +1,130 @@
+#include "shell/Main.h"
+#include "buildsettings.h"
+#include "platform/DesktopDeviceInfo.h"
+#include "platform/HttpReachabilityMonitor.h"
+#include "platform/LocalFileStore.h"
+#include "platform/Platform.h"
+#include "platform/QmlDialogs.h"
+#include "platform/QtClock.h"
+#include "platform/QtHttpClient.h"
+#include "platform/QtRandom.h"
+#include "platform/QtScheduler.h"
+#include "platform/SettingsKeyValueStore.h"
+#include "platform/SingleInstance.h"
+#include "shell/AppSettings.h"
+#include "shell/QmlTypes.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QStandardPaths>
+
+using namespace zanfolino;
+
+namespace {
+
+// The desktop build may point at another service and trust a local CA, from the command
+// line or the environment (the command line wins).
+AppSettings resolveSettings(const QCommandLineParser& args) {
+    AppSettings settings = AppSettings::fromBuild();
+    const auto pick = [&](const QString& option, const char* env, QString& target) {
+        if (args.isSet(option)) {
+            target = args.value(option);
+        } else if (qEnvironmentVariableIsSet(env)) {
+            target = qEnvironmentVariable(env);
+        }
+    };
+    pick(QStringLiteral("base-url"), "ZANFOLINO_BASE_URL", settings.baseUrl);
+    pick(QStringLiteral("ca-file"), "ZANFOLINO_CA_FILE", settings.caFile);
+    pick(QStringLiteral("analytics-url"), "ZANFOLINO_PIWIK_URL", settings.piwikUrl);
+    if (!settings.baseUrl.endsWith(QLatin1Char('/'))) {
+        settings.baseUrl += QLatin1Char('/');
+    }
+    return settings;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    return 0;
+    QGuiApplication::setOrganizationName(QStringLiteral("zanfolino"));
+    QGuiApplication::setApplicationName(QStringLiteral("zanfolino"));
+    QGuiApplication::setApplicationVersion(QString::fromUtf8(buildsettings::VERSION));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("zanfolino, das Quizduell"));
+    args.addHelpOption();
+    args.addVersionOption();
+    args.addOption({QStringLiteral("base-url"), QStringLiteral("Web service base URL."),
+                    QStringLiteral("url")});
+    args.addOption({QStringLiteral("ca-file"),
+                    QStringLiteral("Extra CA certificate (PEM) to trust."),
+                    QStringLiteral("file")});
+    args.addOption({QStringLiteral("analytics-url"), QStringLiteral("Analytics base URL."),
+                    QStringLiteral("url")});
+    args.addOption({QStringLiteral("data-dir"), QStringLiteral("The app's private folder."),
+                    QStringLiteral("dir")});
+    args.process(app);
+
+    const AppSettings settings = resolveSettings(args);
+    AppSettings::install(settings);
+
+    QString dataDir = args.value(QStringLiteral("data-dir"));
+    if (dataDir.isEmpty()) {
+        dataDir =
+            qEnvironmentVariable("ZANFOLINO_DATA_DIR",
+                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    }
+
+    QtClock clock;
+    QtScheduler scheduler;
+    QtRandom random;
+    QtHttpClient http(settings.caFile);
+    QmlDialogs dialogs;
+    LocalFileStore files(dataDir);
+    DesktopDeviceInfo device;
+
+    Platform platform;
+    platform.clock = &clock;
+    platform.scheduler = &scheduler;
+    platform.random = &random;
+    platform.http = &http;
+    platform.dialogs = &dialogs;
+    platform.files = &files;
+    platform.device = &device;
+    platform.openKeyValueStore = [](const QString& name) -> std::unique_ptr<KeyValueStore> {
+        return std::make_unique<SettingsKeyValueStore>(name);
+    };
+    platform.makeReachabilityMonitor =
+        [&](const QUrl& url) -> std::unique_ptr<ReachabilityMonitor> {
+        return std::make_unique<HttpReachabilityMonitor>(url, http, scheduler);
+    };
+    Platform::install(platform);
+
+    registerQmlTypes(&dialogs);
+    Main& shell = Main::instance();
+    shell.preinitialize();
+
+    int code = 0;
+    {
+        QQmlApplicationEngine engine;
+        QObject::connect(&app, &QGuiApplication::applicationStateChanged, &shell,
+                         [&shell](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive) {
+                                 shell.invoked();
+                             }
+                         });
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/Main.qml")));
+        if (engine.rootObjects().isEmpty()) {
+            return 1;
+        }
+        code = QGuiApplication::exec();
+    }
+    InstanceRegistry::destroyAll();
+    return code;
 }

@@ -5,7 +5,9 @@
 
 namespace zanfolino {
 
-User& User::instance() { return SingleInstance<User>::get(); }
+User& User::instance() {
+    return SingleInstance<User>::get();
+}
 
 void User::setLoginStatus(const QString& status) {
     if (_loginStatus == status) {

@@ -8,10 +8,8 @@ namespace zanfolino {
 // The player who uses the app on this device: identity at the service and access token.
 class User : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString loginStatus READ loginStatus WRITE setLoginStatus NOTIFY
-                   loginStatusChanged)
-    Q_PROPERTY(QString accessToken READ accessToken WRITE setAccessToken NOTIFY
-                   accessTokenChanged)
+    Q_PROPERTY(QString loginStatus READ loginStatus WRITE setLoginStatus NOTIFY loginStatusChanged)
+    Q_PROPERTY(QString accessToken READ accessToken WRITE setAccessToken NOTIFY accessTokenChanged)
     Q_PROPERTY(quint32 id READ id WRITE setId NOTIFY idChanged)
 
 public:

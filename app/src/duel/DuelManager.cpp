@@ -4,7 +4,9 @@
 
 namespace zanfolino {
 
-DuelManager& DuelManager::instance() { return SingleInstance<DuelManager>::get(); }
+DuelManager& DuelManager::instance() {
+    return SingleInstance<DuelManager>::get();
+}
 
 void DuelManager::setRoundTime(int seconds) {
     if (_roundTime == seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace zanfolino {
 
@@ -20,6 +21,10 @@ public:
     int maxRounds() const { return _maxRounds; }
     void setMaxRounds(int rounds);
 
+    // The game ID of the active duel; empty while no duel is active.
+    QString activeGameId() const { return _activeGameId; }
+    void setActiveGameId(const QString& gameId) { _activeGameId = gameId; }
+
     // Empties the three duel lists at once.
     void flush();
 
@@ -30,6 +35,7 @@ signals:
 private:
     int _roundTime = 0;
     int _maxRounds = 0;
+    QString _activeGameId;
 };
 
 }  // namespace zanfolino

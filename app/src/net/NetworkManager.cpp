@@ -9,7 +9,9 @@
 
 namespace zanfolino {
 
-NetworkManager& NetworkManager::instance() { return SingleInstance<NetworkManager>::get(); }
+NetworkManager& NetworkManager::instance() {
+    return SingleInstance<NetworkManager>::get();
+}
 
 NetworkManager::NetworkManager() = default;
 
@@ -21,9 +23,9 @@ void NetworkManager::init() {
     }
     // The first use of the configuration, which sets up the data folder; `download` holds the
     // online-status page until the settings arrive.
-    _monitor = Platform::current().makeReachabilityMonitor(QUrl(Configuration::instance().download()));
-    connect(_monitor.get(), &ReachabilityMonitor::statusReported, this,
-            &NetworkManager::onStatus);
+    _monitor =
+        Platform::current().makeReachabilityMonitor(QUrl(Configuration::instance().download()));
+    connect(_monitor.get(), &ReachabilityMonitor::statusReported, this, &NetworkManager::onStatus);
     _monitor->start();
 }
 

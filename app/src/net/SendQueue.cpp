@@ -33,7 +33,9 @@ void SendQueue::push(const SendRequest& request) {
     checkVital();
 }
 
-SendRequest SendQueue::shift() { return _requests.takeFirst(); }
+SendRequest SendQueue::shift() {
+    return _requests.takeFirst();
+}
 
 void SendQueue::flushGameStati() {
     _requests.removeIf([this](const SendRequest& r) { return r.endpoint == _gameStatus; });

@@ -17,8 +17,8 @@
 namespace zanfolino {
 
 namespace {
-const QString kTimeoutMessage = QStringLiteral(
-    "Ups, da ist etwas schief gelaufen. Bitte versuche es später noch einmal.");
+const QString kTimeoutMessage =
+    QStringLiteral("Ups, da ist etwas schief gelaufen. Bitte versuche es später noch einmal.");
 const QString kCommunicationError = QStringLiteral(
     "Bei der Kommunikation ist ein Fehler aufgetreten. Bitte versuchen Sie es später erneut.");
 
@@ -65,8 +65,7 @@ WebserviceConnector::WebserviceConnector()
     connect(&_loader, &ZanfolinoLoader::ioError, this,
             [this](const QByteArray& body, int) { onError(body); });
     auto& dialogs = DialogManager::instance();
-    connect(&dialogs, &DialogManager::connectionWarningShowing, this,
-            [this] { setBusy(false); });
+    connect(&dialogs, &DialogManager::connectionWarningShowing, this, [this] { setBusy(false); });
     connect(&dialogs, &DialogManager::connectionWarningClosed, this,
             &WebserviceConnector::checkVital);
     installMediaHandlers();
@@ -75,15 +74,25 @@ WebserviceConnector::WebserviceConnector()
     installSocialHandlers();
 }
 
-WebserviceConnector::~WebserviceConnector() { scheduler().cancel(_timeout); }
+WebserviceConnector::~WebserviceConnector() {
+    scheduler().cancel(_timeout);
+}
 
-Random& WebserviceConnector::random() const { return *Platform::current().random; }
+Random& WebserviceConnector::random() const {
+    return *Platform::current().random;
+}
 
-Scheduler& WebserviceConnector::scheduler() const { return *Platform::current().scheduler; }
+Scheduler& WebserviceConnector::scheduler() const {
+    return *Platform::current().scheduler;
+}
 
-void WebserviceConnector::init() { fetchSettings(); }
+void WebserviceConnector::init() {
+    fetchSettings();
+}
 
-qint64 WebserviceConnector::timestamp() const { return Platform::current().clock->nowMs(); }
+qint64 WebserviceConnector::timestamp() const {
+    return Platform::current().clock->nowMs();
+}
 
 QString WebserviceConnector::endpointUrl(const Endpoint& endpoint) const {
     return _apiBase + endpoint.path;
@@ -141,7 +150,9 @@ void WebserviceConnector::setFacebookRegistration(bool value) {
     emit facebookRegistrationChanged();
 }
 
-void WebserviceConnector::checkVital() { _queue.checkVital(); }
+void WebserviceConnector::checkVital() {
+    _queue.checkVital();
+}
 
 void WebserviceConnector::cancelRequests() {
     _loader.close();
@@ -186,8 +197,7 @@ void WebserviceConnector::send(const Endpoint& endpoint, QVariantMap fields) {
     if (endpoint.isSigned) {
         fields = internalData(std::move(fields));
     }
-    sendData(fields, endpointUrl(endpoint), QString::fromLatin1(endpoint.method()),
-             endpoint.token);
+    sendData(fields, endpointUrl(endpoint), QString::fromLatin1(endpoint.method()), endpoint.token);
 }
 
 void WebserviceConnector::checkSendQueue() {
@@ -270,28 +280,28 @@ void WebserviceConnector::onError(const QByteArray& body) {
     const QString message = error.value(QLatin1String("message")).toString();
     const auto code = numberOf(error.value(QLatin1String("code")));
     switch (code.value_or(-1)) {
-    case 0:
-        endSession();
-        dialogs.alert(QStringLiteral("Fehler"), kCommunicationError);
-        break;
-    case 1:
-        endSession();
-        dialogs.alert(QStringLiteral("Fehler"), message);
-        break;
-    case 47:
-        checkSendQueue();
-        dialogs.askDialog(
-            QStringLiteral("Facebook-Benutzer unbekannt"),
-            [this](bool yes) { forceRegistration(yes); },
-            QStringLiteral("Leider ist dein Benutzeraccount bei uns noch nicht registriert. "
-                           "Möchtest Du die Registrierung jetzt kostenlos durchführen?"));
-        return;
-    case 59:
-        ViewHandler::instance().navigator()->popToFirstView();
-        break;
-    default:
-        dialogs.alert(QStringLiteral("Fehler"), message);
-        break;
+        case 0:
+            endSession();
+            dialogs.alert(QStringLiteral("Fehler"), kCommunicationError);
+            break;
+        case 1:
+            endSession();
+            dialogs.alert(QStringLiteral("Fehler"), message);
+            break;
+        case 47:
+            checkSendQueue();
+            dialogs.askDialog(
+                QStringLiteral("Facebook-Benutzer unbekannt"),
+                [this](bool yes) { forceRegistration(yes); },
+                QStringLiteral("Leider ist dein Benutzeraccount bei uns noch nicht registriert. "
+                               "Möchtest Du die Registrierung jetzt kostenlos durchführen?"));
+            return;
+        case 59:
+            ViewHandler::instance().navigator()->popToFirstView();
+            break;
+        default:
+            dialogs.alert(QStringLiteral("Fehler"), message);
+            break;
     }
     checkSendQueue();
 }

@@ -19,8 +19,7 @@ namespace zanfolino {
 // Thrown by an answer handler that meets a field it needs missing; ends the handling there.
 class AnswerFieldMissing : public std::runtime_error {
 public:
-    explicit AnswerFieldMissing(const QString& field)
-        : std::runtime_error(field.toStdString()) {}
+    explicit AnswerFieldMissing(const QString& field) : std::runtime_error(field.toStdString()) {}
 };
 
 // The app's only client of the web service: signs, queues and sends one request at a time,
@@ -29,10 +28,10 @@ class WebserviceConnector : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline WRITE setIsOnline NOTIFY isOnlineChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
-    Q_PROPERTY(bool manualRefresh READ manualRefresh WRITE setManualRefresh NOTIFY
-                   manualRefreshChanged)
-    Q_PROPERTY(bool facebookRegistration READ facebookRegistration WRITE
-                   setFacebookRegistration NOTIFY facebookRegistrationChanged)
+    Q_PROPERTY(
+        bool manualRefresh READ manualRefresh WRITE setManualRefresh NOTIFY manualRefreshChanged)
+    Q_PROPERTY(bool facebookRegistration READ facebookRegistration WRITE setFacebookRegistration
+                   NOTIFY facebookRegistrationChanged)
 
 public:
     using AnswerHandler = std::function<void(const QJsonValue& answer)>;

@@ -5,14 +5,18 @@
 
 namespace zanfolino {
 
-QString WebserviceConnector::accessToken() const { return User::instance().accessToken(); }
+QString WebserviceConnector::accessToken() const {
+    return User::instance().accessToken();
+}
 
 QString WebserviceConnector::deviceKey() const {
     // The push service's device token; empty until the device has registered for pushes.
     return {};
 }
 
-void WebserviceConnector::endSession() { User::instance().clear(); }
+void WebserviceConnector::endSession() {
+    User::instance().clear();
+}
 
 void WebserviceConnector::forceRegistration(bool answer) {
     if (!answer) {

@@ -5,7 +5,9 @@ namespace zanfolino {
 ZanfolinoLoader::ZanfolinoLoader(HttpClient& http, QObject* parent)
     : QObject(parent), _http(http) {}
 
-ZanfolinoLoader::~ZanfolinoLoader() { close(); }
+ZanfolinoLoader::~ZanfolinoLoader() {
+    close();
+}
 
 QString ZanfolinoLoader::cutAtQuery(const QString& url) {
     const qsizetype query = url.indexOf(QLatin1Char('?'));

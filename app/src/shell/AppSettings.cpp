@@ -23,8 +23,12 @@ AppSettings AppSettings::fromBuild() {
     return s;
 }
 
-const AppSettings& AppSettings::current() { return holder(); }
+const AppSettings& AppSettings::current() {
+    return holder();
+}
 
-void AppSettings::install(const AppSettings& settings) { holder() = settings; }
+void AppSettings::install(const AppSettings& settings) {
+    holder() = settings;
+}
 
 }  // namespace zanfolino

@@ -26,9 +26,13 @@ void assign(Configuration* self, T& field, const T& value, Signal changed) {
 }
 }  // namespace
 
-QString Configuration::GCM_SENDER_ID() { return AppSettings::current().gcmSenderId; }
+QString Configuration::GCM_SENDER_ID() {
+    return AppSettings::current().gcmSenderId;
+}
 
-Configuration& Configuration::instance() { return SingleInstance<Configuration>::get(); }
+Configuration& Configuration::instance() {
+    return SingleInstance<Configuration>::get();
+}
 
 Configuration::Configuration() {
     const Platform& platform = Platform::current();
@@ -78,7 +82,9 @@ void Configuration::setIsScrolling(bool value) {
     assign(this, _isScrolling, value, &Configuration::isScrollingChanged);
 }
 
-void Configuration::setWidth(qreal value) { assign(this, _width, value, &Configuration::widthChanged); }
+void Configuration::setWidth(qreal value) {
+    assign(this, _width, value, &Configuration::widthChanged);
+}
 
 void Configuration::setHeight(qreal value) {
     assign(this, _height, value, &Configuration::heightChanged);
@@ -125,7 +131,9 @@ QString Configuration::version() const {
     return device != nullptr ? device->appVersion() : QString();
 }
 
-void Configuration::registerWaiter() { ++_waiters; }
+void Configuration::registerWaiter() {
+    ++_waiters;
+}
 
 void Configuration::clearWaiter() {
     if (_waiters == 0) {

@@ -14,12 +14,11 @@ class Configuration : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString baseFolder READ baseFolder CONSTANT)
     Q_PROPERTY(bool isAndroid READ isAndroid CONSTANT)
-    Q_PROPERTY(bool hasNavigation READ hasNavigation WRITE setHasNavigation NOTIFY
-                   hasNavigationChanged)
+    Q_PROPERTY(
+        bool hasNavigation READ hasNavigation WRITE setHasNavigation NOTIFY hasNavigationChanged)
     Q_PROPERTY(bool hasBack READ hasBack WRITE setHasBack NOTIFY propertyChange)
     Q_PROPERTY(bool hasSettings READ hasSettings WRITE setHasSettings NOTIFY hasSettingsChanged)
-    Q_PROPERTY(bool hasSurrender READ hasSurrender WRITE setHasSurrender NOTIFY
-                   hasSurrenderChanged)
+    Q_PROPERTY(bool hasSurrender READ hasSurrender WRITE setHasSurrender NOTIFY hasSurrenderChanged)
     Q_PROPERTY(bool hasInfo READ hasInfo WRITE setHasInfo NOTIFY hasInfoChanged)
     Q_PROPERTY(bool hasFriendDelete READ hasFriendDelete WRITE setHasFriendDelete NOTIFY
                    hasFriendDeleteChanged)
@@ -33,8 +32,8 @@ class Configuration : public QObject {
     Q_PROPERTY(QString download READ download WRITE setDownload NOTIFY downloadChanged)
     Q_PROPERTY(int sponsorsPerSite READ sponsorsPerSite WRITE setSponsorsPerSite NOTIFY
                    sponsorsPerSiteChanged)
-    Q_PROPERTY(int requestTimeout READ requestTimeout WRITE setRequestTimeout NOTIFY
-                   requestTimeoutChanged)
+    Q_PROPERTY(
+        int requestTimeout READ requestTimeout WRITE setRequestTimeout NOTIFY requestTimeoutChanged)
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:

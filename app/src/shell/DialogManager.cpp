@@ -6,17 +6,25 @@
 
 namespace zanfolino {
 
-DialogManager& DialogManager::instance() { return SingleInstance<DialogManager>::get(); }
+DialogManager& DialogManager::instance() {
+    return SingleInstance<DialogManager>::get();
+}
 
 DialogManager::DialogManager() {
     connect(&dialogs(), &NativeDialogs::closed, this, &DialogManager::onClosed);
 }
 
-DialogManager::~DialogManager() { scheduler().cancel(_pendingDismissal); }
+DialogManager::~DialogManager() {
+    scheduler().cancel(_pendingDismissal);
+}
 
-NativeDialogs& DialogManager::dialogs() const { return *Platform::current().dialogs; }
+NativeDialogs& DialogManager::dialogs() const {
+    return *Platform::current().dialogs;
+}
 
-Scheduler& DialogManager::scheduler() const { return *Platform::current().scheduler; }
+Scheduler& DialogManager::scheduler() const {
+    return *Platform::current().scheduler;
+}
 
 void DialogManager::alert(const QString& title, const QString& message, bool dismissAll) {
     if (dismissAll) {
@@ -39,7 +47,9 @@ void DialogManager::askDialog(const QString& title, std::function<void(bool)> ca
                         {QStringLiteral("Nein"), QStringLiteral("Ja")});
 }
 
-void DialogManager::toast(const QString& text) { dialogs().toast(text); }
+void DialogManager::toast(const QString& text) {
+    dialogs().toast(text);
+}
 
 void DialogManager::loading(bool show) {
     if (show) {
@@ -81,30 +91,30 @@ void DialogManager::clear() {
 
 void DialogManager::onClosed(int id, int buttonIndex) {
     switch (id) {
-    case DIALOG_CHALLENGE: {
-        _questionOpen = false;
-        if (buttonIndex == -1) {
+        case DIALOG_CHALLENGE: {
+            _questionOpen = false;
+            if (buttonIndex == -1) {
+                _question = nullptr;
+                return;
+            }
+            auto callback = std::move(_question);
             _question = nullptr;
+            if (callback) {
+                callback(buttonIndex == 1);
+            }
             return;
         }
-        auto callback = std::move(_question);
-        _question = nullptr;
-        if (callback) {
-            callback(buttonIndex == 1);
-        }
-        return;
-    }
-    case DIALOG_ALERT_CONNECTION:
-        if (_connectionWarningOpen) {
-            _connectionWarningOpen = false;
-            emit connectionWarningClosed();
-        }
-        return;
-    case DIALOG_LOADING:
-        _progressShown = false;
-        return;
-    default:
-        return;
+        case DIALOG_ALERT_CONNECTION:
+            if (_connectionWarningOpen) {
+                _connectionWarningOpen = false;
+                emit connectionWarningClosed();
+            }
+            return;
+        case DIALOG_LOADING:
+            _progressShown = false;
+            return;
+        default:
+            return;
     }
 }
 

@@ -19,7 +19,7 @@ RestrictFilter::RestrictFilter(const QString& restrict) : _none(restrict.isEmpty
         }
         char16_t last = c;
         // "x-y" is a range when a character follows the hyphen.
-        if (i + 2 < n && restrict[i + 1] == u'-') {
+        if (i + 2 < n&& restrict[i + 1] == u'-') {
             qsizetype end = i + 2;
             char16_t to = restrict[end].unicode();
             if (to == u'\\' && end + 1 < n) {

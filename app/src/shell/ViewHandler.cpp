@@ -4,13 +4,19 @@
 
 namespace zanfolino {
 
-ViewHandler& ViewHandler::instance() { return SingleInstance<ViewHandler>::get(); }
+ViewHandler& ViewHandler::instance() {
+    return SingleInstance<ViewHandler>::get();
+}
 
 ViewHandler::ViewHandler() : _navigator(&_own) {}
 
-ViewNavigator* ViewHandler::navigator() { return _navigator ? _navigator.data() : &_own; }
+ViewNavigator* ViewHandler::navigator() {
+    return _navigator ? _navigator.data() : &_own;
+}
 
-void ViewHandler::setNavigator(ViewNavigator* navigator) { _navigator = navigator; }
+void ViewHandler::setNavigator(ViewNavigator* navigator) {
+    _navigator = navigator;
+}
 
 void ViewHandler::setMainNaviHeight(qreal height) {
     if (qFuzzyCompare(height + 1, _mainNaviHeight + 1)) {

@@ -11,8 +11,8 @@ namespace zanfolino {
 class ViewHandler : public QObject {
     Q_OBJECT
     Q_PROPERTY(zanfolino::ViewNavigator* navigator READ navigator CONSTANT)
-    Q_PROPERTY(qreal mainNaviHeight READ mainNaviHeight WRITE setMainNaviHeight NOTIFY
-                   propertyChange)
+    Q_PROPERTY(
+        qreal mainNaviHeight READ mainNaviHeight WRITE setMainNaviHeight NOTIFY propertyChange)
 
 public:
     static ViewHandler& instance();

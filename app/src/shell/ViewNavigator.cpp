@@ -11,7 +11,9 @@ QHash<QString, ViewNavigator::Factory>& factories() {
 
 ViewNavigator::ViewNavigator(QObject* parent) : QObject(parent) {}
 
-ViewNavigator::~ViewNavigator() { delete _active.data(); }
+ViewNavigator::~ViewNavigator() {
+    delete _active.data();
+}
 
 void ViewNavigator::registerView(const QString& name, Factory factory) {
     factories().insert(name, std::move(factory));
@@ -29,8 +31,7 @@ QStringList ViewNavigator::names() const {
     return list;
 }
 
-void ViewNavigator::pushView(const QString& name, const QVariant& data,
-                             const QString& transition) {
+void ViewNavigator::pushView(const QString& name, const QVariant& data, const QString& transition) {
     apply([=, this] {
         _stack.append({name, data});
         show(QStringLiteral("push"), transition);

@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zanfolino.Core
+import Zanfolino
+
+// Draws the open dialogs (alerts, questions, the busy indicator) and the toasts.
+Item {
+    id: host
+    anchors.fill: parent
+
+    Repeater {
+        model: Dialogs.dialogs
+        delegate: Item {
+            id: layer
+            required property var modelData
+            required property int index
+            anchors.fill: parent
+            z: index
+
+            // Swallows touches: a dialog is modal and the busy dialog cannot be cancelled.
+            MouseArea { anchors.fill: parent; hoverEnabled: true }
+            Rectangle { anchors.fill: parent; color: Theme.dim }
+
+            Rectangle {
+                id: box
+                objectName: "dialog_" + layer.modelData.id
+                anchors.centerIn: parent
+                width: parent.width - 2 * Theme.margin * 2
+                height: column.implicitHeight + 2 * Theme.margin
+                radius: Theme.radius
+                color: "white"
+
+                ColumnLayout {
+                    id: column
+                    anchors.fill: parent
+                    anchors.margins: Theme.margin
+                    spacing: Theme.margin / 2
+
+                    BusyIndicator {
+                        visible: layer.modelData.progress
+                        running: visible
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: 96
+                        Layout.preferredHeight: 96
+                    }
+                    Text {
+                        text: layer.modelData.title
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontLarge
+                        font.bold: true
+                        color: Theme.text
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        text: layer.modelData.message
+                        visible: text.length > 0
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                        color: Theme.text
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
+                    }
+                    RowLayout {
+                        visible: !layer.modelData.progress
+                        spacing: Theme.margin / 2
+                        Layout.fillWidth: true
+                        Layout.topMargin: Theme.margin / 2
+                        Repeater {
+                            model: layer.modelData.buttons
+                            delegate: Button {
+                                required property string modelData
+                                required property int index
+                                text: modelData
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontNormal
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 84
+                                background: Rectangle {
+                                    radius: Theme.radius
+                                    color: parent.down ? Theme.redDark : Theme.red
+                                }
+                                contentItem: Text {
+                                    text: parent.text
+                                    font: parent.font
+                                    color: Theme.textLight
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+                                onClicked: Dialogs.press(layer.modelData.key, index)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: toast
+        visible: Dialogs.toastText.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 120
+        width: Math.min(parent.width - 2 * Theme.margin, toastText.implicitWidth + 2 * Theme.margin)
+        height: toastText.implicitHeight + Theme.margin
+        radius: height / 2
+        color: "#E0303030"
+        z: 1000
+
+        Text {
+            id: toastText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, host.width - 4 * Theme.margin)
+            text: Dialogs.toastText
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+            color: "white"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Timer {
+            running: toast.visible
+            interval: 2000
+            onTriggered: Dialogs.toastShown()
+        }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zanfolino.Core
+import Zanfolino
+
+// Shows the page of the navigator's live screen and plays the transition to it.
+StackView {
+    id: host
+    property var navigator: ViewHandler.navigator
+    property int direction: 1
+    property int duration: 0
+
+    function showActive() {
+        const view = navigator.activeView
+        if (!view)
+            return
+        direction = navigator.lastAction === "pop" ? -1 : 1
+        duration = ZanfolinoTransitionFactory.durationFor(navigator.lastTransition)
+        const page = Main.pageFor(view.viewName)
+        const operation = duration === 0 ? StackView.Immediate : StackView.ReplaceTransition
+        if (host.depth === 0)
+            host.push(page, { view: view }, StackView.Immediate)
+        else
+            host.replace(null, page, { view: view }, operation)
+    }
+
+    Connections {
+        target: host.navigator
+        function onActiveViewChanged() { host.showActive() }
+    }
+    Component.onCompleted: showActive()
+
+    replaceEnter: Transition {
+        XAnimator { from: host.direction * host.width; to: 0; duration: host.duration; easing.type: Easing.OutCubic }
+    }
+    replaceExit: Transition {
+        XAnimator { from: 0; to: -host.direction * host.width; duration: host.duration; easing.type: Easing.OutCubic }
+    }
+}

@@ -1,0 +1,125 @@
+#include "shell/Main.h"
+
+#include "duel/DuelManager.h"
+#include "net/NetworkManager.h"
+#include "net/WebserviceConnector.h"
+#include "platform/SingleInstance.h"
+#include "shell/Configuration.h"
+#include "shell/DialogManager.h"
+#include "shell/ViewHandler.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cmath>
+
+namespace zanfolino {
+
+Main& Main::instance() {
+    return SingleInstance<Main>::get();
+}
+
+Main::Main() : _exit([](int code) { QCoreApplication::exit(code); }) {
+    connect(ViewHandler::instance().navigator(), &ViewNavigator::viewAdded, this,
+            &Main::onViewAdded);
+}
+
+void Main::preinitialize() {
+    NetworkManager::instance().init();
+}
+
+void Main::initialize(qreal width, qreal height, QObject* splash) {
+    auto& configuration = Configuration::instance();
+    configuration.setWidth(std::round(width));
+    configuration.setHeight(std::round(height));
+    configuration.setSplash(splash);
+    auto* navigator = ViewHandler::instance().navigator();
+    if (navigator->length() == 0) {
+        navigator->pushView(QStringLiteral("SplashView"));
+    }
+}
+
+void Main::onStage() {
+    // Push and local notifications start here once they exist on the platform.
+    emit fullScreenRequested();
+}
+
+void Main::backKey() {
+    auto* navigator = ViewHandler::instance().navigator();
+    const QString active = navigator->activeViewName();
+    if (active == QLatin1String("QuestionView")) {
+        return;
+    }
+    if (active == QLatin1String("GameSummaryView")) {
+        WebserviceConnector::instance().loadActiveGames();
+    }
+    if (navigator->length() > 1) {
+        navigator->popView();
+        return;
+    }
+    DialogManager::instance().askDialog(QStringLiteral("Willst du das Spiel wirklich verlassen?"),
+                                        [this](bool yes) { exitApplication(yes); });
+}
+
+void Main::invoked() {
+    const QString active = ViewHandler::instance().navigator()->activeViewName();
+    auto& connector = WebserviceConnector::instance();
+    if (active == QLatin1String("StartView")) {
+        connector.loadActiveGames();
+    } else if (active == QLatin1String("GameSummaryView")) {
+        const QString gameId = DuelManager::instance().activeGameId();
+        if (!gameId.isEmpty()) {
+            connector.getGameStatus(gameId);
+        }
+    }
+}
+
+void Main::scrollPositionChanged(qreal y) {
+    auto& connector = WebserviceConnector::instance();
+    if (y < PULL_REFRESH_ARM && !connector.manualRefresh()) {
+        connector.setManualRefresh(true);
+    }
+    if (y > PULL_REFRESH_DISARM) {
+        connector.setManualRefresh(false);
+    }
+}
+
+void Main::touchDown() {
+    _releaseListener = true;
+}
+
+void Main::touchReleased() {
+    if (!_releaseListener) {
+        return;
+    }
+    _releaseListener = false;
+    auto& connector = WebserviceConnector::instance();
+    if (connector.manualRefresh() &&
+        ViewHandler::instance().navigator()->activeViewName() == QLatin1String("StartView")) {
+        connector.refresh();
+    }
+}
+
+void Main::exitApplication(bool exit) {
+    if (exit) {
+        _exit(0);
+    }
+}
+
+QUrl Main::pageFor(const QString& viewName) const {
+    const QString path = QStringLiteral(":/Zanfolino/qml/views/%1.qml").arg(viewName);
+    return QUrl(
+        QStringLiteral("qrc") +
+        (QFile::exists(path) ? path : QStringLiteral(":/Zanfolino/qml/views/BlankView.qml")));
+}
+
+void Main::onViewAdded(View* view) {
+    Q_UNUSED(view);
+    auto& configuration = Configuration::instance();
+    configuration.setHasFriendDelete(false);
+    configuration.setHasSurrender(false);
+    configuration.setHasInfo(false);
+    configuration.setHasBanner(false);
+    emit scrollToTop();
+}
+
+}  // namespace zanfolino
