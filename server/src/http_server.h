@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace zanfolino::server {
+
+class Router;
+
+struct HttpServerOptions {
+    std::string listen = "127.0.0.1";
+    std::uint16_t port = 8443;  // 0: any free port
+    std::filesystem::path certFile;  // with keyFile: HTTPS, else plain HTTP
+    std::filesystem::path keyFile;
+    std::string basePath = "/";  // requests outside it get a 404
+    int networkThreads = 1;
+    int workerThreads = 2;
+    std::chrono::seconds idleTimeout{120};  // a keep-alive connection may idle this long
+    std::size_t bodyLimit = 64 * 1024;
+};
+
+// The event-driven HTTP(S) front: asio network threads read and write, blocking handlers run on
+// a separate worker pool, so thousands of idle keep-alive connections and slow requests (password
+// hashing, later long polls) never hold up anyone else.
+class HttpServer {
+public:
+    HttpServer(HttpServerOptions options, const Router& router);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and starts serving on background threads; returns the bound port. Throws
+    // std::runtime_error when the address cannot be bound or the TLS files cannot be read.
+    std::uint16_t start();
+    // Stops accepting and serving and joins every thread. Idempotent.
+    void stop();
+
+    bool usesTls() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Lifts the soft limit of open files to the hard limit: every connection holds a descriptor.
+void raiseOpenFileLimit();
+
+}  // namespace zanfolino::server

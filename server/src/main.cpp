@@ -1,0 +1,85 @@
+// zanfolino-server: the game service the app talks to.
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "clock.h"
+#include "config.h"
+#include "http_server.h"
+#include "service.h"
+
+namespace {
+
+using namespace zanfolino::server;
+
+void deleteDatabase(const std::filesystem::path& db) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(db.string() + suffix);
+    }
+}
+
+int threadsOr(int configured, int fallback) { return configured > 0 ? configured : fallback; }
+
+int run(const ServerConfig& config) {
+    if (config.fresh) {
+        deleteDatabase(config.database);
+    }
+    const SystemClock clock;
+    Service service(config, clock);
+
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    HttpServerOptions options;
+    options.listen = config.listen;
+    options.port = config.port;
+    options.certFile = config.certFile;
+    options.keyFile = config.keyFile;
+    options.basePath = config.basePath();
+    options.networkThreads = threadsOr(config.networkThreads, std::min(cores, 8));
+    options.workerThreads = threadsOr(config.workerThreads, std::max(cores, 2));
+    raiseOpenFileLimit();
+
+    // Network threads inherit this mask, so the signals reach only sigwait below.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    HttpServer server(options, service.router());
+    const std::uint16_t port = server.start();
+    const bool v6 = config.listen.find(':') != std::string::npos;
+    std::printf("listening on %s://%s%s%s:%u/\n", server.usesTls() ? "https" : "http",
+                v6 ? "[" : "", config.listen.c_str(), v6 ? "]" : "", port);
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    std::printf("stopped\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::cout << usage();
+            return 0;
+        }
+    }
+    try {
+        return run(parseConfig(args));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "zanfolino-server: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zanfolino-server: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,116 @@
+#include "service.h"
+
+#include "account_service.h"
+#include "api_endpoint.h"
+#include "catalog.h"
+#include "clock.h"
+#include "crypto.h"
+#include "facebook_verifier.h"
+#include "outbox.h"
+#include "password_hasher.h"
+#include "picture_library.h"
+#include "routes.h"
+#include "signature.h"
+#include "sqlite_storage.h"
+
+#ifndef ZANFOLINO_SERVER_SOURCE_CONTENT
+#define ZANFOLINO_SERVER_SOURCE_CONTENT ""
+#endif
+
+namespace zanfolino::server {
+
+namespace {
+
+std::filesystem::path contentDir(const ServerConfig& config) {
+    return config.contentDir.empty() ? defaultContentDir() : config.contentDir;
+}
+
+std::filesystem::path picturesDir(const ServerConfig& config) {
+    return config.picturesDir.empty() ? contentDir(config) / "pictures" : config.picturesDir;
+}
+
+std::filesystem::path outboxDir(const ServerConfig& config) {
+    if (!config.outboxDir.empty()) {
+        return config.outboxDir;
+    }
+    return std::filesystem::absolute(config.database).parent_path() / "outbox";
+}
+
+Argon2Cost argon2Cost(const ServerConfig& config) {
+    Argon2Cost cost = Argon2Cost::interactive();
+    if (config.argon2Ops != 0) {
+        cost.opsLimit = config.argon2Ops;
+    }
+    if (config.argon2MemKiB != 0) {
+        cost.memLimitBytes = config.argon2MemKiB * 1024;
+    }
+    return cost;
+}
+
+std::unique_ptr<FacebookVerifier> facebookVerifier(const ServerConfig& config) {
+    if (config.facebookDevTokens) {
+        return std::make_unique<DevFacebookVerifier>();
+    }
+    return std::make_unique<DisabledFacebookVerifier>();
+}
+
+AccountPolicy accountPolicy(const ServerConfig& config) {
+    AccountPolicy policy;
+    policy.sessionLifetimeMs = std::int64_t{config.sessionDays} * 24 * 60 * 60 * 1000;
+    policy.baseUrl = config.baseUrl;
+    return policy;
+}
+
+}  // namespace
+
+std::filesystem::path defaultContentDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path() / "content";
+        if (std::filesystem::exists(installed / "catalog.json")) {
+            return installed;
+        }
+    }
+    return ZANFOLINO_SERVER_SOURCE_CONTENT;
+}
+
+struct Service::Parts {
+    Parts(const ServerConfig& config, const Clock& clock)
+        : storage(config.database.string()),
+          hasher(argon2Cost(config)),
+          facebook(facebookVerifier(config)),
+          outbox(outboxDir(config)),
+          pictures(picturesDir(config)),
+          catalog(contentDir(config) / "catalog.json", pictures),
+          verifier(config.appSecret, clock),
+          accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
+                   accountPolicy(config)),
+          api(verifier,
+              [this](const std::string& token) { return accounts.authenticate(token); }) {
+        addMediaRoutes(router, api, pictures, config);
+        addAccountRoutes(router, api, accounts);
+        addAnalyticsRoutes(router, storage, clock);
+        addSiteRoutes(router, accounts);
+    }
+
+    SqliteStorage storage;
+    PasswordHasher hasher;
+    std::unique_ptr<FacebookVerifier> facebook;
+    Outbox outbox;
+    PictureLibrary pictures;
+    Catalog catalog;
+    SignatureVerifier verifier;
+    AccountService accounts;
+    ApiEndpointFactory api;
+    Router router;
+};
+
+Service::Service(const ServerConfig& config, const Clock& clock)
+    : parts_((initCrypto(), std::make_unique<Parts>(config, clock))) {}
+
+Service::~Service() = default;
+
+const Router& Service::router() const { return parts_->router; }
+
+}  // namespace zanfolino::server

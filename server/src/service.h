@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "config.h"
+#include "router.h"
+
+namespace zanfolino::server {
+
+class Clock;
+
+// The whole game service behind the HTTP layer: storage, accounts, pictures, analytics and the
+// routes that reach them, built from the configuration.
+class Service {
+public:
+    Service(const ServerConfig& config, const Clock& clock);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    const Router& router() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+// The folder with the shipped content (catalog.json, pictures/): next to the executable when
+// installed, else the source tree's server/content.
+std::filesystem::path defaultContentDir();
+
+}  // namespace zanfolino::server
