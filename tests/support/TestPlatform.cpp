@@ -23,11 +23,17 @@ TestPlatform::TestPlatform() {
         return created;
     };
     Platform::install(p);
+    AppSettings settings = AppSettings::fromBuild();
+    settings.baseUrl = BASE_URL;
+    settings.appSecret = SECRET;
+    settings.caFile.clear();
+    AppSettings::install(settings);
 }
 
 TestPlatform::~TestPlatform() {
     InstanceRegistry::destroyAll();
     Platform::install(Platform{});
+    AppSettings::install(AppSettings::fromBuild());
 }
 
 Platform& TestPlatform::platform() {

@@ -10,6 +10,7 @@
 #include "MemoryKeyValueStore.h"
 #include "SequenceRandom.h"
 #include "platform/Platform.h"
+#include "shell/AppSettings.h"
 
 #include <QMap>
 #include <QPointer>
@@ -24,6 +25,10 @@ public:
     ~TestPlatform();
     TestPlatform(const TestPlatform&) = delete;
     TestPlatform& operator=(const TestPlatform&) = delete;
+
+    static inline const QString BASE_URL = QStringLiteral("https://zanfolino.test/");
+    static inline const QString SECRET =
+        QStringLiteral("TestSecret0123456789TestSecret0123456789TestSecret0123456789");
 
     // Platform::current() with these doubles; a test may replace entries before using the app.
     Platform& platform();

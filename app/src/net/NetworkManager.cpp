@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 #include "shell/Configuration.h"
+#include "tracking/PiwikTracker.h"
 
 #include <QUrl>
 
@@ -41,6 +42,7 @@ void NetworkManager::initSubsystems() {
     // Order matters: the caches create their folders before the settings answer can hand them
     // their lists, and the tracker comes last.
     WebserviceConnector::instance().init();
+    PiwikTracker::getInstance().init();
 }
 
 }  // namespace zanfolino

@@ -8,6 +8,8 @@
 #include "shell/DialogManager.h"
 #include "shell/ViewHandler.h"
 #include "shell/ZanfolinoTransitionFactory.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -71,7 +73,14 @@ void Configuration::setHasInfo(bool value) {
 }
 
 void Configuration::setHasFriendDelete(bool value) {
-    assign(this, _hasFriendDelete, value, &Configuration::hasFriendDeleteChanged);
+    if (_hasFriendDelete == value) {
+        return;
+    }
+    _hasFriendDelete = value;
+    emit hasFriendDeleteChanged();
+    if (value) {
+        PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_EDIT);
+    }
 }
 
 void Configuration::setHasBanner(bool value) {

@@ -1,0 +1,305 @@
+#include "PipelineFixture.h"
+#include "duel/DuelManager.h"
+#include "net/RequestSigner.h"
+
+#include <QtTest>
+
+using namespace zanfolino;
+using namespace zanfolino::test;
+
+namespace {
+QVariantMap search(const QString& text) { return {{QStringLiteral("search"), text}}; }
+// JSON written with single quotes, for readable tables.
+QByteArray json(const char* text) { return QByteArray(text).replace('\'', '"'); }
+}  // namespace
+
+class PipelineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aSecondWaitingRequestToAUniqueEndpointIsDropped() {
+        PipelineFixture f;
+        f.connector.getGameStatus("1");  // in flight
+        f.connector.send(ENDPOINT_SEARCH, search("anna"));
+        f.connector.send(ENDPOINT_SEARCH, search("bert"));
+        f.connector.getGameStatus("2");
+        f.connector.getGameStatus("2");  // not unique: queued again
+        QCOMPARE(f.http().sent().size(), 1);
+        QCOMPARE(f.connector.queue().length(), 3);
+        QVERIFY(f.http().answer("{}"));
+        QCOMPARE(f.http().last().field("search"), QStringLiteral("anna"));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(f.http().answer("{}"));
+        }
+        QCOMPARE(f.http().sent().size(), 4);
+        QCOMPARE(f.http().openCount(), 0);
+        QVERIFY(!f.connector.busy());
+    }
+
+    void oneRequestInFlightAndTheTokenIsReadWhenSending() {
+        PipelineFixture f;
+        f.connector.send(ENDPOINT_GETFRIENDS);
+        f.connector.send(ENDPOINT_AVATAR, {{"newAvatarId", 7}});
+        QCOMPARE(f.http().openCount(), 1);
+        User::instance().setAccessToken("token-2");
+        QVERIFY(f.http().answer("{}"));
+
+        const auto& get = f.http().sent().at(0);
+        QCOMPARE(get.request.method, QByteArray("GET"));
+        QCOMPARE(get.path(), QStringLiteral("/apiv2/friends/get/friends"));
+        QCOMPARE(get.field("access-token"), QStringLiteral("token-1"));
+        const auto& post = f.http().sent().at(1);
+        QCOMPARE(post.request.method, QByteArray("POST"));
+        QCOMPARE(post.request.url.toString(),
+                 f.url(ENDPOINT_AVATAR) + QStringLiteral("?access-token=token-2"));
+        QCOMPARE(post.field("newAvatarId"), QStringLiteral("7"));
+        QVERIFY(!post.fields().hasQueryItem("access-token"));
+        QVERIFY(post.fields().hasQueryItem("hash"));
+        for (const auto& sent : f.http().sent()) {
+            QVERIFY(sent.request.headers.contains(
+                qMakePair(QByteArray("accept"), QByteArray("application/json"))));
+        }
+    }
+
+    void deviceFieldsGoWithLoginAndAreSigned() {
+        PipelineFixture f;
+        f.platform->device.os = "iPhone OS 8.1 iPhone7,2";
+        f.connector.send(ENDPOINT_LOGIN, {{"username", "anna"}, {"password", "geheim"}});
+        const auto& login = f.http().last();
+        QCOMPARE(login.field("device_type"), QStringLiteral("ios"));
+        QCOMPARE(login.field("device_key"), QString());
+        QCOMPARE(login.field("app_version"), f.platform->device.version);
+        QVariantMap fields;
+        for (const auto& [key, value] : login.fields().queryItems(QUrl::FullyDecoded)) {
+            fields.insert(key, value);
+        }
+        const QString hash = fields.take("hash").toString();
+        QCOMPARE(RequestSigner::hash(RequestSigner::signedText(fields), TestPlatform::SECRET.toUtf8()),
+                 hash);
+        QCOMPARE(fields.value("timestamp").toString(),
+                 QString::number(f.platform->clock.nowMs()));
+    }
+
+    void offlineRequestsWaitAndVitalOnesBringTheWarningBack() {
+        PipelineFixture f;
+        f.connector.setIsOnline(false);
+        f.connector.getGameStatus("5");
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
+        QVERIFY(f.dialogs().press("OK"));  // no vital request waits: no new warning
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 0);
+
+        f.connector.fetchSettings();
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
+        QVERIFY(f.dialogs().press("OK"));
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
+        QCOMPARE(f.http().sent().size(), 0);
+
+        f.connector.setIsOnline(true);
+        QCOMPARE(f.http().sent().size(), 1);
+        QVERIFY(f.dialogs().press("OK"));
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 0);
+        QVERIFY(f.http().answer("{}"));
+        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/apps/get/settings"));
+    }
+
+    void theWarningClearsBusyButNeverStartsASecondRequest() {
+        PipelineFixture f;
+        f.connector.getGameStatus("1");
+        QVERIFY(f.connector.busy());
+        DialogManager::instance().alertConnection();
+        QVERIFY(!f.connector.busy());
+        f.connector.getGameStatus("2");
+        QCOMPARE(f.http().openCount(), 1);
+        QVERIFY(f.http().answer("{}"));
+        QCOMPARE(f.http().sent().size(), 2);
+    }
+
+    void theTimeOutBoundsTheWholeBusyPeriod() {
+        PipelineFixture f;
+        for (const char* game : {"1", "2", "3"}) {
+            f.connector.getGameStatus(game);
+        }
+        f.scheduler().advance(4000);
+        QVERIFY(f.http().answer("{}"));
+        f.scheduler().advance(4000);
+        QVERIFY(f.http().answer("{}"));
+        QVERIFY(f.dialogs().topAlert() == nullptr);
+        f.scheduler().advance(2000);  // 10 s into the busy period, during the third request
+
+        QVERIFY(!f.connector.busy());
+        QVERIFY(f.http().sent().at(2).aborted);
+        QCOMPARE(f.navigator().length(), 1);
+        QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
+        QCOMPARE(f.topAlertMessage(),
+                 QStringLiteral("Ups, da ist etwas schief gelaufen. Bitte versuche es später "
+                                "noch einmal."));
+        f.scheduler().advance(DialogManager::LOADING_DISMISS_DELAY_MS);
+        QVERIFY(!f.dialogs().isOpen(DialogManager::DIALOG_LOADING));
+    }
+
+    void theBusyIndicatorFollowsTheBusyPeriod() {
+        PipelineFixture f;
+        f.connector.getGameStatus("1");
+        QVERIFY(f.dialogs().isOpen(DialogManager::DIALOG_LOADING));
+        QVERIFY(f.http().answer("{}"));
+        f.scheduler().advance(499);
+        f.connector.getGameStatus("2");  // back to back: the indicator stays
+        f.scheduler().advance(1000);
+        QVERIFY(f.dialogs().isOpen(DialogManager::DIALOG_LOADING));
+        QVERIFY(f.http().answer("{}"));
+        f.scheduler().advance(500);
+        QVERIFY(!f.dialogs().isOpen(DialogManager::DIALOG_LOADING));
+        QCOMPARE(f.dialogs().history().size(), 1);
+    }
+
+    void errorAnswers_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("asStatus");  // delivered as a success with status 401
+        QTest::addColumn<bool>("signedOut");
+        QTest::addColumn<QString>("alert");  // expected alert message, empty for none
+        QTest::addColumn<int>("stack");
+
+        const QString communication = QStringLiteral(
+            "Bei der Kommunikation ist ein Fehler aufgetreten. Bitte versuchen Sie es später "
+            "erneut.");
+        QTest::newRow("0") << json("{'code':0,'message':'x'}") << false << true
+                           << communication << 1;
+        QTest::newRow("401 with code 0") << json("{'status':401,'code':0}") << true
+                                         << true << communication << 1;
+        QTest::newRow("401 as text") << json("{'status':'401','code':'1','message':'Weg'}")
+                                     << true << true << "Weg" << 1;
+        QTest::newRow("1") << json("{'code':1,'message':'Sitzung abgelaufen'}") << false
+                           << true << "Sitzung abgelaufen" << 1;
+        QTest::newRow("59") << json("{'code':59,'message':'weg'}") << false << false
+                            << QString() << 1;
+        QTest::newRow("other") << json("{'code':12,'message':'Falsches Passwort'}")
+                               << false << false << "Falsches Passwort" << 2;
+        QTest::newRow("no code") << json("{'message':'Kaputt'}") << false << false
+                                 << "Kaputt" << 2;
+        QTest::newRow("not json") << QByteArray("<html>502</html>") << false << false
+                                  << QString() << 2;
+    }
+    void errorAnswers() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, asStatus);
+        QFETCH(bool, signedOut);
+        QFETCH(QString, alert);
+        QFETCH(int, stack);
+        PipelineFixture f;
+        f.connector.getGameStatus("1");
+        f.connector.getGameStatus("2");
+        QVERIFY(asStatus ? f.http().answer(body) : f.http().fail(body, 400));
+
+        QCOMPARE(User::instance().loginStatus() == User::LOGGEDOUT, signedOut);
+        QCOMPARE(User::instance().accessToken().isEmpty(), signedOut);
+        QCOMPARE(f.topAlertMessage(), alert);
+        if (!alert.isEmpty()) {
+            QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
+        } else {
+            QVERIFY(f.dialogs().topAlert() == nullptr);
+        }
+        QCOMPARE(f.navigator().length(), stack);
+        QCOMPARE(f.http().sent().size(), 2);  // the next request went out
+    }
+
+    void code47AsksAboutRegistration() {
+        PipelineFixture f;
+        f.connector.send(ENDPOINT_LOGIN, {{"facebook_token", "fb"}});
+        f.connector.getGameStatus("2");
+        QVERIFY(f.http().fail(json("{'code':47,'message':'unbekannt'}"), 404));
+        QCOMPARE(f.http().sent().size(), 2);
+        QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Facebook-Benutzer unbekannt"));
+        QVERIFY(f.dialogs().press("Nein"));
+        QCOMPARE(f.navigator().names(), (QStringList{"StartView", "HighscoreView"}));
+
+        QVERIFY(f.http().answer("{}"));
+        f.connector.send(ENDPOINT_LOGIN, {{"facebook_token", "fb"}});
+        QVERIFY(f.http().fail(json("{'code':47}"), 404));
+        QVERIFY(f.dialogs().press("Ja"));
+        QCOMPARE(f.navigator().names(), (QStringList{"StartView", "RegistrationAvatarView"}));
+        QCOMPARE(User::instance().loginStatus(), User::LOGGEDIN);
+    }
+
+    void emptyAnswerStartsTheNextRequest() {
+        PipelineFixture f;
+        f.connector.getGameStatus("1");
+        f.connector.getGameStatus("2");
+        QVERIFY(f.http().answer(""));
+        QCOMPARE(f.http().sent().size(), 2);
+    }
+
+    void anAnswerLackingANeededFieldEndsByTheTimeOut_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not json") << QByteArray("{nope");
+        QTest::newRow("no settings") << json("{'other':1}");
+        QTest::newRow("no rounds")
+            << json("{'settings':{'question_time':'20','sponsors_site':4}}");
+    }
+    void anAnswerLackingANeededFieldEndsByTheTimeOut() {
+        QFETCH(QByteArray, body);
+        PipelineFixture f;
+        f.connector.fetchSettings();
+        f.connector.getGameStatus("2");
+        QVERIFY(f.http().answer(body));
+        QCOMPARE(f.http().sent().size(), 1);
+        QVERIFY(f.connector.busy());
+        f.scheduler().advance(10000);
+        QVERIFY(!f.connector.busy());
+        QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
+        QCOMPARE(f.connector.queue().length(), 1);  // waits for the next sendData
+    }
+
+    void settingsAnswerIsAppliedThenThePicturesAreRequested_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("roundTime");
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("timeout");
+        QTest::newRow("texts") << json("{'settings':{'question_time':'20s','rounds':'6','sponsors_site':4,'app_link':'https://z.test/app','request_timeout':'30'}}")
+                               << 20 << 6 << 30;
+        QTest::newRow("numbers, no time-out") << json("{'settings':{'question_time':15,'rounds':5,'sponsors_site':'4','app_link':'https://z.test/app'}}")
+                                              << 15 << 5 << 20;
+        QTest::newRow("empty time-out, no number") << json("{'settings':{'question_time':'abc','rounds':'6','sponsors_site':4,'app_link':'https://z.test/app','request_timeout':''}}") << 0 << 6 << 20;
+    }
+    void settingsAnswerIsAppliedThenThePicturesAreRequested() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, roundTime);
+        QFETCH(int, rounds);
+        QFETCH(int, timeout);
+        PipelineFixture f;
+        QCOMPARE(Configuration::instance().requestTimeout(), 10);
+        f.connector.fetchSettings();
+        QCOMPARE(f.http().last().field("app_id"), QStringLiteral("2"));
+        QVERIFY(f.http().answer(body));
+        QCOMPARE(DuelManager::instance().roundTime(), roundTime);
+        QCOMPARE(DuelManager::instance().maxRounds(), rounds);
+        QCOMPARE(Configuration::instance().sponsorsPerSite(), 4);
+        QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
+        QCOMPARE(Configuration::instance().requestTimeout(), timeout);
+        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
+    }
+
+    void queueMaintenance() {
+        PipelineFixture f;
+        auto& queue = f.connector.queue();
+        f.connector.getGameStatus("0");  // in flight
+        const auto answers = [&](const char* game, int round) {
+            f.connector.send(ENDPOINT_ANSWERROUND, {{"game_id", game}, {"round_id", round}});
+        };
+        answers("7", 1);
+        f.connector.getGameStatus("1");
+        answers("7", 2);
+        answers("8", 1);
+        f.connector.getGameStatus("2");
+        answers("7", 3);
+        queue.clearDuplicateAnswers("7", 2);
+        queue.flushGameStati();
+        QStringList left;
+        for (const auto& request : queue.requests()) {
+            left.append(request.data.value("game_id").toString() + "/" +
+                        request.data.value("round_id").toString());
+        }
+        QCOMPARE(left, (QStringList{"8/1", "7/3"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(PipelineTest)
+#include "tst_pipeline.moc"
