@@ -8,9 +8,13 @@ using namespace zanfolino;
 using namespace zanfolino::test;
 
 namespace {
-QVariantMap search(const QString& text) { return {{QStringLiteral("search"), text}}; }
+QVariantMap search(const QString& text) {
+    return {{QStringLiteral("search"), text}};
+}
 // JSON written with single quotes, for readable tables.
-QByteArray json(const char* text) { return QByteArray(text).replace('\'', '"'); }
+QByteArray json(const char* text) {
+    return QByteArray(text).replace('\'', '"');
+}
 }  // namespace
 
 class PipelineTest : public QObject {
@@ -73,10 +77,10 @@ private slots:
             fields.insert(key, value);
         }
         const QString hash = fields.take("hash").toString();
-        QCOMPARE(RequestSigner::hash(RequestSigner::signedText(fields), TestPlatform::SECRET.toUtf8()),
-                 hash);
-        QCOMPARE(fields.value("timestamp").toString(),
-                 QString::number(f.platform->clock.nowMs()));
+        QCOMPARE(
+            RequestSigner::hash(RequestSigner::signedText(fields), TestPlatform::SECRET.toUtf8()),
+            hash);
+        QCOMPARE(fields.value("timestamp").toString(), QString::number(f.platform->clock.nowMs()));
     }
 
     void offlineRequestsWaitAndVitalOnesBringTheWarningBack() {
@@ -161,22 +165,21 @@ private slots:
         const QString communication = QStringLiteral(
             "Bei der Kommunikation ist ein Fehler aufgetreten. Bitte versuchen Sie es später "
             "erneut.");
-        QTest::newRow("0") << json("{'code':0,'message':'x'}") << false << true
-                           << communication << 1;
-        QTest::newRow("401 with code 0") << json("{'status':401,'code':0}") << true
-                                         << true << communication << 1;
-        QTest::newRow("401 as text") << json("{'status':'401','code':'1','message':'Weg'}")
-                                     << true << true << "Weg" << 1;
-        QTest::newRow("1") << json("{'code':1,'message':'Sitzung abgelaufen'}") << false
-                           << true << "Sitzung abgelaufen" << 1;
-        QTest::newRow("59") << json("{'code':59,'message':'weg'}") << false << false
-                            << QString() << 1;
-        QTest::newRow("other") << json("{'code':12,'message':'Falsches Passwort'}")
-                               << false << false << "Falsches Passwort" << 2;
-        QTest::newRow("no code") << json("{'message':'Kaputt'}") << false << false
-                                 << "Kaputt" << 2;
-        QTest::newRow("not json") << QByteArray("<html>502</html>") << false << false
-                                  << QString() << 2;
+        QTest::newRow("0") << json("{'code':0,'message':'x'}") << false << true << communication
+                           << 1;
+        QTest::newRow("401 with code 0")
+            << json("{'status':401,'code':0}") << true << true << communication << 1;
+        QTest::newRow("401 as text")
+            << json("{'status':'401','code':'1','message':'Weg'}") << true << true << "Weg" << 1;
+        QTest::newRow("1") << json("{'code':1,'message':'Sitzung abgelaufen'}") << false << true
+                           << "Sitzung abgelaufen" << 1;
+        QTest::newRow("59") << json("{'code':59,'message':'weg'}") << false << false << QString()
+                            << 1;
+        QTest::newRow("other") << json("{'code':12,'message':'Falsches Passwort'}") << false
+                               << false << "Falsches Passwort" << 2;
+        QTest::newRow("no code") << json("{'message':'Kaputt'}") << false << false << "Kaputt" << 2;
+        QTest::newRow("not json") << QByteArray("<html>502</html>") << false << false << QString()
+                                  << 2;
     }
     void errorAnswers() {
         QFETCH(QByteArray, body);
@@ -231,8 +234,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("not json") << QByteArray("{nope");
         QTest::newRow("no settings") << json("{'other':1}");
-        QTest::newRow("no rounds")
-            << json("{'settings':{'question_time':'20','sponsors_site':4}}");
+        QTest::newRow("no rounds") << json("{'settings':{'question_time':'20','sponsors_site':4}}");
     }
     void anAnswerLackingANeededFieldEndsByTheTimeOut() {
         QFETCH(QByteArray, body);
@@ -253,11 +255,21 @@ private slots:
         QTest::addColumn<int>("roundTime");
         QTest::addColumn<int>("rounds");
         QTest::addColumn<int>("timeout");
-        QTest::newRow("texts") << json("{'settings':{'question_time':'20s','rounds':'6','sponsors_site':4,'app_link':'https://z.test/app','request_timeout':'30'}}")
-                               << 20 << 6 << 30;
-        QTest::newRow("numbers, no time-out") << json("{'settings':{'question_time':15,'rounds':5,'sponsors_site':'4','app_link':'https://z.test/app'}}")
-                                              << 15 << 5 << 20;
-        QTest::newRow("empty time-out, no number") << json("{'settings':{'question_time':'abc','rounds':'6','sponsors_site':4,'app_link':'https://z.test/app','request_timeout':''}}") << 0 << 6 << 20;
+        QTest::newRow("texts")
+            << json(
+                   "{'settings':{'question_time':'20s','rounds':'6','sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':'30'}}")
+            << 20 << 6 << 30;
+        QTest::newRow("numbers, no time-out")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':'4','app_link':'"
+                   "https://z.test/app'}}")
+            << 15 << 5 << 20;
+        QTest::newRow("empty time-out, no number")
+            << json(
+                   "{'settings':{'question_time':'abc','rounds':'6','sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':''}}")
+            << 0 << 6 << 20;
     }
     void settingsAnswerIsAppliedThenThePicturesAreRequested() {
         QFETCH(QByteArray, body);

@@ -18,12 +18,11 @@ private slots:
                                                       {"timestamp", qint64{1500000000000}},
                                                       {"app_id", "2"}}
                                        << "2 7 1500000000000";
-        QTest::newRow("challenge answer")
-            << QVariantMap{{"game_id", 123},
-                           {"accept", true},
-                           {"timestamp", qint64{1500000000000}},
-                           {"app_id", "2"}}
-            << "true 2 123 1500000000000";
+        QTest::newRow("challenge answer") << QVariantMap{{"game_id", 123},
+                                                         {"accept", true},
+                                                         {"timestamp", qint64{1500000000000}},
+                                                         {"app_id", "2"}}
+                                          << "true 2 123 1500000000000";
         // digits < capitals < "_" < small letters
         QTest::newRow("character codes")
             << QVariantMap{{"a", "s"}, {"_u", "u"}, {"Z", "c"}, {"1x", "d"}, {"B", "b"}}
@@ -33,8 +32,8 @@ private slots:
         QTest::newRow("booleans and numbers")
             << QVariantMap{{"a", false}, {"b", -12}, {"c", qint64{9007199254740993}}}
             << "false -12 9007199254740993";
-        QTest::newRow("hash itself is not signed") << QVariantMap{{"a", "1"}, {"hash", "zz"}}
-                                                   << "1";
+        QTest::newRow("hash itself is not signed")
+            << QVariantMap{{"a", "1"}, {"hash", "zz"}} << "1";
     }
     void signedTextOrdersByCharacterCodes() {
         QFETCH(QVariantMap, fields);
