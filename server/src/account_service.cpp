@@ -69,10 +69,14 @@ ApiError facebookAlreadyRegistered() {
 
 ApiError conflictError(Conflict conflict) {
     switch (conflict) {
-        case Conflict::Username: return usernameTaken();
-        case Conflict::Email: return emailTaken();
-        case Conflict::Facebook: return facebookAlreadyRegistered();
-        case Conflict::None: break;
+        case Conflict::Username:
+            return usernameTaken();
+        case Conflict::Email:
+            return emailTaken();
+        case Conflict::Facebook:
+            return facebookAlreadyRegistered();
+        case Conflict::None:
+            break;
     }
     return errors::internal();
 }
@@ -101,7 +105,9 @@ const std::string& requirePassword(const FormFields& fields, const std::string& 
     return password;
 }
 
-nlohmann::json success() { return {{"success", true}}; }
+nlohmann::json success() {
+    return {{"success", true}};
+}
 
 }  // namespace
 
@@ -196,13 +202,12 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields) {
     return registerWithPassword(fields, avatarId, username);
 }
 
-nlohmann::json AccountService::registerWithPassword(const FormFields& fields,
-                                                    std::int64_t avatarId,
+nlohmann::json AccountService::registerWithPassword(const FormFields& fields, std::int64_t avatarId,
                                                     const std::string& username) {
     const std::string& email = requireEmail(fields, "email");
     const std::string& password = requirePassword(fields, "password");
-    NewAccount account{username, foldCase(username), email, foldCase(email), avatarId,
-                       hasher_.hash(password), {}, clock_.nowMs()};
+    NewAccount account{username, foldCase(username),     email, foldCase(email),
+                       avatarId, hasher_.hash(password), {},    clock_.nowMs()};
     std::string token;
     const SessionToken session = newSession(fields, token);
     std::int64_t id = 0;
@@ -213,13 +218,12 @@ nlohmann::json AccountService::registerWithPassword(const FormFields& fields,
     return loginAnswer(*storage_.accountById(id), token);
 }
 
-nlohmann::json AccountService::registerWithFacebook(const FormFields& fields,
-                                                    std::int64_t avatarId,
+nlohmann::json AccountService::registerWithFacebook(const FormFields& fields, std::int64_t avatarId,
                                                     const std::string& username) {
     const std::string facebookId =
         facebookUser(requireBounded(fields, "facebook_token", kMaxFacebookToken));
-    NewAccount account{username, foldCase(username), {}, {}, avatarId, {}, facebookId,
-                       clock_.nowMs()};
+    NewAccount account{username,   foldCase(username), {}, {}, avatarId, {},
+                       facebookId, clock_.nowMs()};
     std::string token;
     const SessionToken session = newSession(fields, token);
     std::int64_t id = 0;
@@ -314,8 +318,7 @@ nlohmann::json AccountService::forgetPassword(const FormFields& fields) {
     }
     const std::string link = randomHex(kTokenBytes);
     const std::int64_t now = clock_.nowMs();
-    storage_.addPasswordReset(account->id, sha256Hex(link), now,
-                              now + policy_.resetLinkLifetimeMs);
+    storage_.addPasswordReset(account->id, sha256Hex(link), now, now + policy_.resetLinkLifetimeMs);
     Mail mail;
     mail.to = account->email;
     mail.subject = "Dein neues Passwort für zanfolino";

@@ -25,9 +25,9 @@ struct AccountPolicy {
 // returns the JSON answer, or throws ApiError. Blocking (storage, password hashing).
 class AccountService {
 public:
-    AccountService(Storage& storage, const PasswordHasher& hasher,
-                   const FacebookVerifier& facebook, Outbox& outbox, std::set<std::string> avatars,
-                   const Clock& clock, AccountPolicy policy);
+    AccountService(Storage& storage, const PasswordHasher& hasher, const FacebookVerifier& facebook,
+                   Outbox& outbox, std::set<std::string> avatars, const Clock& clock,
+                   AccountPolicy policy);
 
     nlohmann::json checkUsername(const FormFields& fields);
     nlohmann::json checkEmail(const FormFields& fields);

@@ -13,15 +13,16 @@ namespace zanfolino::server {
 namespace {
 
 // The transparent 1x1 GIF that tracking endpoints answer with.
-constexpr unsigned char kPixel[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00,
-                                    0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21,
-                                    0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
-                                    0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44,
-                                    0x01, 0x00, 0x3B};
+constexpr unsigned char kPixel[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+    0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 
 constexpr std::size_t kMaxViewsListed = 1000;
 
-HttpResponse error(const ApiError& e) { return HttpResponse::json(e.httpStatus(), e.toJson()); }
+HttpResponse error(const ApiError& e) {
+    return HttpResponse::json(e.httpStatus(), e.toJson());
+}
 
 std::string field(const FormFields& fields, const char* name) {
     const auto it = fields.find(name);
@@ -96,18 +97,21 @@ HttpResponse listViews(Storage& storage, const HttpRequest& request) {
                         {"parameters", nlohmann::json::parse(v.parametersJson, nullptr, false)},
                         {"remote_address", v.remoteAddress}});
     }
-    return HttpResponse::json(200, list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    return HttpResponse::json(200,
+                              list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace
 
 void addAnalyticsRoutes(Router& router, Storage& storage, const Clock& clock) {
-    router.add("analytics/piwik.php",
-               [&](const HttpRequest& request) { return track(storage, clock, request); },
-               Execution::Blocking);
-    router.add("analytics/views.json",
-               [&](const HttpRequest& request) { return listViews(storage, request); },
-               Execution::Blocking);
+    router.add(
+        "analytics/piwik.php",
+        [&](const HttpRequest& request) { return track(storage, clock, request); },
+        Execution::Blocking);
+    router.add(
+        "analytics/views.json",
+        [&](const HttpRequest& request) { return listViews(storage, request); },
+        Execution::Blocking);
 }
 
 }  // namespace zanfolino::server

@@ -52,13 +52,15 @@ std::string takeToken(FormFields& fields) {
     return token;
 }
 
-HttpResponse errorAnswer(const ApiError& e) { return HttpResponse::json(e.httpStatus(), e.toJson()); }
+HttpResponse errorAnswer(const ApiError& e) {
+    return HttpResponse::json(e.httpStatus(), e.toJson());
+}
 
 }  // namespace
 
 HttpResponse jsonAnswer(const nlohmann::json& answer) {
-    return HttpResponse::json(200,
-                              answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return HttpResponse::json(
+        200, answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 ApiEndpointFactory::ApiEndpointFactory(SignatureVerifier& verifier, Authenticator authenticate)

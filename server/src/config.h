@@ -29,8 +29,8 @@ struct ServerConfig {
     std::filesystem::path outboxDir;    // empty: "outbox" next to the database
     bool fresh = false;
     bool facebookDevTokens = false;
-    int networkThreads = 0;  // 0: one per core, at most 8
-    int workerThreads = 0;   // 0: one per core, at least 2
+    int networkThreads = 0;            // 0: one per core, at most 8
+    int workerThreads = 0;             // 0: one per core, at least 2
     unsigned long long argon2Ops = 0;  // 0: libsodium's interactive limits
     std::size_t argon2MemKiB = 0;
     int sessionDays = 90;

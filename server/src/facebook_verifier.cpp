@@ -10,7 +10,8 @@ std::optional<std::string> DevFacebookVerifier::userFor(const std::string& token
     }
     const std::string id = token.substr(kPrefix.size());
     for (const char c : id) {
-        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool alnum =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (!alnum) {
             return std::nullopt;
         }

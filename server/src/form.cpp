@@ -79,8 +79,8 @@ ParsedForm parseForm(std::string_view text) {
         }
         const std::size_t eq = segment.find('=');
         const auto name = percentDecode(segment.substr(0, eq));
-        const auto value = percentDecode(
-            eq == std::string_view::npos ? std::string_view{} : segment.substr(eq + 1));
+        const auto value = percentDecode(eq == std::string_view::npos ? std::string_view{}
+                                                                      : segment.substr(eq + 1));
         if (!name || !value) {
             result.error = FormError::BadEncoding;
             return result;

@@ -114,14 +114,13 @@ private:
             write(run(route, req), keepAlive, head);
             return;
         }
-        net::post(shared_.workers, [self = self().shared_from_this(), &route,
-                                    req = std::move(req), keepAlive, head]() mutable {
+        net::post(shared_.workers, [self = self().shared_from_this(), &route, req = std::move(req),
+                                    keepAlive, head]() mutable {
             HttpResponse response = run(route, req);
             auto executor = self->stream().get_executor();
-            net::post(executor, [self = std::move(self), response = std::move(response),
-                                 keepAlive, head]() mutable {
-                self->write(std::move(response), keepAlive, head);
-            });
+            net::post(executor,
+                      [self = std::move(self), response = std::move(response), keepAlive,
+                       head]() mutable { self->write(std::move(response), keepAlive, head); });
         });
     }
 
@@ -154,18 +153,18 @@ private:
             res->content_length(size);
         }
         beast::get_lowest_layer(self().stream()).expires_after(kWriteTimeout);
-        http::async_write(self().stream(), *res,
-                          [self = self().shared_from_this(), res, keepAlive](
-                              beast::error_code ec, std::size_t) {
-                              if (ec) {
-                                  return;
-                              }
-                              if (keepAlive) {
-                                  self->readRequest();
-                              } else {
-                                  self->close();
-                              }
-                          });
+        http::async_write(
+            self().stream(), *res,
+            [self = self().shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
+                if (ec) {
+                    return;
+                }
+                if (keepAlive) {
+                    self->readRequest();
+                } else {
+                    self->close();
+                }
+            });
     }
 
 protected:
@@ -194,8 +193,7 @@ public:
     }
 
     void start() {
-        net::dispatch(stream_.get_executor(),
-                      [self = shared_from_this()] { self->readRequest(); });
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
     }
 
     beast::tcp_stream& stream() { return stream_; }
@@ -219,12 +217,11 @@ public:
     void start() {
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
             beast::get_lowest_layer(self->stream_).expires_after(kHandshakeTimeout);
-            self->stream_.async_handshake(ssl::stream_base::server,
-                                          [self](beast::error_code ec) {
-                                              if (!ec) {
-                                                  self->readRequest();
-                                              }
-                                          });
+            self->stream_.async_handshake(ssl::stream_base::server, [self](beast::error_code ec) {
+                if (!ec) {
+                    self->readRequest();
+                }
+            });
         });
     }
 
@@ -249,30 +246,30 @@ struct HttpServer::Impl {
           shared{router, workers, options} {}
 
     void accept() {
-        acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec,
-                                                            tcp::socket socket) {
-            if (ec == net::error::operation_aborted) {
-                return;
-            }
-            if (ec) {
-                // Out of descriptors or similar: try again shortly instead of spinning.
-                retry.expires_after(std::chrono::milliseconds(50));
-                retry.async_wait([this](beast::error_code waitError) {
-                    if (!waitError) {
-                        accept();
-                    }
-                });
-                return;
-            }
-            beast::error_code noDelayError;
-            socket.set_option(tcp::no_delay(true), noDelayError);
-            if (tls) {
-                std::make_shared<TlsSession>(std::move(socket), *tls, shared)->start();
-            } else {
-                std::make_shared<PlainSession>(std::move(socket), shared)->start();
-            }
-            accept();
-        });
+        acceptor.async_accept(
+            net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+                if (ec == net::error::operation_aborted) {
+                    return;
+                }
+                if (ec) {
+                    // Out of descriptors or similar: try again shortly instead of spinning.
+                    retry.expires_after(std::chrono::milliseconds(50));
+                    retry.async_wait([this](beast::error_code waitError) {
+                        if (!waitError) {
+                            accept();
+                        }
+                    });
+                    return;
+                }
+                beast::error_code noDelayError;
+                socket.set_option(tcp::no_delay(true), noDelayError);
+                if (tls) {
+                    std::make_shared<TlsSession>(std::move(socket), *tls, shared)->start();
+                } else {
+                    std::make_shared<PlainSession>(std::move(socket), shared)->start();
+                }
+                accept();
+            });
     }
 
     HttpServerOptions options;
@@ -290,9 +287,13 @@ struct HttpServer::Impl {
 HttpServer::HttpServer(HttpServerOptions options, const Router& router)
     : impl_(std::make_unique<Impl>(std::move(options), router)) {}
 
-HttpServer::~HttpServer() { stop(); }
+HttpServer::~HttpServer() {
+    stop();
+}
 
-bool HttpServer::usesTls() const { return !impl_->options.certFile.empty(); }
+bool HttpServer::usesTls() const {
+    return !impl_->options.certFile.empty();
+}
 
 std::uint16_t HttpServer::start() {
     Impl& m = *impl_;

@@ -12,7 +12,7 @@ class Router;
 
 struct HttpServerOptions {
     std::string listen = "127.0.0.1";
-    std::uint16_t port = 8443;  // 0: any free port
+    std::uint16_t port = 8443;       // 0: any free port
     std::filesystem::path certFile;  // with keyFile: HTTPS, else plain HTTP
     std::filesystem::path keyFile;
     std::string basePath = "/";  // requests outside it get a 404

@@ -22,7 +22,9 @@ void deleteDatabase(const std::filesystem::path& db) {
     }
 }
 
-int threadsOr(int configured, int fallback) { return configured > 0 ? configured : fallback; }
+int threadsOr(int configured, int fallback) {
+    return configured > 0 ? configured : fallback;
+}
 
 int run(const ServerConfig& config) {
     if (config.fresh) {

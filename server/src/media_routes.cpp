@@ -29,10 +29,11 @@ HttpResponse html(const char* page) {
 
 void addMediaRoutes(Router& router, const ApiEndpointFactory& api, const PictureLibrary& pictures,
                     const ServerConfig& config) {
-    router.add("online-status.html", [](const HttpRequest&) { return html(kOnlineStatusPage); },
-               Execution::Inline);
-    router.add("site/store", [](const HttpRequest&) { return html(kStorePage); },
-               Execution::Inline);
+    router.add(
+        "online-status.html", [](const HttpRequest&) { return html(kOnlineStatusPage); },
+        Execution::Inline);
+    router.add(
+        "site/store", [](const HttpRequest&) { return html(kStorePage); }, Execution::Inline);
 
     const std::string appLink =
         config.game.appLink.empty() ? config.baseUrl + "site/store?id=2" : config.game.appLink;

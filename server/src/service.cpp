@@ -86,8 +86,7 @@ struct Service::Parts {
           verifier(config.appSecret, clock),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config)),
-          api(verifier,
-              [this](const std::string& token) { return accounts.authenticate(token); }) {
+          api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
         addMediaRoutes(router, api, pictures, config);
         addAccountRoutes(router, api, accounts);
         addAnalyticsRoutes(router, storage, clock);
@@ -111,6 +110,8 @@ Service::Service(const ServerConfig& config, const Clock& clock)
 
 Service::~Service() = default;
 
-const Router& Service::router() const { return parts_->router; }
+const Router& Service::router() const {
+    return parts_->router;
+}
 
 }  // namespace zanfolino::server

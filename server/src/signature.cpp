@@ -8,7 +8,9 @@ namespace zanfolino::server {
 
 namespace {
 
-bool isUnsigned(const std::string& name) { return name == "hash" || name == "access-token"; }
+bool isUnsigned(const std::string& name) {
+    return name == "hash" || name == "access-token";
+}
 
 const std::string& requireField(const FormFields& fields, const char* name) {
     const auto it = fields.find(name);

@@ -82,9 +82,10 @@ HttpResponse resetPassword(AccountService& accounts, const HttpRequest& request)
 }  // namespace
 
 void addSiteRoutes(Router& router, AccountService& accounts) {
-    router.add("site/resetpassword",
-               [&](const HttpRequest& request) { return resetPassword(accounts, request); },
-               Execution::Blocking);
+    router.add(
+        "site/resetpassword",
+        [&](const HttpRequest& request) { return resetPassword(accounts, request); },
+        Execution::Blocking);
 }
 
 }  // namespace zanfolino::server

@@ -26,7 +26,9 @@ SqliteDb::SqliteDb(const std::string& path) {
     sqlite3_extended_result_codes(db_, 1);
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close(db_); }
+SqliteDb::~SqliteDb() {
+    sqlite3_close(db_);
+}
 
 void SqliteDb::execute(const char* sql) {
     char* error = nullptr;
@@ -37,9 +39,13 @@ void SqliteDb::execute(const char* sql) {
     }
 }
 
-std::int64_t SqliteDb::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t SqliteDb::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-int SqliteDb::changes() const { return sqlite3_changes(db_); }
+int SqliteDb::changes() const {
+    return sqlite3_changes(db_);
+}
 
 Statement::Statement(SqliteDb& db, const char* sql) : db_(db) {
     if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
@@ -47,7 +53,9 @@ Statement::Statement(SqliteDb& db, const char* sql) : db_(db) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Statement& Statement::bind(int index, std::int64_t value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
@@ -96,7 +104,9 @@ bool Statement::run() {
     fail(db_.handle(), "step");
 }
 
-std::int64_t Statement::columnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
+std::int64_t Statement::columnInt(int index) const {
+    return sqlite3_column_int64(stmt_, index);
+}
 
 std::string Statement::columnText(int index) const {
     const auto* text = sqlite3_column_text(stmt_, index);
@@ -105,7 +115,9 @@ std::string Statement::columnText(int index) const {
                 : std::string();
 }
 
-Transaction::Transaction(SqliteDb& db) : db_(db) { db_.execute("BEGIN IMMEDIATE"); }
+Transaction::Transaction(SqliteDb& db) : db_(db) {
+    db_.execute("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
     if (!done_) {

@@ -84,7 +84,9 @@ SqliteStorage::SqliteStorage(const std::string& path) : db_(path) {
     migrate();
 }
 
-int SqliteStorage::latestVersion() { return static_cast<int>(kMigrations.size()); }
+int SqliteStorage::latestVersion() {
+    return static_cast<int>(kMigrations.size());
+}
 
 int SqliteStorage::schemaVersion() {
     const std::lock_guard lock(mutex_);

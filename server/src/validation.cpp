@@ -45,7 +45,8 @@ bool isValidEmail(std::string_view email) {
         return false;
     }
     const std::size_t at = email.find('@');
-    if (at == std::string_view::npos || at == 0 || email.find('@', at + 1) != std::string_view::npos) {
+    if (at == std::string_view::npos || at == 0 ||
+        email.find('@', at + 1) != std::string_view::npos) {
         return false;
     }
     const std::string_view local = email.substr(0, at);

@@ -143,14 +143,16 @@ TEST_F(AccountServiceTest, AResetLinkIsMailedAndWorksOnceWithinAnHour) {
     accounts.resetPassword(link, "neuesPasswort");
     EXPECT_EQ(codeOf([&] { accounts.resetPassword(link, "nochmal1"); }),
               ErrorCode::ResetLinkInvalid);
-    EXPECT_NO_THROW(accounts.login(
-        with(kDevice, {{"username", "hans"}, {"password", "neuesPasswort"}})));
+    EXPECT_NO_THROW(
+        accounts.login(with(kDevice, {{"username", "hans"}, {"password", "neuesPasswort"}})));
 
     accounts.forgetPassword({{"email", "hans@example.de"}});
     const std::string late = mailedLink();
     clock.advance(60 * 60 * 1000);
     EXPECT_EQ(codeOf([&] { accounts.resetPassword(late, "x1234"); }), ErrorCode::ResetLinkInvalid);
-    EXPECT_EQ(codeOf([&] { accounts.forgetPassword({{"email", "nobody@example.de"}}); }),
+    EXPECT_EQ(codeOf([&] {
+                  accounts.forgetPassword({{"email", "nobody@example.de"}});
+              }),
               ErrorCode::EmailUnknown);
 }
 
@@ -170,7 +172,9 @@ TEST_F(AccountServiceTest, FacebookSignInRegistersAndFindsItsUser) {
               }),
               ErrorCode::FacebookAlreadyRegistered);
     // Without a password it cannot sign in by name, but may set a first password.
-    EXPECT_EQ(codeOf([&] { accounts.login(with(kDevice, {{"username", "Fritz"}, {"password", ""}})); }),
+    EXPECT_EQ(codeOf([&] {
+                  accounts.login(with(kDevice, {{"username", "Fritz"}, {"password", ""}}));
+              }),
               ErrorCode::LoginFailed);
     const std::int64_t id = answer["player_id"];
     accounts.changePassword(id, {{"oldPassword", ""}, {"newPassword", "erstesPw"}});

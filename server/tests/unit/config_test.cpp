@@ -23,8 +23,8 @@ TEST(Config, FileThenFlagsAndTheSecretFromItsFile) {
           "# local\nport = 9000\nlisten=0.0.0.0\nbase_url=https://quiz.example/zanfolino/\n"
           "rounds=8\nsecret-file=" +
               (dir / "secret.conf").string() + "\n");
-    const auto c = parseConfig({"--config", (dir / "server.conf").string(), "--port=9100",
-                                "--fresh", "--db", "x.db"});
+    const auto c = parseConfig(
+        {"--config", (dir / "server.conf").string(), "--port=9100", "--fresh", "--db", "x.db"});
     EXPECT_EQ(c.port, 9100);
     EXPECT_EQ(c.listen, "0.0.0.0");
     EXPECT_EQ(c.appSecret, kTestSecret);
@@ -47,12 +47,12 @@ TEST(Config, TheLocalConfigurationFileGivesTheSecretDirectly) {
 TEST(Config, RefusesWhatItCannotUse) {
     const std::string secret = std::string("--app-secret=") + kTestSecret;
     const std::vector<std::vector<std::string>> bad = {
-        {},                                       // no secret
-        {"--app-secret", "short"},                // not 60 characters
+        {},                         // no secret
+        {"--app-secret", "short"},  // not 60 characters
         {"--app-secret", std::string(59, 'a') + "!"},
         {secret, "--port", "70000"},
         {secret, "--port"},
-        {secret, "--cert", "c.pem"},              // without --key
+        {secret, "--cert", "c.pem"},                  // without --key
         {secret, "--base-url", "https://x.example"},  // no trailing slash
         {secret, "--colour", "red"},
         {secret, "stray"},

@@ -9,8 +9,12 @@
 namespace zanfolino::server {
 namespace {
 
-bool isPng(const std::string& b) { return b.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
-bool isJpeg(const std::string& b) { return b.rfind("\xFF\xD8\xFF", 0) == 0; }
+bool isPng(const std::string& b) {
+    return b.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+}
+bool isJpeg(const std::string& b) {
+    return b.rfind("\xFF\xD8\xFF", 0) == 0;
+}
 
 TEST(ShippedContent, HasEveryKindOfPictureAndAConsistentCatalog) {
     const auto dir = defaultContentDir();

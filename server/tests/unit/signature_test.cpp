@@ -106,9 +106,8 @@ TEST_F(SignatureTest, TimestampMustLieWithinFiveMinutes) {
     FakeClock clock;
     SignatureVerifier verifier(kTestSecret, clock);
     for (const auto& c : cases) {
-        FormFields fields{{"x", "1"},
-                          {"app_id", "2"},
-                          {"timestamp", std::to_string(clock.nowMs() + c.offsetMs)}};
+        FormFields fields{
+            {"x", "1"}, {"app_id", "2"}, {"timestamp", std::to_string(clock.nowMs() + c.offsetMs)}};
         const auto result = failure(verifier, withHash(fields, signFields(fields, kTestSecret)));
         EXPECT_EQ(result, c.accepted ? ErrorCode::Internal : ErrorCode::StaleTimestamp)
             << c.offsetMs;

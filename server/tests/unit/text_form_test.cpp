@@ -11,10 +11,10 @@ TEST(PercentDecode, DecodesFormEncoding) {
         const char* in;
         std::optional<std::string> out;
     } cases[] = {
-        {"a+b", "a b"},           // "+" is a space in form data
-        {"a%2Bb", "a+b"},         // the app encodes a real plus
-        {"%C3%A4%c3%b6", "äö"},   // either hex case
-        {"%", std::nullopt},      // truncated escapes
+        {"a+b", "a b"},          // "+" is a space in form data
+        {"a%2Bb", "a+b"},        // the app encodes a real plus
+        {"%C3%A4%c3%b6", "äö"},  // either hex case
+        {"%", std::nullopt},     // truncated escapes
         {"%4", std::nullopt},
         {"ab%zz", std::nullopt},  // not hex
         {"%00", std::string(1, '\0')},
@@ -44,8 +44,11 @@ TEST(ParseForm, RoundTripsThroughEncodeForm) {
 TEST(Utf8, AcceptsWellFormedAndRefusesMalformed) {
     EXPECT_TRUE(isValidUtf8("Grüße, ÄÖÜ ß €"));
     EXPECT_TRUE(isValidUtf8("\xF0\x9F\x98\x80"));  // U+1F600
-    for (const char* bad : {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                            "\xC3", "\xFF", "a\x80" "b", "\xF5\x80\x80\x80"}) {
+    for (const char* bad :
+         {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\xFF",
+          "a\x80"
+          "b",
+          "\xF5\x80\x80\x80"}) {
         EXPECT_FALSE(isValidUtf8(bad)) << ::testing::PrintToString(std::string(bad));
     }
     EXPECT_EQ(utf8Length("Jörg"), 4u);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "config.h"
+#include "form.h"
+#include "https_client.h"
+#include "temp_dir.h"
+
+namespace zanfolino::server {
+class HttpServer;
+class Service;
+class SystemClock;
+}  // namespace zanfolino::server
+
+namespace zanfolino::server::testing {
+
+// A CA and a certificate for localhost/127.0.0.1 signed by it, made with openssl once per run.
+struct TestCertificates {
+    std::filesystem::path ca;
+    std::filesystem::path cert;
+    std::filesystem::path key;
+
+    static const TestCertificates& get();
+};
+
+// The whole service on a free port, over HTTPS (or plain HTTP), with a temporary database and
+// outbox, cheap password hashing and Facebook development tokens.
+class TestService {
+public:
+    explicit TestService(bool tls = true,
+                         const std::function<void(ServerConfig&)>& adjust = nullptr);
+    ~TestService();
+
+    std::uint16_t port() const { return port_; }
+    const ServerConfig& config() const { return config_; }
+    std::filesystem::path outbox() const { return dir_ / "outbox"; }
+    std::unique_ptr<HttpsClient> client() const;
+
+    // Rows of a query on the service's database, one text line per row, for before/after checks.
+    std::string snapshot(const std::string& sql) const;
+
+private:
+    TempDir dir_;
+    ServerConfig config_;
+    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<Service> service_;
+    std::unique_ptr<HttpServer> server_;
+    std::uint16_t port_ = 0;
+};
+
+// Plays the app: builds form requests, signs them and sends them.
+class ApiClient {
+public:
+    explicit ApiClient(const TestService& service) : http_(service.client()) {}
+
+    // Adds timestamp (now), app_id and hash.
+    static FormFields sign(FormFields fields, std::int64_t timestampMs = 0);
+
+    ClientResponse get(const std::string& endpoint, const FormFields& fields,
+                       const std::string& token = {});
+    ClientResponse post(const std::string& endpoint, const FormFields& fields,
+                        const std::string& token = {}, bool withSignature = true);
+    ClientResponse raw(const std::string& method, const std::string& target,
+                       const std::string& body = {},
+                       const std::string& contentType = "application/x-www-form-urlencoded") {
+        return http_->request(method, target, body, contentType);
+    }
+
+private:
+    std::unique_ptr<HttpsClient> http_;
+};
+
+FormFields deviceFields();
+
+}  // namespace zanfolino::server::testing
