@@ -1,5 +1,6 @@
 #include "duel/DuelManager.h"
 
+#include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
 
 namespace zanfolino {
@@ -9,19 +10,11 @@ DuelManager& DuelManager::instance() {
 }
 
 void DuelManager::setRoundTime(int seconds) {
-    if (_roundTime == seconds) {
-        return;
-    }
-    _roundTime = seconds;
-    emit roundTimeChanged();
+    assignChanged(_roundTime, seconds, [this] { emit roundTimeChanged(); });
 }
 
 void DuelManager::setMaxRounds(int rounds) {
-    if (_maxRounds == rounds) {
-        return;
-    }
-    _maxRounds = rounds;
-    emit maxRoundsChanged();
+    assignChanged(_maxRounds, rounds, [this] { emit maxRoundsChanged(); });
 }
 
 void DuelManager::flush() {}

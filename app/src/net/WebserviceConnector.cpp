@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Platform.h"
+#include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
 #include "shell/AppSettings.h"
 #include "shell/Configuration.h"
@@ -135,19 +136,11 @@ void WebserviceConnector::setBusy(bool busy) {
 }
 
 void WebserviceConnector::setManualRefresh(bool value) {
-    if (_manualRefresh == value) {
-        return;
-    }
-    _manualRefresh = value;
-    emit manualRefreshChanged();
+    assignChanged(_manualRefresh, value, [this] { emit manualRefreshChanged(); });
 }
 
 void WebserviceConnector::setFacebookRegistration(bool value) {
-    if (_facebookRegistration == value) {
-        return;
-    }
-    _facebookRegistration = value;
-    emit facebookRegistrationChanged();
+    assignChanged(_facebookRegistration, value, [this] { emit facebookRegistrationChanged(); });
 }
 
 void WebserviceConnector::checkVital() {

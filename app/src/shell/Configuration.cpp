@@ -3,6 +3,7 @@
 #include "platform/DeviceInfo.h"
 #include "platform/FileStore.h"
 #include "platform/Platform.h"
+#include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
 #include "shell/AppSettings.h"
 #include "shell/DialogManager.h"
@@ -15,18 +16,6 @@
 #include <QQuickItem>
 
 namespace zanfolino {
-
-namespace {
-// Stores the value and announces it when it really changed.
-template <typename T, typename Signal>
-void assign(Configuration* self, T& field, const T& value, Signal changed) {
-    if (field == value) {
-        return;
-    }
-    field = value;
-    (self->*changed)();
-}
-}  // namespace
 
 QString Configuration::GCM_SENDER_ID() {
     return AppSettings::current().gcmSenderId;
@@ -49,62 +38,53 @@ Configuration::Configuration() {
 }
 
 void Configuration::setHasNavigation(bool value) {
-    assign(this, _hasNavigation, value, &Configuration::hasNavigationChanged);
+    assignChanged(_hasNavigation, value, [this] { emit hasNavigationChanged(); });
 }
 
 void Configuration::setHasBack(bool value) {
-    if (_hasBack == value) {
-        return;
-    }
-    _hasBack = value;
-    emit propertyChange(QStringLiteral("hasBack"));
+    assignChanged(_hasBack, value, [this] { emit propertyChange(QStringLiteral("hasBack")); });
 }
 
 void Configuration::setHasSettings(bool value) {
-    assign(this, _hasSettings, value, &Configuration::hasSettingsChanged);
+    assignChanged(_hasSettings, value, [this] { emit hasSettingsChanged(); });
 }
 
 void Configuration::setHasSurrender(bool value) {
-    assign(this, _hasSurrender, value, &Configuration::hasSurrenderChanged);
+    assignChanged(_hasSurrender, value, [this] { emit hasSurrenderChanged(); });
 }
 
 void Configuration::setHasInfo(bool value) {
-    assign(this, _hasInfo, value, &Configuration::hasInfoChanged);
+    assignChanged(_hasInfo, value, [this] { emit hasInfoChanged(); });
 }
 
 void Configuration::setHasFriendDelete(bool value) {
-    if (_hasFriendDelete == value) {
-        return;
-    }
-    _hasFriendDelete = value;
-    emit hasFriendDeleteChanged();
-    if (value) {
+    if (assignChanged(_hasFriendDelete, value, [this] { emit hasFriendDeleteChanged(); }) &&
+        value) {
         PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_EDIT);
     }
 }
 
 void Configuration::setHasBanner(bool value) {
-    assign(this, _hasBanner, value, &Configuration::hasBannerChanged);
+    assignChanged(_hasBanner, value, [this] { emit hasBannerChanged(); });
 }
 
 void Configuration::setIsScrolling(bool value) {
-    assign(this, _isScrolling, value, &Configuration::isScrollingChanged);
+    assignChanged(_isScrolling, value, [this] { emit isScrollingChanged(); });
 }
 
 void Configuration::setWidth(qreal value) {
-    assign(this, _width, value, &Configuration::widthChanged);
+    assignChanged(_width, value, [this] { emit widthChanged(); });
 }
 
 void Configuration::setHeight(qreal value) {
-    assign(this, _height, value, &Configuration::heightChanged);
+    assignChanged(_height, value, [this] { emit heightChanged(); });
 }
 
 void Configuration::setSplash(QObject* splash) {
-    if (_splash == splash) {
-        return;
+    if (_splash != splash) {
+        _splash = splash;
+        emit splashChanged();
     }
-    _splash = splash;
-    emit splashChanged();
 }
 
 void Configuration::removeSplash() {
@@ -120,19 +100,19 @@ void Configuration::removeSplash() {
 }
 
 void Configuration::setSearchResults(const QVariantList& value) {
-    assign(this, _searchResults, value, &Configuration::searchResultsChanged);
+    assignChanged(_searchResults, value, [this] { emit searchResultsChanged(); });
 }
 
 void Configuration::setDownload(const QString& value) {
-    assign(this, _download, value, &Configuration::downloadChanged);
+    assignChanged(_download, value, [this] { emit downloadChanged(); });
 }
 
 void Configuration::setSponsorsPerSite(int value) {
-    assign(this, _sponsorsPerSite, value, &Configuration::sponsorsPerSiteChanged);
+    assignChanged(_sponsorsPerSite, value, [this] { emit sponsorsPerSiteChanged(); });
 }
 
 void Configuration::setRequestTimeout(int seconds) {
-    assign(this, _requestTimeout, seconds, &Configuration::requestTimeoutChanged);
+    assignChanged(_requestTimeout, seconds, [this] { emit requestTimeoutChanged(); });
 }
 
 QString Configuration::version() const {
