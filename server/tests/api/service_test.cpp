@@ -155,7 +155,7 @@ TEST(Service, AnswersGarbageWithABadRequest) {
     for (const std::string& garbage :
          {std::string("NOT HTTP AT ALL\r\n\r\n"), std::string("GET / HTTP/9.9\r\n\r\n"),
           std::string("POST /apiv2/players/do/login HTTP/1.1\r\nContent-Length: -5\r\n\r\n"),
-          std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 17)}) {
+          std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15)}) {
         const int fd = connectTo(service.port());
         ASSERT_GE(fd, 0);
         const std::string answer = exchange(fd, garbage, "}");
