@@ -99,8 +99,8 @@ QString WebserviceConnector::endpointUrl(const Endpoint& endpoint) const {
     return _apiBase + endpoint.path;
 }
 
-void WebserviceConnector::registerHandler(const Endpoint& endpoint, AnswerHandler handler) {
-    _handlers.insert(endpointUrl(endpoint), std::move(handler));
+void WebserviceConnector::registerHandler(const Endpoint& endpoint, const AnswerHandler& handler) {
+    _handlers.insert(endpointUrl(endpoint), handler);
 }
 
 void WebserviceConnector::setIsOnline(bool online) {

@@ -71,7 +71,7 @@ public:
     // The endpoint's full URL: base URL + "apiv2/" + path.
     QString endpointUrl(const Endpoint& endpoint) const;
     // The handler of an endpoint's answers; later registrations replace earlier ones.
-    void registerHandler(const Endpoint& endpoint, AnswerHandler handler);
+    void registerHandler(const Endpoint& endpoint, const AnswerHandler& handler);
 
     // A random display order of a question's answers.
     template <typename T>

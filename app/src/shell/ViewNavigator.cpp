@@ -15,8 +15,8 @@ ViewNavigator::~ViewNavigator() {
     delete _active.data();
 }
 
-void ViewNavigator::registerView(const QString& name, Factory factory) {
-    factories().insert(name, std::move(factory));
+void ViewNavigator::registerView(const QString& name, const Factory& factory) {
+    factories().insert(name, factory);
 }
 
 QString ViewNavigator::activeViewName() const {

@@ -30,7 +30,7 @@ public:
     ~ViewNavigator() override;
 
     // Screens known by name. An unknown name makes a plain View of that name.
-    static void registerView(const QString& name, Factory factory);
+    static void registerView(const QString& name, const Factory& factory);
     template <typename T>
     static void registerView(const QString& name) {
         registerView(name, [] { return new T(); });
