@@ -68,6 +68,8 @@ Window {
             height: visible ? width * implicitHeight / Math.max(1, implicitWidth) : 0
             visible: Configuration.hasBanner && status === Image.Ready
             fillMode: Image.PreserveAspectFit
+            source: BannerProvider.banner
+            cache: false
         }
 
         Image {

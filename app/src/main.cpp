@@ -1,10 +1,13 @@
 #include "shell/Main.h"
 #include "buildsettings.h"
+#include "media/ImageProvider.h"
+#include "media/PictureImageProvider.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/HttpReachabilityMonitor.h"
 #include "platform/LocalFileStore.h"
 #include "platform/Platform.h"
 #include "platform/QmlDialogs.h"
+#include "platform/QtAudioPlayer.h"
 #include "platform/QtClock.h"
 #include "platform/QtHttpClient.h"
 #include "platform/QtRandom.h"
@@ -87,6 +90,7 @@ int main(int argc, char* argv[]) {
     QmlDialogs dialogs;
     LocalFileStore files(dataDir);
     DesktopDeviceInfo device;
+    QtAudioPlayer audio(QUrl(QStringLiteral("qrc:/Zanfolino/assets/")));
 
     Platform platform;
     platform.clock = &clock;
@@ -96,6 +100,7 @@ int main(int argc, char* argv[]) {
     platform.dialogs = &dialogs;
     platform.files = &files;
     platform.device = &device;
+    platform.audio = &audio;
     platform.openKeyValueStore = [](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<SettingsKeyValueStore>(name);
     };
@@ -119,6 +124,7 @@ int main(int argc, char* argv[]) {
                              }
                          });
         engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.addImageProvider(ImageProvider::IMAGE_PROVIDER_ID, new PictureImageProvider());
         engine.load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/Main.qml")));
         if (engine.rootObjects().isEmpty()) {
             return 1;

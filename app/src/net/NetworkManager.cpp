@@ -1,5 +1,11 @@
 #include "net/NetworkManager.h"
 
+#include "media/AvatarProvider.h"
+#include "media/BannerProvider.h"
+#include "media/CategoryProvider.h"
+#include "media/CorporateProvider.h"
+#include "media/SoundManager.h"
+#include "media/SponsorProvider.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
@@ -41,6 +47,12 @@ void NetworkManager::onStatus(bool available) {
 void NetworkManager::initSubsystems() {
     // Order matters: the caches create their folders before the settings answer can hand them
     // their lists, and the tracker comes last.
+    SponsorProvider::instance().init();
+    AvatarProvider::instance().init();
+    BannerProvider::instance().init();
+    CategoryProvider::instance().init();
+    CorporateProvider::instance().init();
+    SoundManager::instance().init();
     WebserviceConnector::instance().init();
     PiwikTracker::getInstance().init();
 }

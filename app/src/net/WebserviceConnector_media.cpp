@@ -1,8 +1,16 @@
 // Settings and picture list.
 #include "duel/DuelManager.h"
+#include "media/AvatarProvider.h"
+#include "media/BannerProvider.h"
+#include "media/CategoryProvider.h"
+#include "media/CorporateProvider.h"
+#include "media/SponsorProvider.h"
 #include "net/RequestSigner.h"
 #include "net/WebserviceConnector.h"
 #include "shell/Configuration.h"
+#include "shell/DialogManager.h"
+
+#include <QJsonArray>
 
 namespace zanfolino {
 
@@ -51,6 +59,24 @@ void WebserviceConnector::installMediaHandlers() {
                              (timeout.isString() && timeout.toString().isEmpty());
         configuration.setRequestTimeout(missing ? 20 : leadingInteger(timeout));
         fetchImages();
+    });
+    registerHandler(ENDPOINT_IMAGES, [](const QJsonValue& answer) {
+        const QJsonObject lists = requiredObject(answer);
+        DialogManager::instance().loading(true);
+        // A missing list counts as empty: that cache's folder is emptied.
+        const auto list = [&lists](const char* key) {
+            return lists.value(QLatin1String(key)).toArray();
+        };
+        // A cache with nothing to do completes inside checkImages; holding one waiter over
+        // the hand-over keeps the count from reaching 0 before the last cache has started.
+        auto& configuration = Configuration::instance();
+        configuration.registerWaiter();
+        AvatarProvider::instance().checkImages(list("avatars"));
+        SponsorProvider::instance().checkImages(list("sponsor-logos"));
+        CategoryProvider::instance().checkImages(list("categories"));
+        CorporateProvider::instance().checkImages(list("corporate-logos"));
+        BannerProvider::instance().checkImages(list("sponsor-banners"));
+        configuration.clearWaiter();
     });
 }
 

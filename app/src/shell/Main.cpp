@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "duel/DuelManager.h"
+#include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
@@ -114,6 +115,7 @@ QUrl Main::pageFor(const QString& viewName) const {
 
 void Main::onViewAdded(View* view) {
     Q_UNUSED(view);
+    BannerProvider::instance().updateBanner();
     auto& configuration = Configuration::instance();
     configuration.setHasFriendDelete(false);
     configuration.setHasSurrender(false);

@@ -1,5 +1,14 @@
 #include "shell/QmlTypes.h"
 
+#include "duel/StartView.h"
+#include "media/AvatarProvider.h"
+#include "media/BannerProvider.h"
+#include "media/CategoryProvider.h"
+#include "media/CorporateProvider.h"
+#include "media/SoundManager.h"
+#include "media/SponsorManager.h"
+#include "media/SponsorProvider.h"
+#include "media/SponsorsView.h"
 #include "net/WebserviceConnector.h"
 #include "platform/QmlDialogs.h"
 #include "shell/Configuration.h"
@@ -25,6 +34,8 @@ void single(const char* name, T* object) {
 
 void registerViews() {
     ViewNavigator::registerView<SplashView>(QStringLiteral("SplashView"));
+    ViewNavigator::registerView<SponsorsView>(QStringLiteral("SponsorsView"));
+    ViewNavigator::registerView<StartView>(QStringLiteral("StartView"));
 }
 }  // namespace
 
@@ -37,6 +48,17 @@ void registerQmlTypes(QmlDialogs* dialogs) {
     single("ViewHandler", &ViewHandler::instance());
     single("WebserviceConnector", &WebserviceConnector::instance());
     single("Main", &Main::instance());
+    qmlRegisterUncreatableType<SponsorLogo>(kUri, 1, 0, "SponsorLogo",
+                                            QStringLiteral("made by the sponsor splash"));
+    qmlRegisterUncreatableType<Sponsor>(kUri, 1, 0, "Sponsor",
+                                        QStringLiteral("made by the sponsor registry"));
+    single("AvatarProvider", &AvatarProvider::instance());
+    single("SponsorProvider", &SponsorProvider::instance());
+    single("CategoryProvider", &CategoryProvider::instance());
+    single("CorporateProvider", &CorporateProvider::instance());
+    single("BannerProvider", &BannerProvider::instance());
+    single("SponsorManager", &SponsorManager::instance());
+    single("SoundManager", &SoundManager::instance());
     single("Dialogs", dialogs);
     static ZanfolinoTransitionFactory transitions;
     single("ZanfolinoTransitionFactory", &transitions);

@@ -1,0 +1,34 @@
+#include "media/AvatarProvider.h"
+
+#include "account/User.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "platform/SingleInstance.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zanfolino {
+
+AvatarProvider& AvatarProvider::instance() {
+    return SingleInstance<AvatarProvider>::get();
+}
+
+AvatarProvider::AvatarProvider() : ImageProvider(QStringLiteral("avatars")) {}
+
+QString AvatarProvider::getRandomAvatarID() const {
+    const QStringList all = names();
+    Random* random = Platform::current().random;
+    if (all.isEmpty() || random == nullptr) {
+        return {};
+    }
+    const auto position = static_cast<qsizetype>(std::floor(random->next() * all.size()));
+    return all[std::clamp<qsizetype>(position, 0, all.size() - 1)];
+}
+
+void AvatarProvider::complete() {
+    ImageProvider::complete();
+    User::instance().setAvatar(0);  // the first avatar, until the user file or a login says
+}
+
+}  // namespace zanfolino

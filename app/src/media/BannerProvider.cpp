@@ -1,0 +1,75 @@
+#include "media/BannerProvider.h"
+
+#include "platform/SingleInstance.h"
+#include "shell/Configuration.h"
+#include "shell/ViewHandler.h"
+
+#include <QJsonObject>
+
+namespace zanfolino {
+
+BannerProvider& BannerProvider::instance() {
+    return SingleInstance<BannerProvider>::get();
+}
+
+BannerProvider::BannerProvider() : ImageProvider(QStringLiteral("banners")) {}
+
+QImage BannerProvider::blank() {
+    static const QImage image = [] {
+        QImage line(1200, 1, QImage::Format_RGB32);
+        line.fill(Qt::white);
+        return line;
+    }();
+    return image;
+}
+
+QUrl BannerProvider::bannerUrl() const {
+    return QUrl(QStringLiteral("image://%1/banner/%2").arg(IMAGE_PROVIDER_ID).arg(_serial));
+}
+
+void BannerProvider::namesLoaded() {
+    _positions.clear();
+    const QStringList all = names();
+    for (const QJsonValue& entry : checkedList()) {
+        const QJsonObject object = entry.toObject();
+        const QString position = object.value(QLatin1String("position")).toString();
+        // Ids may come as numbers or text.
+        const QJsonValue id = object.value(QLatin1String("banner_id"));
+        const QString name = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+        _positions.insert(position, static_cast<int>(all.indexOf(name)));
+    }
+}
+
+void BannerProvider::updateBanner() {
+    const QString screen = ViewHandler::instance().navigator()->activeViewName();
+    QString position;
+    if (screen == QLatin1String("StartView")) {
+        position = MAINMENU;
+    } else if (screen == QLatin1String("GameSummaryView")) {
+        position = GAMEFINISH;
+    }
+    const int index = position.isEmpty() ? -1 : _positions.value(position, -1);
+    const QList<QImage> decoded = images();
+    if (index >= 0 && index < decoded.size()) {
+        setBanner(decoded[index]);
+        return;
+    }
+    setBanner(blank());
+    Configuration::instance().setHasBanner(false);
+}
+
+void BannerProvider::complete() {
+    ImageProvider::complete();
+    updateBanner();
+}
+
+void BannerProvider::setBanner(const QImage& image) {
+    if (image.cacheKey() == _banner.cacheKey()) {
+        return;
+    }
+    _banner = image;
+    ++_serial;
+    emit bannerChanged();
+}
+
+}  // namespace zanfolino

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "media/ImageProvider.h"
+
+namespace zanfolino {
+
+// The game's own logos; they fill up the pages of the sponsor splash.
+class CorporateProvider : public ImageProvider {
+    Q_OBJECT
+public:
+    static CorporateProvider& instance();
+    CorporateProvider();
+};
+
+}  // namespace zanfolino

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "media/SoundObject.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+namespace zanfolino {
+
+// The six sound effects: loaded once, one at a time, only while the user's sound setting is
+// on, and silent from start-up until the start screen is first shown.
+class SoundManager : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString WON = QStringLiteral("soundWon");
+    static inline const QString LOST = QStringLiteral("soundLost");
+    static inline const QString BACK = QStringLiteral("soundBack");
+    static inline const QString GAME = QStringLiteral("soundGame");
+    static inline const QString WRONG = QStringLiteral("soundWrong");
+    static inline const QString CORRECT = QStringLiteral("soundCorrect");
+
+    static SoundManager& instance();
+
+    // Loads the effects and starts muted. Once per start.
+    void init();
+    // Plays one effect, cutting the one before it; nothing while the sound setting is off.
+    Q_INVOKABLE void play(const QString& id);
+    // True: all the app's sound output at volume 0; false: at 1.
+    Q_INVOKABLE void mute(bool muted);
+
+    SoundObject* sound(const QString& id) const { return _sounds.value(id); }
+    SoundObject* active() const { return _active; }
+
+private:
+    QHash<QString, SoundObject*> _sounds;
+    QPointer<SoundObject> _active;
+};
+
+}  // namespace zanfolino
