@@ -110,6 +110,8 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.networkThreads = static_cast<int>(number(key, value, 0, 256));
         } else if (key == "workers") {
             c.workerThreads = static_cast<int>(number(key, value, 0, 256));
+        } else if (key == "hash-threads") {
+            c.hashingThreads = static_cast<int>(number(key, value, 0, 256));
         } else if (key == "argon2-ops") {
             c.argon2Ops = static_cast<unsigned long long>(number(key, value, 1, 1000));
         } else if (key == "argon2-mem-kib") {
@@ -227,7 +229,8 @@ std::string usage() {
   --pictures DIR         picture folder (default: <content>/pictures)
   --outbox DIR           folder for outgoing mails (default: outbox next to the database)
   --threads N            network threads (one per core, at most 8)
-  --workers N            worker threads for storage and password hashing (one per core)
+  --workers N            worker threads for storage (one per core)
+  --hash-threads N       threads for password hashing (2; more slow everything down)
   --argon2-ops N --argon2-mem-kib N   password hashing cost (libsodium interactive)
   --session-days N       lifetime of an access token (90)
   --question-time N --rounds N --sponsors-per-page N --request-timeout N --app-link URL

@@ -31,6 +31,7 @@ struct ServerConfig {
     bool facebookDevTokens = false;
     int networkThreads = 0;            // 0: one per core, at most 8
     int workerThreads = 0;             // 0: one per core, at least 2
+    int hashingThreads = 0;            // 0: two (one on a single core)
     unsigned long long argon2Ops = 0;  // 0: libsodium's interactive limits
     std::size_t argon2MemKiB = 0;
     int sessionDays = 90;

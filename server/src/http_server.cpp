@@ -36,6 +36,7 @@ constexpr std::chrono::seconds kWriteTimeout{30};
 struct Shared {
     const Router& router;
     net::thread_pool& workers;
+    net::thread_pool& hashers;
     const HttpServerOptions& options;
 };
 
@@ -114,8 +115,9 @@ private:
             write(run(route, req), keepAlive, head);
             return;
         }
-        net::post(shared_.workers, [self = self().shared_from_this(), &route, req = std::move(req),
-                                    keepAlive, head]() mutable {
+        auto& pool = route.execution == Execution::Hashing ? shared_.hashers : shared_.workers;
+        net::post(pool, [self = self().shared_from_this(), &route, req = std::move(req), keepAlive,
+                         head]() mutable {
             HttpResponse response = run(route, req);
             auto executor = self->stream().get_executor();
             net::post(executor,
@@ -243,7 +245,8 @@ struct HttpServer::Impl {
         : options(std::move(o)),
           router(r),
           workers(static_cast<std::size_t>(std::max(1, options.workerThreads))),
-          shared{router, workers, options} {}
+          hashers(static_cast<std::size_t>(std::max(1, options.hashingThreads))),
+          shared{router, workers, hashers, options} {}
 
     void accept() {
         acceptor.async_accept(
@@ -279,6 +282,7 @@ struct HttpServer::Impl {
     net::steady_timer retry{ioc};
     std::optional<ssl::context> tls;
     net::thread_pool workers;
+    net::thread_pool hashers;
     Shared shared;
     std::vector<std::thread> threads;
     bool stopped = false;
@@ -352,8 +356,10 @@ void HttpServer::stop() {
     for (auto& t : m.threads) {
         t.join();
     }
-    m.workers.stop();
-    m.workers.join();
+    for (auto* pool : {&m.workers, &m.hashers}) {
+        pool->stop();
+        pool->join();
+    }
 }
 
 void raiseOpenFileLimit() {

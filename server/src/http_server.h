@@ -18,6 +18,7 @@ struct HttpServerOptions {
     std::string basePath = "/";  // requests outside it get a 404
     int networkThreads = 1;
     int workerThreads = 2;
+    int hashingThreads = 2;  // password hashing; more than a few gain nothing (see README)
     std::chrono::seconds idleTimeout{120};  // a keep-alive connection may idle this long
     std::size_t bodyLimit = 64 * 1024;
 };

@@ -42,6 +42,7 @@ int run(const ServerConfig& config) {
     options.basePath = config.basePath();
     options.networkThreads = threadsOr(config.networkThreads, std::min(cores, 8));
     options.workerThreads = threadsOr(config.workerThreads, std::max(cores, 2));
+    options.hashingThreads = threadsOr(config.hashingThreads, std::min(cores, 2));
     raiseOpenFileLimit();
 
     // Network threads inherit this mask, so the signals reach only sigwait below.

@@ -8,8 +8,9 @@
 namespace zanfolino::server {
 
 // Where a handler runs. Quick handlers answer from memory on the network thread; blocking ones
-// (storage, password hashing) go to the worker pool so network threads never wait.
-enum class Execution { Inline, Blocking };
+// (storage) go to the worker pool so network threads never wait; password hashing has a pool of
+// its own, so a wave of logins cannot hold up every other request that needs the database.
+enum class Execution { Inline, Blocking, Hashing };
 
 struct Route {
     Handler handler;

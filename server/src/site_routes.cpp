@@ -85,7 +85,7 @@ void addSiteRoutes(Router& router, AccountService& accounts) {
     router.add(
         "site/resetpassword",
         [&](const HttpRequest& request) { return resetPassword(accounts, request); },
-        Execution::Blocking);
+        Execution::Hashing);
 }
 
 }  // namespace zanfolino::server
