@@ -4,6 +4,7 @@
 #include "media/PictureImageProvider.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/HttpReachabilityMonitor.h"
+#include "platform/KeychainCredentialStore.h"
 #include "platform/LocalFileStore.h"
 #include "platform/Platform.h"
 #include "platform/QmlDialogs.h"
@@ -90,6 +91,7 @@ int main(int argc, char* argv[]) {
     QmlDialogs dialogs;
     LocalFileStore files(dataDir);
     DesktopDeviceInfo device;
+    KeychainCredentialStore credentials;
     QtAudioPlayer audio(QUrl(QStringLiteral("qrc:/Zanfolino/assets/")));
 
     Platform platform;
@@ -100,6 +102,7 @@ int main(int argc, char* argv[]) {
     platform.dialogs = &dialogs;
     platform.files = &files;
     platform.device = &device;
+    platform.credentials = &credentials;
     platform.audio = &audio;
     platform.openKeyValueStore = [](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<SettingsKeyValueStore>(name);

@@ -13,6 +13,7 @@ TestPlatform::TestPlatform() {
     p.http = &http;
     p.dialogs = &dialogs;
     p.files = &files;
+    p.credentials = &credentials;
     p.device = &device;
     p.openKeyValueStore = [this](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<MemoryKeyValueStore>(&keyValueStores[name]);

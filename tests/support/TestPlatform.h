@@ -6,6 +6,7 @@
 #include "FakeReachabilityMonitor.h"
 #include "ManualClock.h"
 #include "ManualScheduler.h"
+#include "MemoryCredentialStore.h"
 #include "MemoryFileStore.h"
 #include "MemoryKeyValueStore.h"
 #include "SequenceRandom.h"
@@ -39,6 +40,7 @@ public:
     FakeHttpClient http;
     FakeDialogs dialogs;
     MemoryFileStore files;
+    MemoryCredentialStore credentials;
     FakeDeviceInfo device;
     // Contents of the key-value stores by name; they survive reopening within one test.
     QMap<QString, QMap<QString, QVariant>> keyValueStores;

@@ -1,12 +1,97 @@
 #include "account/User.h"
 
+#include "media/AvatarProvider.h"
+#include "net/WebserviceConnector.h"
+#include "platform/CredentialStore.h"
+#include "platform/FileStore.h"
+#include "platform/Platform.h"
+#include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
+#include "shell/Configuration.h"
+#include "shell/DialogManager.h"
 #include "shell/ViewHandler.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QtEndian>
+#include <cmath>
+#include <limits>
 
 namespace zanfolino {
 
+namespace {
+const QString kUsername = QStringLiteral("username");
+const QString kAvatar = QStringLiteral("avatar");
+const QString kAvatarIndex = QStringLiteral("avatarIndex");
+const QString kEmail = QStringLiteral("email");
+const QString kId = QStringLiteral("id");
+const QString kSound = QStringLiteral("sound");
+// Keys of old files, moved out into the credential store when found.
+const QString kOldPassword = QStringLiteral("password");
+const QString kOldToken = QStringLiteral("accessToken");
+
+constexpr qsizetype kLengthBytes = 2;
+
+FileStore* files() {
+    return Platform::current().files;
+}
+
+CredentialStore* credentials() {
+    return Platform::current().credentials;
+}
+
+// A stored number as an unsigned 32-bit value; numbers outside the range or not a number
+// give 0.
+quint32 unsignedOf(const QJsonValue& value) {
+    double number = 0;
+    if (value.isDouble()) {
+        number = value.toDouble();
+    } else if (value.isString()) {
+        bool ok = false;
+        number = value.toString().trimmed().toDouble(&ok);
+        if (!ok) {
+            number = 0;
+        }
+    } else if (value.isBool()) {
+        number = value.toBool() ? 1 : 0;
+    }
+    if (!std::isfinite(number) || number < 0 || number > std::numeric_limits<quint32>::max()) {
+        return 0;
+    }
+    return static_cast<quint32>(number);
+}
+
+QString textOf(const QJsonValue& value) {
+    return value.isString() ? value.toString() : value.toVariant().toString();
+}
+
+// Loose equality of two ids as a scripting language would compare them: 12 equals "12".
+bool looselyEqual(const QVariant& record, const QString& id) {
+    if (record.typeId() == QMetaType::QString) {
+        return record.toString() == id;
+    }
+    bool ok = false;
+    const double wanted = id.trimmed().toDouble(&ok);
+    if (!ok) {
+        return false;
+    }
+    bool recordOk = false;
+    const double have = record.toDouble(&recordOk);
+    return recordOk && have == wanted;
+}
+}  // namespace
+
 User& User::instance() {
     return SingleInstance<User>::get();
+}
+
+User::User() = default;
+
+QString User::userFile() const {
+    return QDir(Configuration::instance().baseFolder()).filePath(USER_FILE);
 }
 
 void User::setLoginStatus(const QString& status) {
@@ -14,7 +99,52 @@ void User::setLoginStatus(const QString& status) {
         return;
     }
     _loginStatus = status;
+    if (status == LOGGEDIN) {
+        loadUserData();
+    }
     emit loginStatusChanged();
+}
+
+void User::setUsername(const QString& username) {
+    if (assignChanged(_username, username, [this] { emit usernameChanged(); })) {
+        updatePlayer();
+    }
+}
+
+void User::setPassword(const QString& password) {
+    assignChanged(_password, password, [this] { emit passwordChanged(); });
+}
+
+void User::setEmail(const QString& email) {
+    assignChanged(_email, email, [this] { emit emailChanged(); });
+}
+
+void User::setAvatar(quint32 position) {
+    if (_avatar == position) {
+        return;
+    }
+    _avatar = position;
+    const QStringList names = AvatarProvider::instance().names();
+    quint32 avatarId = 0;
+    if (position < static_cast<quint64>(names.size())) {
+        bool ok = false;
+        avatarId = names.at(static_cast<qsizetype>(position)).toUInt(&ok);
+        if (!ok) {
+            avatarId = 0;
+        }
+    }
+    _avatarIndex = avatarId;  // directly: the position's event stands for both
+    emit avatarChanged();
+    updatePlayer();
+}
+
+void User::setAvatarIndex(quint32 avatarId) {
+    assignChanged(_avatarIndex, avatarId, [this] { emit avatarIndexChanged(); });
+}
+
+void User::setFacebookToken(const QString& token) {
+    _facebookToken = token;
+    emit facebookToken(token);
 }
 
 void User::setAccessToken(const QString& token) {
@@ -22,25 +152,237 @@ void User::setAccessToken(const QString& token) {
         return;
     }
     _accessToken = token;
-    if (_accessToken.isEmpty() && _id == 0) {
-        setLoginStatus(LOGGEDOUT);
-    }
+    save();
     emit accessTokenChanged();
 }
 
 void User::setId(quint32 id) {
-    if (_id == id) {
+    if (assignChanged(_userId, id, [this] { emit idChanged(); })) {
+        updatePlayer();
+    }
+}
+
+void User::setSound(bool on) {
+    if (_sound == on) {
         return;
     }
-    _id = id;
-    emit idChanged();
+    _sound = on;
+    save();
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_SOUND);
+    emit soundChanged();
+}
+
+void User::setFriends(QVariantList friends) {
+    for (QVariant& record : friends) {
+        QVariantMap map = record.toMap();
+        map.insert(QStringLiteral("friend"), true);
+        record = map;
+    }
+    assignChanged(_friends, std::move(friends), [this] { emit friendsChanged(); });
+}
+
+bool User::isFriend(const QString& playerId) const {
+    return std::any_of(_friends.begin(), _friends.end(), [&](const QVariant& record) {
+        return looselyEqual(record.toMap().value(QStringLiteral("player_id")), playerId);
+    });
+}
+
+void User::updatePlayer() {
+    // Holders of the previous player keep it unchanged; it lives on as a child of the record.
+    auto* player = new Player(this);
+    player->setName(_username);
+    player->setAvatar(QString::number(_avatarIndex));
+    player->setId(_userId);
+    _player = player;
+    emit playerChanged();
+}
+
+void User::loadUserData() {
+    auto& connector = WebserviceConnector::instance();
+    connector.getFriends();
+    connector.loadActiveGames();
+}
+
+QJsonObject User::fileObject() const {
+    return QJsonObject{
+        {kUsername, _username},
+        {kAvatar, static_cast<double>(_avatar)},
+        {kAvatarIndex, static_cast<double>(_avatarIndex)},
+        {kEmail, _email},
+        {kId, static_cast<double>(_userId)},
+        {kSound, _sound},
+    };
+}
+
+bool User::writeFile() {
+    FileStore* store = files();
+    if (store == nullptr) {
+        return false;
+    }
+    const QByteArray text = QJsonDocument(fileObject()).toJson(QJsonDocument::Compact);
+    if (text.size() > 0xFFFF) {
+        return false;  // the length would not fit its two bytes
+    }
+    QByteArray bytes(kLengthBytes, '\0');
+    qToBigEndian(static_cast<quint16>(text.size()), bytes.data());
+    return store->write(userFile(), bytes + text);
+}
+
+void User::deleteStored() {
+    if (FileStore* store = files(); store != nullptr && store->exists(userFile())) {
+        store->remove(userFile());
+    }
+    if (CredentialStore* secrets = credentials()) {
+        secrets->remove(PASSWORD_ENTRY);
+        secrets->remove(TOKEN_ENTRY);
+    }
+}
+
+void User::save() {
+    if (!_accessToken.isEmpty() && _userId > 0) {
+        writeFile();
+        if (CredentialStore* secrets = credentials()) {
+            secrets->write(PASSWORD_ENTRY, _password);
+            secrets->write(TOKEN_ENTRY, _accessToken);
+        }
+    }
+    if (_accessToken.isEmpty() && _userId == 0) {
+        deleteStored();
+        setLoginStatus(LOGGEDOUT);
+    }
+}
+
+std::optional<QJsonObject> User::readFile() const {
+    const auto bytes = files()->read(userFile());
+    if (!bytes || bytes->size() < kLengthBytes) {
+        return std::nullopt;
+    }
+    const quint16 length = qFromBigEndian<quint16>(bytes->constData());
+    if (bytes->size() < kLengthBytes + length) {
+        return std::nullopt;  // truncated
+    }
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(bytes->mid(kLengthBytes, length), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+void User::init() {
+    if (files() == nullptr || !files()->exists(userFile())) {
+        return;
+    }
+    const auto object = readFile();
+    if (!object) {
+        // A damaged file cannot say who is signed in: it counts as no file at all, and goes
+        // with its credential entries so that the next login writes a sound one.
+        deleteStored();
+        return;
+    }
+    // Direct stores: loading announces nothing and runs no setter's side effects.
+    if (object->contains(kUsername)) {
+        _username = textOf(object->value(kUsername));
+    }
+    if (object->contains(kAvatar)) {
+        _avatar = unsignedOf(object->value(kAvatar));
+    }
+    if (object->contains(kAvatarIndex)) {
+        _avatarIndex = unsignedOf(object->value(kAvatarIndex));
+    }
+    if (object->contains(kEmail)) {
+        _email = textOf(object->value(kEmail));
+    }
+    if (object->contains(kId)) {
+        _userId = unsignedOf(object->value(kId));
+    }
+    if (object->contains(kSound)) {
+        _sound = object->value(kSound).toVariant().toBool();
+    }
+
+    CredentialStore* secrets = credentials();
+    _password = secrets != nullptr ? secrets->read(PASSWORD_ENTRY).value_or(QString()) : QString();
+    _accessToken = secrets != nullptr ? secrets->read(TOKEN_ENTRY).value_or(QString()) : QString();
+    const bool oldPassword = object->contains(kOldPassword);
+    const bool oldToken = object->contains(kOldToken);
+    if (oldPassword) {
+        _password = textOf(object->value(kOldPassword));
+        if (secrets != nullptr) {
+            secrets->write(PASSWORD_ENTRY, _password);
+        }
+    }
+    if (oldToken) {
+        _accessToken = textOf(object->value(kOldToken));
+        if (secrets != nullptr) {
+            secrets->write(TOKEN_ENTRY, _accessToken);
+        }
+    }
+    if (oldPassword || oldToken) {
+        writeFile();  // at once, so the secrets leave the file
+    }
+
+    if (!_accessToken.isEmpty() && _userId > 0) {
+        setLoginStatus(LOGGEDIN);
+    }
+    updatePlayer();
+}
+
+void User::checkLogin(const QString& name, const QString& password) {
+    setFacebookToken({});
+    setUsername(name);
+    setPassword(password);
+    login();
+}
+
+void User::login() {
+    if (_username.isEmpty() || _password.isEmpty()) {
+        DialogManager::instance().alert(
+            QStringLiteral("Fehler"),
+            QStringLiteral("Bitte geben Sie Benutzername und Passwort an."));
+        return;
+    }
+    WebserviceConnector::instance().loginUser({
+        {QStringLiteral("username"), _username},
+        {QStringLiteral("password"), _password},
+    });
+}
+
+void User::loginSuccess() {
+    setLoginStatus(LOGGEDIN);
+    ViewHandler::instance().navigator()->popToFirstView();
+    DialogManager::instance().toast(QStringLiteral("Login erfolgreich!"));
+}
+
+void User::logout() {
+    // Queued while the token is still set.
+    WebserviceConnector::instance().logoutUser();
+    // The Facebook session is closed here once the Facebook sign-in exists.
+    clear();
 }
 
 void User::clear() {
+    const bool hadIdentity = _userId != 0 || !_accessToken.isEmpty();
     setId(0);
-    setAccessToken({});
-    setLoginStatus(LOGGEDOUT);
+    if (_accessToken.isEmpty()) {
+        // An id without a token: the token setter would not run, so save here to sign out.
+        if (hadIdentity) {
+            save();
+        }
+    } else {
+        setAccessToken({});
+    }
+    setFacebookToken({});
     ViewHandler::instance().navigator()->popToFirstView();
+}
+
+void User::registerUser() {
+    WebserviceConnector::instance().registerUser({
+        {QStringLiteral("avatar_id"), _avatarIndex},
+        {QStringLiteral("username"), _username},
+        {QStringLiteral("email"), _email},
+        {QStringLiteral("password"), _password},
+    });
 }
 
 }  // namespace zanfolino

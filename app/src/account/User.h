@@ -1,42 +1,138 @@
 #pragma once
 
+#include "account/Player.h"
+
+#include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 namespace zanfolino {
 
-// The player who uses the app on this device: identity at the service and access token.
+// The player who uses the app on this device: identity at the service, access token,
+// password, avatar, sound preference and friends. Decides whether the app counts as signed
+// in and keeps that state across restarts in the user file "user.json" (the password and the
+// token go to the platform's credential store, never into the file).
 class User : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString loginStatus READ loginStatus WRITE setLoginStatus NOTIFY loginStatusChanged)
+    Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY usernameChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
+    // The POSITION of the chosen avatar in AvatarProvider::names(); 999 until first set.
+    Q_PROPERTY(quint32 avatar READ avatar WRITE setAvatar NOTIFY avatarChanged)
+    // The avatar's id at the service: the name at position `avatar`.
+    Q_PROPERTY(quint32 avatarIndex READ avatarIndex WRITE setAvatarIndex NOTIFY avatarIndexChanged)
+    // Announces "facebookToken" on every assignment, equal or not.
+    Q_PROPERTY(QString facebookToken READ facebookToken WRITE setFacebookToken NOTIFY facebookToken)
     Q_PROPERTY(QString accessToken READ accessToken WRITE setAccessToken NOTIFY accessTokenChanged)
     Q_PROPERTY(quint32 id READ id WRITE setId NOTIFY idChanged)
+    // Sound effects on.
+    Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
+    // The friend records of the last friends answer, each with "friend" = true.
+    Q_PROPERTY(QVariantList friends READ friends WRITE setFriends NOTIFY friendsChanged)
+    // Mirror of username, avatarIndex and id; a new object at every rebuild.
+    Q_PROPERTY(zanfolino::Player* player READ player NOTIFY playerChanged)
 
 public:
     static inline const QString LOGGEDIN = QStringLiteral("loggedin");
     static inline const QString LOGGEDOUT = QStringLiteral("loggedout");
+    static inline const QString USER_FILE = QStringLiteral("user.json");
+    // Names of the credential-store entries.
+    static inline const QString PASSWORD_ENTRY = QStringLiteral("password");
+    static inline const QString TOKEN_ENTRY = QStringLiteral("accessToken");
 
     static User& instance();
+    User();
 
     QString loginStatus() const { return _loginStatus; }
     void setLoginStatus(const QString& status);
+    QString username() const { return _username; }
+    void setUsername(const QString& username);
+    QString password() const { return _password; }
+    void setPassword(const QString& password);
+    QString email() const { return _email; }
+    void setEmail(const QString& email);
+    quint32 avatar() const { return _avatar; }
+    // Also sets avatarIndex (without its event) from the avatar cache's names. A position of
+    // -1 (an id not in the cache) arrives as 4294967295 and gives the id 0.
+    void setAvatar(quint32 position);
+    quint32 avatarIndex() const { return _avatarIndex; }
+    void setAvatarIndex(quint32 avatarId);
+    QString facebookToken() const { return _facebookToken; }
+    void setFacebookToken(const QString& token);
     QString accessToken() const { return _accessToken; }
+    // Saves the record before announcing the change.
     void setAccessToken(const QString& token);
-    quint32 id() const { return _id; }
+    quint32 id() const { return _userId; }
     void setId(quint32 id);
+    bool sound() const { return _sound; }
+    // Saves the record and reports the switch to the analytics tracker.
+    void setSound(bool on);
+    QVariantList friends() const { return _friends; }
+    void setFriends(QVariantList friends);
+    Player* player() const { return _player; }
 
-    // Forgets the signed-in identity and returns to the first screen.
-    void clear();
+    // Loads the user file when there is one. The start screen calls it every time it shows.
+    Q_INVOKABLE void init();
+    // Writes the user file and the credential entries while signed in (token and id), deletes
+    // them when both are empty; the mixed cases write and delete nothing.
+    Q_INVOKABLE void save();
+    // Signs in with a typed name and password.
+    Q_INVOKABLE void checkLogin(const QString& name, const QString& password);
+    // Sends the current name and password to the service.
+    Q_INVOKABLE void login();
+    // The connector stored a login or registration answer.
+    void loginSuccess();
+    Q_INVOKABLE void logout();
+    // Forgets the signed-in identity and returns to the first screen; name, e-mail, password,
+    // avatar, sound and friends stay in memory.
+    Q_INVOKABLE void clear();
+    // Sends a registration with the current avatar id, name, e-mail and password.
+    Q_INVOKABLE void registerUser();
+    // Whether a friend record has this player id (12 and "12" are equal).
+    Q_INVOKABLE bool isFriend(const QString& playerId) const;
+
+    // The path of the user file.
+    QString userFile() const;
 
 signals:
     void loginStatusChanged();
+    void usernameChanged();
+    void passwordChanged();
+    void emailChanged();
+    void avatarChanged();
+    void avatarIndexChanged();
+    void facebookToken(const QString& token);
     void accessTokenChanged();
     void idChanged();
+    void soundChanged();
+    void friendsChanged();
+    void playerChanged();
 
 private:
+    void updatePlayer();
+    // Asks the service for the friends list and the active duels.
+    void loadUserData();
+    QJsonObject fileObject() const;
+    bool writeFile();
+    void deleteStored();
+    // Reads the user file; a file that cannot be read as a JSON object counts as none.
+    std::optional<QJsonObject> readFile() const;
+
     QString _loginStatus;
+    QString _username;
+    QString _password;
+    QString _email;
+    quint32 _avatar = 999;
+    quint32 _avatarIndex = 0;
+    QString _facebookToken;
     QString _accessToken;
-    quint32 _id = 0;
+    quint32 _userId = 0;
+    bool _sound = true;
+    QVariantList _friends;
+    QPointer<Player> _player;
 };
 
 }  // namespace zanfolino

@@ -87,12 +87,28 @@ public:
     Q_INVOKABLE void fetchImages();
 
     // Account.
+    Q_INVOKABLE void checkUsername(const QString& username);
+    Q_INVOKABLE void checkEmail(const QString& email);
+    // Fields from the caller: username, password.
+    void loginUser(const QVariantMap& fields);
+    // Fields from the caller: avatar_id, username, email, password.
+    void registerUser(const QVariantMap& fields);
+    Q_INVOKABLE void logoutUser();
+    // Sends the kept password as the old one and keeps the new one from then on.
+    Q_INVOKABLE void changePassword(const QString& newPassword);
+    Q_INVOKABLE void changeAvatar(int avatarId);
+    Q_INVOKABLE void changeEmail(const QString& email);
+    // An empty address shows an alert and sends nothing.
+    Q_INVOKABLE void restorePassword(const QString& email);
     Q_INVOKABLE void forceRegistration(bool answer);
 
     // Duels.
     Q_INVOKABLE void loadActiveGames();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void getGameStatus(const QString& gameId);
+
+    // Friends.
+    Q_INVOKABLE void getFriends();
 
     // Reads an answer field the handler cannot do without.
     static QJsonValue required(const QJsonObject& object, const QString& key);

@@ -1,5 +1,7 @@
 #include "shell/QmlTypes.h"
 
+#include "account/Player.h"
+#include "account/User.h"
 #include "duel/StartView.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
@@ -47,6 +49,9 @@ void registerQmlTypes(QmlDialogs* dialogs) {
     single("Configuration", &Configuration::instance());
     single("ViewHandler", &ViewHandler::instance());
     single("WebserviceConnector", &WebserviceConnector::instance());
+    single("User", &User::instance());
+    qmlRegisterUncreatableType<Player>(kUri, 1, 0, "Player",
+                                       QStringLiteral("made by the record and the lists"));
     single("Main", &Main::instance());
     qmlRegisterUncreatableType<SponsorLogo>(kUri, 1, 0, "SponsorLogo",
                                             QStringLiteral("made by the sponsor splash"));

@@ -20,10 +20,11 @@ struct PipelineFixture {
         auto* navigator = ViewHandler::instance().navigator();
         navigator->pushView(QStringLiteral("StartView"));
         navigator->pushView(QStringLiteral("HighscoreView"));
+        connector.setIsOnline(true);
         User::instance().setId(42);
         User::instance().setAccessToken(QStringLiteral("token-1"));
         User::instance().setLoginStatus(User::LOGGEDIN);
-        connector.setIsOnline(true);
+        platform->http.answer("[]");  // the friends list that signing in loads
         platform->http.clear();
     }
 

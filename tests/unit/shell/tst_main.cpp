@@ -35,10 +35,11 @@ struct ShellFixture {
         for (const auto& name : stack) {
             navigator().pushView(name);
         }
+        WebserviceConnector::instance().setIsOnline(true);
         User::instance().setId(1);
         User::instance().setAccessToken("t");
         User::instance().setLoginStatus(User::LOGGEDIN);
-        WebserviceConnector::instance().setIsOnline(true);
+        platform->http.answer("[]");        // the friends list that signing in loads
         platform->scheduler.advance(2000);  // past the duel lists' 1500 ms guard
         platform->http.clear();
     }

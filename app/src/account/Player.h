@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace zanfolino {
+
+// A player as the app's lists show one: duel opponents, highscore rows, challenges, and the
+// signed-in player's own mirror in User.
+class Player : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    // The avatar id as text: the name of the picture in the avatar cache.
+    Q_PROPERTY(QString avatar READ avatar WRITE setAvatar NOTIFY avatarChanged)
+    Q_PROPERTY(quint32 id READ id WRITE setId NOTIFY idChanged)
+    Q_PROPERTY(qint32 score READ score WRITE setScore NOTIFY scoreChanged)
+    Q_PROPERTY(qint32 rank READ rank WRITE setRank NOTIFY rankChanged)
+    Q_PROPERTY(bool friend READ isFriend WRITE setFriend NOTIFY friendChanged)
+
+public:
+    // The highest score a player can show; higher values are stored as this.
+    static constexpr qint32 MAX_SCORE = 9999999;
+
+    explicit Player(QObject* parent = nullptr);
+
+    QString name() const { return _name; }
+    void setName(const QString& name);
+    QString avatar() const { return _avatar; }
+    void setAvatar(const QString& avatar);
+    quint32 id() const { return _playerId; }
+    void setId(quint32 id);
+    qint32 score() const { return _score; }
+    void setScore(qint32 score);
+    qint32 rank() const { return _rank; }
+    void setRank(qint32 rank);
+    bool isFriend() const { return _friend; }
+    void setFriend(bool isFriend);
+
+signals:
+    void nameChanged();
+    void avatarChanged();
+    void idChanged();
+    void scoreChanged();
+    void rankChanged();
+    void friendChanged();
+
+private:
+    QString _name;
+    QString _avatar;
+    quint32 _playerId = 0;
+    qint32 _score = 0;
+    qint32 _rank = 0;
+    bool _friend = false;
+};
+
+}  // namespace zanfolino

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "TestPlatform.h"
+#include "account/User.h"
+#include "media/AvatarProvider.h"
+#include "net/WebserviceConnector.h"
+#include "platform/SingleInstance.h"
+#include "shell/Configuration.h"
+#include "shell/ViewHandler.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
+#include <memory>
+#include <optional>
+
+namespace zanfolino::test {
+
+// JSON written with single quotes, for readable tables.
+inline QByteArray json(const char* text) {
+    return QByteArray(text).replace('\'', '"');
+}
+
+// A signed-out app on test doubles, online, on the start screen with the login screen on top.
+// The files and the credential store outlive restart(), as a device's do.
+struct AccountFixture {
+    std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
+
+    AccountFixture() { start(); }
+
+    // A new start of the app on the same device.
+    void restart() {
+        platform->http.clear();
+        InstanceRegistry::destroyAll();
+        platform->credentials.restart();
+        start();
+    }
+
+    User& user() { return User::instance(); }
+    WebserviceConnector& connector() { return WebserviceConnector::instance(); }
+    ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }
+    FakeHttpClient& http() { return platform->http; }
+    FakeDialogs& dialogs() { return platform->dialogs; }
+    MemoryFileStore& files() { return platform->files; }
+    MemoryCredentialStore& credentials() { return platform->credentials; }
+
+    // Puts one picture per name into the avatar folder and loads the cache's names.
+    void setAvatarNames(const QStringList& names) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+        auto& avatars = AvatarProvider::instance();
+        avatars.init();
+        for (const QString& name : names) {
+            files().write(QDir(avatars.folder()).filePath(name + ".png"), png);
+        }
+        avatars.loadFiles();
+    }
+
+    QString userFile() const { return User::instance().userFile(); }
+    // The JSON object of the user file; none when there is no file or it cannot be read.
+    std::optional<QJsonObject> fileObject() {
+        const auto bytes = files().read(userFile());
+        if (!bytes || bytes->size() < 2) {
+            return std::nullopt;
+        }
+        const auto length = qFromBigEndian<quint16>(bytes->constData());
+        const QJsonDocument document = QJsonDocument::fromJson(bytes->mid(2, length));
+        if (!document.isObject()) {
+            return std::nullopt;
+        }
+        return document.object();
+    }
+    // Writes a user file as an older app would have.
+    void writeUserFile(const QByteArray& text) {
+        QByteArray bytes(2, '\0');
+        qToBigEndian(static_cast<quint16>(text.size()), bytes.data());
+        files().write(userFile(), bytes + text);
+    }
+
+    // The service paths (after "apiv2/") of the requests sent, analytics left out.
+    QStringList paths() const {
+        QStringList list;
+        for (const auto& sent : platform->http.sent()) {
+            if (sent.path().startsWith("/apiv2/")) {
+                list.append(sent.path().mid(7));
+            }
+        }
+        return list;
+    }
+    // The last request sent to that service path.
+    const FakeHttpClient::Sent* lastTo(const QString& path) const {
+        const auto& sent = platform->http.sent();
+        for (qsizetype i = sent.size() - 1; i >= 0; --i) {
+            if (sent[i].path() == "/apiv2/" + path) {
+                return &sent[i];
+            }
+        }
+        return nullptr;
+    }
+    // Page views reported to the analytics server.
+    int pageViews(const QString& page) const {
+        int count = 0;
+        for (const auto& sent : platform->http.sent()) {
+            if (sent.path().endsWith("piwik.php") &&
+                sent.request.url.query(QUrl::FullyDecoded).contains(page)) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    // Answers open service requests in order until none is open; the analytics requests
+    // are answered with an empty body.
+    void answerOpen(const QByteArray& body) {
+        while (const auto* open = platform->http.firstOpen()) {
+            platform->http.answer(open->path().startsWith("/apiv2/") ? body : QByteArray());
+        }
+    }
+
+    // Signs in through the login screen and the service's answer.
+    void signIn(const QByteArray& answer = json("{'player_id':'42','avatar_id':7,"
+                                                "'username':'anna','email':'anna@example.org',"
+                                                "'access_token':'tok-42'}")) {
+        user().checkLogin("anna", "geheim");
+        platform->http.answer(answer);
+        answerOpen("[]");  // the friends list and anything else that follows
+    }
+
+    QString topAlertMessage() const {
+        const auto* alert = platform->dialogs.topAlert();
+        return alert != nullptr ? alert->message : QString();
+    }
+
+private:
+    void start() {
+        connector().setIsOnline(true);
+        navigator().pushView("StartView");
+        navigator().pushView("LoginView");
+    }
+};
+
+}  // namespace zanfolino::test
