@@ -11,7 +11,7 @@ namespace zanfolino::server {
 
 namespace {
 
-const char* const kBooleanKeys[] = {"fresh", "facebook-dev-tokens"};
+const char* const kBooleanKeys[] = {"fresh", "facebook-dev-tokens", "log-requests"};
 
 bool isBoolean(const std::string& key) {
     return std::find(std::begin(kBooleanKeys), std::end(kBooleanKeys), key) !=
@@ -106,6 +106,8 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.fresh = flag(key, value);
         } else if (key == "facebook-dev-tokens") {
             c.facebookDevTokens = flag(key, value);
+        } else if (key == "log-requests") {
+            c.logRequests = flag(key, value);
         } else if (key == "threads") {
             c.networkThreads = static_cast<int>(number(key, value, 0, 256));
         } else if (key == "workers") {
@@ -235,6 +237,7 @@ std::string usage() {
   --session-days N       lifetime of an access token (90)
   --question-time N --rounds N --sponsors-per-page N --request-timeout N --app-link URL
                          values of the settings answer (20, 6, 4, 20, <base>site/store?id=2)
+  --log-requests         print one line per request (address, method, path, status, time)
   --facebook-dev-tokens  accept "dev-<id>" as Facebook tokens: local development only
 )";
 }

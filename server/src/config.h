@@ -29,6 +29,7 @@ struct ServerConfig {
     std::filesystem::path outboxDir;    // empty: "outbox" next to the database
     bool fresh = false;
     bool facebookDevTokens = false;
+    bool logRequests = false;
     int networkThreads = 0;            // 0: one per core, at most 8
     int workerThreads = 0;             // 0: one per core, at least 2
     int hashingThreads = 0;            // 0: two (one on a single core)

@@ -102,6 +102,11 @@ private:
         req.body = std::move(request.body());
         req.remoteAddress = remoteAddress_;
         req.remoteIsLoopback = remoteIsLoopback_;
+        if (shared_.options.logRequests) {
+            // The path only: queries and bodies carry access tokens and passwords.
+            started_ = std::chrono::steady_clock::now();
+            logLine_ = std::string(request.method_string()) + " " + std::string(path);
+        }
         const bool keepAlive = request.keep_alive();
         const std::string& base = shared_.options.basePath;
         if (path.size() < base.size() || path.compare(0, base.size(), base) != 0) {
@@ -137,6 +142,13 @@ private:
     }
 
     void write(HttpResponse response, bool keepAlive, bool head) {
+        if (shared_.options.logRequests && !logLine_.empty()) {
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - started_;
+            std::printf("%s %s %d %.1f ms\n", remoteAddress_.c_str(), logLine_.c_str(),
+                        response.status, took.count());
+            logLine_.clear();
+        }
         auto res = std::make_shared<http::response<http::string_body>>();
         res->version(11);
         res->result(static_cast<http::status>(response.status));
@@ -175,6 +187,8 @@ protected:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remoteAddress_;
     bool remoteIsLoopback_ = false;
+    std::string logLine_;
+    std::chrono::steady_clock::time_point started_;
 
     void noteRemote(const tcp::socket& socket) {
         beast::error_code ec;

@@ -42,6 +42,7 @@ int run(const ServerConfig& config) {
     options.basePath = config.basePath();
     options.networkThreads = threadsOr(config.networkThreads, std::min(cores, 8));
     options.workerThreads = threadsOr(config.workerThreads, std::max(cores, 2));
+    options.logRequests = config.logRequests;
     options.hashingThreads = threadsOr(config.hashingThreads, std::min(cores, 2));
     raiseOpenFileLimit();
 
@@ -69,6 +70,7 @@ int run(const ServerConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each log line reaches a pipe at once
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const auto& a : args) {
         if (a == "--help" || a == "-h") {
