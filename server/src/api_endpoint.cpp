@@ -72,6 +72,17 @@ Handler ApiEndpointFactory::make(EndpointRules rules, ApiHandler handler) const 
     };
 }
 
+Handler ApiEndpointFactory::makeFixed(EndpointRules rules, const nlohmann::json& answer) const {
+    return [this, rules, rendered = jsonAnswer(answer)](const HttpRequest& request) {
+        try {
+            accept(rules, request);
+        } catch (const ApiError& e) {
+            return errorAnswer(e);
+        }
+        return rendered;
+    };
+}
+
 ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest& request) const {
     if (request.method != rules.method) {
         throw errors::methodNotAllowed();

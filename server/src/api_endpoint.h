@@ -38,6 +38,8 @@ public:
     ApiEndpointFactory(SignatureVerifier& verifier, Authenticator authenticate);
 
     Handler make(EndpointRules rules, ApiHandler handler) const;
+    // An endpoint whose answer never changes: rendered once, sent after the checks.
+    Handler makeFixed(EndpointRules rules, const nlohmann::json& answer) const;
 
 private:
     HttpResponse handle(const EndpointRules& rules, const ApiHandler& handler,

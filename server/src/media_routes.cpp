@@ -44,12 +44,10 @@ void addMediaRoutes(Router& router, const ApiEndpointFactory& api, const Picture
                                        {"app_link", appLink},
                                        {"request_timeout", config.game.requestTimeout}}}};
     EndpointRules unsignedGet{"GET", true, false, false};
-    router.add("apiv2/apps/get/settings",
-               api.make(unsignedGet, [settings](const ApiCall&) { return settings; }),
-               Execution::Inline);
-    const nlohmann::json list = nlohmann::json::parse(pictures.listJson());
+    router.add("apiv2/apps/get/settings", api.makeFixed(unsignedGet, settings), Execution::Inline);
     router.add("apiv2/photos/get/list",
-               api.make(unsignedGet, [list](const ApiCall&) { return list; }), Execution::Inline);
+               api.makeFixed(unsignedGet, nlohmann::json::parse(pictures.listJson())),
+               Execution::Inline);
 
     // Every picture under its own exact path; nothing else of the disk is reachable.
     for (const auto& [path, file] : pictures.files()) {
