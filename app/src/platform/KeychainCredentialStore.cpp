@@ -65,8 +65,12 @@ std::optional<QString> KeychainCredentialStore::read(const QString& key) {
 }
 
 void KeychainCredentialStore::write(const QString& key, const QString& value) {
+    // The record saves both entries at every save (a sound switch, say): unchanged values
+    // need no round trip to the secret service.
+    const auto known = _known.constFind(key);
+    const bool unchanged = known != _known.constEnd() && *known == value;
     _known.insert(key, value);
-    if (!_persistent) {
+    if (!_persistent || unchanged) {
         return;
     }
     auto* job = new QKeychain::WritePasswordJob(_service);
