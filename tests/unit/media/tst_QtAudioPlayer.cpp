@@ -6,6 +6,12 @@
 
 using namespace zanfolino;
 
+// The sound server client keeps its failed connection for the life of the process when no
+// server runs; LeakSanitizer (sanitizer builds) reads this list in addition to its own.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libpulse.so\n";
+}
+
 // The desktop player on the real backend, with the app's packaged effects. Playback needs no
 // sound server: without one it is silent.
 class QtAudioPlayerTest : public QObject {
