@@ -11,6 +11,7 @@
 #include "platform/LocalFileStore.h"
 #include "shell/Configuration.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -20,7 +21,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <benchmark/benchmark.h>
 
 using namespace zanfolino;
 using namespace zanfolino::test;
