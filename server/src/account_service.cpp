@@ -81,6 +81,13 @@ ApiError conflictError(Conflict conflict) {
     return errors::internal();
 }
 
+// Login and registration carry the device the session is opened from.
+void requireDevice(const FormFields& fields) {
+    requireBounded(fields, "device_type", kMaxDeviceType);
+    requireBounded(fields, "device_key", kMaxDeviceKey);
+    requireBounded(fields, "app_version", kMaxAppVersion);
+}
+
 const std::string& requireUsername(const FormFields& fields) {
     const std::string& name = require(fields, "username");
     if (!isValidUsername(name)) {
@@ -190,40 +197,22 @@ std::string AccountService::facebookUser(const std::string& token) const {
 }
 
 nlohmann::json AccountService::registerAccount(const FormFields& fields) {
-    requireBounded(fields, "device_type", kMaxDeviceType);
-    requireBounded(fields, "device_key", kMaxDeviceKey);
-    requireBounded(fields, "app_version", kMaxAppVersion);
-    const std::int64_t avatarId = avatarFor(require(fields, "avatar_id"), true);
-    const std::string& username = requireUsername(fields);
+    requireDevice(fields);
+    NewAccount account;
+    account.avatarId = avatarFor(require(fields, "avatar_id"), true);
+    account.username = requireUsername(fields);
+    account.usernameKey = foldCase(account.username);
+    account.createdMs = clock_.nowMs();
     const auto facebook = fields.find("facebook_token");
     if (facebook != fields.end() && !facebook->second.empty()) {
-        return registerWithFacebook(fields, avatarId, username);
+        // Facebook accounts have neither address nor password to begin with.
+        account.facebookId =
+            facebookUser(requireBounded(fields, "facebook_token", kMaxFacebookToken));
+    } else {
+        account.email = requireEmail(fields, "email");
+        account.emailKey = foldCase(account.email);
+        account.passwordHash = hasher_.hash(requirePassword(fields, "password"));
     }
-    return registerWithPassword(fields, avatarId, username);
-}
-
-nlohmann::json AccountService::registerWithPassword(const FormFields& fields, std::int64_t avatarId,
-                                                    const std::string& username) {
-    const std::string& email = requireEmail(fields, "email");
-    const std::string& password = requirePassword(fields, "password");
-    NewAccount account{username, foldCase(username),     email, foldCase(email),
-                       avatarId, hasher_.hash(password), {},    clock_.nowMs()};
-    std::string token;
-    const SessionToken session = newSession(fields, token);
-    std::int64_t id = 0;
-    const Conflict conflict = storage_.createAccount(account, session, id);
-    if (conflict != Conflict::None) {
-        throw conflictError(conflict);
-    }
-    return loginAnswer(*storage_.accountById(id), token);
-}
-
-nlohmann::json AccountService::registerWithFacebook(const FormFields& fields, std::int64_t avatarId,
-                                                    const std::string& username) {
-    const std::string facebookId =
-        facebookUser(requireBounded(fields, "facebook_token", kMaxFacebookToken));
-    NewAccount account{username,   foldCase(username), {}, {}, avatarId, {},
-                       facebookId, clock_.nowMs()};
     std::string token;
     const SessionToken session = newSession(fields, token);
     std::int64_t id = 0;
@@ -235,9 +224,7 @@ nlohmann::json AccountService::registerWithFacebook(const FormFields& fields, st
 }
 
 nlohmann::json AccountService::login(const FormFields& fields) {
-    requireBounded(fields, "device_type", kMaxDeviceType);
-    requireBounded(fields, "device_key", kMaxDeviceKey);
-    requireBounded(fields, "app_version", kMaxAppVersion);
+    requireDevice(fields);
     std::optional<Account> account;
     const auto facebook = fields.find("facebook_token");
     if (facebook != fields.end() && !facebook->second.empty()) {

@@ -49,10 +49,6 @@ public:
     void resetPassword(const std::string& linkToken, const std::string& newPassword);
 
 private:
-    nlohmann::json registerWithPassword(const FormFields& fields, std::int64_t avatarId,
-                                        const std::string& username);
-    nlohmann::json registerWithFacebook(const FormFields& fields, std::int64_t avatarId,
-                                        const std::string& username);
     std::string facebookUser(const std::string& token) const;
     std::int64_t avatarFor(const std::string& text, bool zeroMeansDefault) const;
     SessionToken newSession(const FormFields& deviceFields, std::string& token) const;
