@@ -1,9 +1,21 @@
 #include "duel/StartView.h"
 
+#include "account/User.h"
 #include "media/SoundManager.h"
 #include "shell/Configuration.h"
+#include "shell/ViewHandler.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
 
 namespace zanfolino {
+
+StartView::StartView() {
+    connect(&User::instance(), &User::loginStatusChanged, this, &StartView::stateChanged);
+}
+
+QString StartView::state() const {
+    return User::instance().loginStatus() == User::LOGGEDIN ? LOGGEDIN : LOGGEDOUT;
+}
 
 void StartView::shown() {
     auto& configuration = Configuration::instance();
@@ -12,8 +24,27 @@ void StartView::shown() {
     configuration.setHasBack(false);
     configuration.setIsScrolling(true);
     configuration.setHasBanner(true);  // the "mainmenu" banner
+    User& user = User::instance();
+    user.init();
+    const bool signedIn = state() == LOGGEDIN;
+    configuration.setHasSettings(signedIn);
+    PiwikTracker::getInstance().trackPageView(signedIn ? PiwikConstants::MAINMENU
+                                                       : PiwikConstants::START);
     SoundManager::instance().mute(false);
     configuration.removeSplash();
+}
+
+void StartView::registerUser() {
+    User& user = User::instance();
+    user.setAvatarIndex(0);
+    user.setEmail({});
+    user.setUsername({});
+    user.setPassword({});
+    ViewHandler::instance().navigator()->pushView(QStringLiteral("RegistrationAvatarView"));
+}
+
+void StartView::login() {
+    ViewHandler::instance().navigator()->pushView(QStringLiteral("LoginView"));
 }
 
 }  // namespace zanfolino

@@ -4,13 +4,31 @@
 
 namespace zanfolino {
 
-// The start screen, for now only its part in start-up: when shown it sets its flags, lets the
-// sound effects be heard and takes the start-up splash overlay away. The sign-in face and the
-// duel lists come with the account and duel screens.
+// The start screen, at the bottom of the navigator once start-up is over. Signed out it offers
+// the ways in, registration and login; signed in the main menu (the duel lists come with the
+// duel screens). When shown it sets its flags, reads the user file, lets the sound effects be
+// heard and takes the start-up splash overlay away.
 class StartView : public View {
     Q_OBJECT
+    // "loggedin" exactly while User.loginStatus is "loggedin", else "loggedout".
+    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+
 public:
+    static inline const QString LOGGEDIN = QStringLiteral("loggedin");
+    static inline const QString LOGGEDOUT = QStringLiteral("loggedout");
+
+    StartView();
+
     void shown() override;
+
+    QString state() const;
+
+    // The buttons `register` and `login` of the signed-out face.
+    Q_INVOKABLE void registerUser();
+    Q_INVOKABLE void login();
+
+signals:
+    void stateChanged();
 };
 
 }  // namespace zanfolino

@@ -1,6 +1,15 @@
 #include "shell/QmlTypes.h"
 
+#include "account/AvatarSelection.h"
+#include "account/FacebookManager.h"
+#include "account/FormView.h"
+#include "account/LoginView.h"
 #include "account/Player.h"
+#include "account/RegistrationAvatarView.h"
+#include "account/RegistrationPasswordView.h"
+#include "account/RegistrationUserView.h"
+#include "account/RestoreView.h"
+#include "account/SettingsView.h"
 #include "account/User.h"
 #include "duel/StartView.h"
 #include "media/AvatarProvider.h"
@@ -14,7 +23,9 @@
 #include "net/WebserviceConnector.h"
 #include "platform/QmlDialogs.h"
 #include "shell/Configuration.h"
+#include "shell/LabeledTextInput.h"
 #include "shell/Main.h"
+#include "shell/MainNavigation.h"
 #include "shell/SplashView.h"
 #include "shell/View.h"
 #include "shell/ViewHandler.h"
@@ -38,6 +49,21 @@ void registerViews() {
     ViewNavigator::registerView<SplashView>(QStringLiteral("SplashView"));
     ViewNavigator::registerView<SponsorsView>(QStringLiteral("SponsorsView"));
     ViewNavigator::registerView<StartView>(QStringLiteral("StartView"));
+    ViewNavigator::registerView<LoginView>(QStringLiteral("LoginView"));
+    ViewNavigator::registerView<RestoreView>(QStringLiteral("RestoreView"));
+    ViewNavigator::registerView<RegistrationAvatarView>(QStringLiteral("RegistrationAvatarView"));
+    ViewNavigator::registerView<RegistrationUserView>(QStringLiteral("RegistrationUserView"));
+    ViewNavigator::registerView<RegistrationPasswordView>(
+        QStringLiteral("RegistrationPasswordView"));
+    ViewNavigator::registerView<SettingsView>(QStringLiteral("SettingsView"));
+}
+
+// Types that the screens hand to their pages.
+void registerScreenParts() {
+    const QString reason = QStringLiteral("owned by its screen");
+    qmlRegisterUncreatableType<FormView>(kUri, 1, 0, "FormView", reason);
+    qmlRegisterUncreatableType<LabeledTextInput>(kUri, 1, 0, "LabeledTextInputModel", reason);
+    qmlRegisterUncreatableType<AvatarSelection>(kUri, 1, 0, "AvatarSelectionModel", reason);
 }
 }  // namespace
 
@@ -53,6 +79,9 @@ void registerQmlTypes(QmlDialogs* dialogs) {
     qmlRegisterUncreatableType<Player>(kUri, 1, 0, "Player",
                                        QStringLiteral("made by the record and the lists"));
     single("Main", &Main::instance());
+    single("MainNavigationActions", &MainNavigation::instance());
+    single("FacebookManager", &FacebookManager::instance());
+    registerScreenParts();
     qmlRegisterUncreatableType<SponsorLogo>(kUri, 1, 0, "SponsorLogo",
                                             QStringLiteral("made by the sponsor splash"));
     qmlRegisterUncreatableType<Sponsor>(kUri, 1, 0, "Sponsor",

@@ -1,0 +1,44 @@
+#include "account/AvatarSelection.h"
+
+#include "account/User.h"
+#include "media/AvatarProvider.h"
+
+namespace zanfolino {
+
+AvatarSelection::AvatarSelection(QObject* parent) : QObject(parent) {
+    auto& avatars = AvatarProvider::instance();
+    connect(&avatars, &ImageProvider::imagesChanged, this, [this] {
+        emit dataProviderChanged();
+        follow();
+    });
+    connect(&User::instance(), &User::avatarChanged, this, &AvatarSelection::follow);
+    follow();
+}
+
+QStringList AvatarSelection::dataProvider() const {
+    return AvatarProvider::instance().dataProvider();
+}
+
+void AvatarSelection::follow() {
+    const qsizetype count = AvatarProvider::instance().dataProvider().size();
+    const quint32 position = User::instance().avatar();
+    int index = -1;
+    if (count > 0) {
+        index = position < static_cast<quint64>(count) ? static_cast<int>(position) : 0;
+    }
+    if (index != _selectedIndex) {
+        _selectedIndex = index;
+        emit selectedIndexChanged();
+    }
+}
+
+void AvatarSelection::choose(int index) {
+    if (index < 0 || index >= dataProvider().size() || index == _selectedIndex) {
+        return;
+    }
+    User::instance().setAvatar(static_cast<quint32>(index));
+    follow();
+    emit change(index);
+}
+
+}  // namespace zanfolino

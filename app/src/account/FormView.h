@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shell/View.h"
+
+namespace zanfolino {
+
+// A screen with text inputs: it can take the keyboard focus away from them, which closes the
+// on-screen keyboard.
+class FormView : public View {
+    Q_OBJECT
+public:
+    using View::View;
+
+signals:
+    // The page is to take the keyboard focus from its inputs.
+    void focusCleared();
+
+protected:
+    void clearFocus() { emit focusCleared(); }
+};
+
+}  // namespace zanfolino

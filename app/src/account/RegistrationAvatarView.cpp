@@ -1,0 +1,34 @@
+#include "account/RegistrationAvatarView.h"
+
+#include "account/User.h"
+#include "net/WebserviceConnector.h"
+#include "shell/Configuration.h"
+
+namespace zanfolino {
+
+RegistrationAvatarView::RegistrationAvatarView() {
+    auto& user = User::instance();
+    _uname.setLabel(QStringLiteral("Wähle deinen Benutzernamen"));
+    _uname.setRestrict(Configuration::USERNAME_RESTRICT);
+    _uname.setReturnLabel(QStringLiteral("done"));
+    _uname.setValue(user.username());
+    connect(&_uname, &LabeledTextInput::changedInput, this,
+            [this] { User::instance().setUsername(_uname.value()); });
+    connect(&user, &User::usernameChanged, this,
+            [this] { _uname.setValue(User::instance().username()); });
+    connect(&_uname, &LabeledTextInput::okInput, this, &FormView::focusCleared);
+}
+
+void RegistrationAvatarView::initialize() {
+    auto& configuration = Configuration::instance();
+    configuration.setHasNavigation(true);
+    configuration.setHasBack(true);
+    configuration.setHasSettings(false);
+}
+
+void RegistrationAvatarView::next() {
+    clearFocus();
+    WebserviceConnector::instance().checkUsername(User::instance().username());
+}
+
+}  // namespace zanfolino

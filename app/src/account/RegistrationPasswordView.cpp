@@ -1,0 +1,68 @@
+#include "account/RegistrationPasswordView.h"
+
+#include "account/User.h"
+#include "net/WebserviceConnector.h"
+#include "platform/PropertyChange.h"
+#include "shell/Configuration.h"
+#include "shell/DialogManager.h"
+#include "shell/ViewHandler.h"
+
+namespace zanfolino {
+
+RegistrationPasswordView::RegistrationPasswordView() {
+    for (LabeledTextInput* input : {&_pwA, &_pwB}) {
+        input->setIsPassword(true);
+        input->setRestrict(Configuration::PASSWORD_RESTRICT);
+        connect(input, &LabeledTextInput::changedInput, this,
+                &RegistrationPasswordView::inputChanged);
+    }
+    _pwA.setReturnLabel(QStringLiteral("next"));
+    _pwB.setReturnLabel(QStringLiteral("done"));
+    connect(&_pwA, &LabeledTextInput::okInput, &_pwB, &LabeledTextInput::setTextFocus);
+    connect(&_pwB, &LabeledTextInput::okInput, this, [this] {
+        if (_sendable) {
+            submit();
+        }
+    });
+}
+
+void RegistrationPasswordView::initialize() {
+    auto& configuration = Configuration::instance();
+    configuration.setHasNavigation(true);
+    configuration.setHasBack(true);
+    configuration.setHasSettings(false);
+    const bool change = state() == CHANGE;
+    _pwA.setLabel(change ? QStringLiteral("Neues Passwort") : QStringLiteral("Wähle ein Passwort"));
+    _pwB.setLabel(QStringLiteral("Passwort wiederholen"));
+}
+
+QString RegistrationPasswordView::state() const {
+    return data().toString() == CHANGE ? CHANGE : REGISTRATION;
+}
+
+QString RegistrationPasswordView::submitLabel() const {
+    return state() == CHANGE ? QStringLiteral("Passwort ändern") : QStringLiteral("Registrieren");
+}
+
+void RegistrationPasswordView::inputChanged() {
+    const bool sendable = _pwA.value().size() >= MIN_LENGTH && _pwA.value() == _pwB.value();
+    assignChanged(_sendable, sendable, [this] { emit sendableChanged(); });
+}
+
+void RegistrationPasswordView::submit() {
+    clearFocus();
+    if (_pwA.value() != _pwB.value()) {
+        DialogManager::instance().alert(QStringLiteral("Deine Eingaben sind nicht identisch!"));
+        return;
+    }
+    if (state() == CHANGE) {
+        WebserviceConnector::instance().changePassword(_pwA.value());
+        ViewHandler::instance().navigator()->popView();
+        return;
+    }
+    User& user = User::instance();
+    user.setPassword(_pwA.value());
+    user.registerUser();
+}
+
+}  // namespace zanfolino

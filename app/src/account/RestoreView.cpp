@@ -1,0 +1,25 @@
+#include "account/RestoreView.h"
+
+#include "net/WebserviceConnector.h"
+#include "shell/Configuration.h"
+
+namespace zanfolino {
+
+RestoreView::RestoreView() {
+    _email.setLabel(QStringLiteral("Deine E-Mail-Adresse"));
+    _email.setRestrict(Configuration::EMAIL_RESTRICT);
+    _email.setType(QStringLiteral("email"));
+    _email.setReturnLabel(QStringLiteral("send"));
+    connect(&_email, &LabeledTextInput::okInput, this, &RestoreView::restore);
+}
+
+void RestoreView::initialize() {
+    Configuration::instance().setHasBack(true);
+}
+
+void RestoreView::restore() {
+    clearFocus();
+    WebserviceConnector::instance().restorePassword(_email.value());
+}
+
+}  // namespace zanfolino

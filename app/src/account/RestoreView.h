@@ -1,0 +1,27 @@
+#pragma once
+
+#include "account/FormView.h"
+#include "shell/LabeledTextInput.h"
+
+namespace zanfolino {
+
+// Asks the service to send a new password to the account's e-mail address.
+class RestoreView : public FormView {
+    Q_OBJECT
+    Q_PROPERTY(zanfolino::LabeledTextInput* email READ email CONSTANT)
+
+public:
+    RestoreView();
+
+    void initialize() override;
+
+    LabeledTextInput* email() { return &_email; }
+
+    // The button `restore`, and return in `email`.
+    Q_INVOKABLE void restore();
+
+private:
+    LabeledTextInput _email;
+};
+
+}  // namespace zanfolino

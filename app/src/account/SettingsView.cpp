@@ -1,0 +1,77 @@
+#include "account/SettingsView.h"
+
+#include "account/User.h"
+#include "media/AvatarProvider.h"
+#include "net/WebserviceConnector.h"
+#include "shell/Configuration.h"
+#include "shell/ViewHandler.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
+
+#include <QRegularExpression>
+
+namespace zanfolino {
+
+SettingsView::SettingsView() {
+    auto& user = User::instance();
+    _committedEmail = user.email();
+    _email.setLabel(QStringLiteral("E-Mail-Adresse"));
+    _email.setRestrict(Configuration::EMAIL_RESTRICT);
+    _email.setType(QStringLiteral("email"));
+    _email.setReturnLabel(QStringLiteral("done"));
+    _email.setValue(user.email());
+    connect(&_email, &LabeledTextInput::changedInput, this,
+            [this] { User::instance().setEmail(_email.value()); });
+    connect(&user, &User::emailChanged, this,
+            [this] { _email.setValue(User::instance().email()); });
+    connect(&_email, &LabeledTextInput::focusOut, this, &SettingsView::emailLeft);
+    connect(&_ava, &AvatarSelection::change, this, &SettingsView::avatarChosen);
+}
+
+void SettingsView::initialize() {
+    auto& configuration = Configuration::instance();
+    configuration.setHasNavigation(true);
+    configuration.setHasBack(true);
+    configuration.setHasSettings(false);
+    configuration.setHasBanner(true);
+}
+
+bool SettingsView::isValidEmail(const QString& email) {
+    static const QRegularExpression pattern(
+        QStringLiteral("([a-z0-9._-]+?)@([a-z0-9.-]+)\\.([a-z]{2,4})"));
+    return pattern.match(email).hasMatch();
+}
+
+void SettingsView::avatarChosen(int index) {
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_AVATAR);
+    const QStringList names = AvatarProvider::instance().names();
+    const int avatarId = index < names.size() ? names.at(index).toInt() : 0;
+    WebserviceConnector::instance().changeAvatar(avatarId);
+}
+
+void SettingsView::emailLeft() {
+    User& user = User::instance();
+    const QString address = _email.value();
+    if (!isValidEmail(address)) {
+        user.setEmail(_committedEmail);
+        _email.setValue(_committedEmail);
+        return;
+    }
+    _committedEmail = address;
+    user.setEmail(address);
+    user.save();
+    WebserviceConnector::instance().changeEmail(address);
+}
+
+void SettingsView::changePassword() {
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_PASSWORD);
+    ViewHandler::instance().navigator()->pushView(QStringLiteral("RegistrationPasswordView"),
+                                                  QStringLiteral("change"));
+}
+
+void SettingsView::logout() {
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_LOGOUT);
+    User::instance().logout();
+}
+
+}  // namespace zanfolino

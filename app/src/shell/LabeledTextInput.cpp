@@ -1,0 +1,91 @@
+#include "shell/LabeledTextInput.h"
+
+#include "platform/PropertyChange.h"
+
+#include <QHash>
+
+namespace zanfolino {
+
+LabeledTextInput::LabeledTextInput(QObject* parent) : QObject(parent) {}
+
+void LabeledTextInput::setLabel(const QString& label) {
+    assignChanged(_label, label, [this] { emit labelChanged(); });
+}
+
+void LabeledTextInput::setValue(const QString& value) {
+    assignChanged(_value, value, [this] { emit valueChanged(); });
+}
+
+void LabeledTextInput::setIsPassword(bool isPassword) {
+    assignChanged(_isPassword, isPassword, [this] { emit isPasswordChanged(); });
+}
+
+void LabeledTextInput::setType(const QString& type) {
+    assignChanged(_type, type, [this] { emit typeChanged(); });
+}
+
+void LabeledTextInput::setReturnLabel(const QString& returnLabel) {
+    assignChanged(_returnLabel, returnLabel, [this] { emit returnLabelChanged(); });
+}
+
+void LabeledTextInput::setPlaceholder(const QString& placeholder) {
+    assignChanged(_placeholder, placeholder, [this] { emit placeholderChanged(); });
+}
+
+void LabeledTextInput::setRestrict(const QString& restrict) {
+    assignChanged(_restrict, restrict, [this] {
+        _filter = RestrictFilter(_restrict);
+        emit restrictChanged();
+    });
+}
+
+int LabeledTextInput::inputMethodHints() const {
+    static const QHash<QString, int> hints{
+        {QStringLiteral("email"), Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase},
+        {QStringLiteral("url"), Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase},
+        {QStringLiteral("number"), Qt::ImhDigitsOnly},
+        {QStringLiteral("phone"), Qt::ImhDialableCharactersOnly},
+    };
+    return hints.value(_type, Qt::ImhNone);
+}
+
+int LabeledTextInput::enterKeyType() const {
+    static const QHash<QString, int> keys{
+        {QStringLiteral("next"), Qt::EnterKeyNext},     {QStringLiteral("done"), Qt::EnterKeyDone},
+        {QStringLiteral("go"), Qt::EnterKeyGo},         {QStringLiteral("send"), Qt::EnterKeySend},
+        {QStringLiteral("search"), Qt::EnterKeySearch},
+    };
+    return keys.value(_returnLabel, Qt::EnterKeyDefault);
+}
+
+QString LabeledTextInput::edit(const QString& text) {
+    const QString kept = _filter.filter(text);
+    if (kept != _value) {
+        _value = kept;
+        emit valueChanged();
+        emit changedInput();
+    }
+    return kept;
+}
+
+int LabeledTextInput::keyCodeOf(int qtKey) {
+    return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter ? ENTER_KEY : qtKey;
+}
+
+void LabeledTextInput::keyDown(int qtKey) {
+    const int code = keyCodeOf(qtKey);
+    emit keyPressed(code);
+    if (code == ENTER_KEY || code == NEXT_KEY) {
+        emit okInput();
+    }
+}
+
+void LabeledTextInput::focusLost() {
+    emit focusOut();
+}
+
+void LabeledTextInput::setTextFocus() {
+    emit textFocusRequested();
+}
+
+}  // namespace zanfolino

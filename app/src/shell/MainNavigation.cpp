@@ -1,0 +1,70 @@
+#include "shell/MainNavigation.h"
+
+#include "account/User.h"
+#include "duel/DuelManager.h"
+#include "media/SoundManager.h"
+#include "net/WebserviceConnector.h"
+#include "platform/SingleInstance.h"
+#include "shell/DialogManager.h"
+#include "shell/ViewHandler.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
+
+namespace zanfolino {
+
+MainNavigation& MainNavigation::instance() {
+    return SingleInstance<MainNavigation>::get();
+}
+
+void MainNavigation::placed(qreal height, qreal y) {
+    ViewHandler::instance().setMainNaviHeight((height + y) / 2 + 20);
+}
+
+void MainNavigation::back() {
+    auto* navigator = ViewHandler::instance().navigator();
+    if (navigator->length() <= 1) {
+        return;
+    }
+    SoundManager::instance().play(SoundManager::BACK);
+    navigator->popView();
+}
+
+void MainNavigation::settings() {
+    SoundManager::instance().play(SoundManager::BACK);
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS);
+    ViewHandler::instance().navigator()->pushView(QStringLiteral("SettingsView"));
+}
+
+void MainNavigation::refresh() {
+    if (User::instance().loginStatus() != User::LOGGEDIN) {
+        return;
+    }
+    const QString active = ViewHandler::instance().navigator()->activeViewName();
+    auto& connector = WebserviceConnector::instance();
+    if (active == QLatin1String("StartView")) {
+        connector.loadActiveGames();
+    } else if (active == QLatin1String("GameSummaryView")) {
+        const QString gameId = DuelManager::instance().activeGameId();
+        if (!gameId.isEmpty()) {
+            connector.getGameStatus(gameId);
+        }
+    }
+}
+
+void MainNavigation::surrender() {
+    DialogManager::instance().askDialog(SURRENDER_QUESTION, [this](bool yes) {
+        if (yes) {
+            emit surrenderConfirmed();
+        }
+    });
+}
+
+void MainNavigation::info() {
+    if (ViewHandler::instance().navigator()->activeViewName() != QLatin1String("HighscoreView")) {
+        return;
+    }
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::HIGHSCORE_INFO);
+    DialogManager::instance().alert(INFO_TITLE, INFO_MESSAGE);
+}
+
+}  // namespace zanfolino
