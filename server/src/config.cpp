@@ -117,7 +117,7 @@ void applySettings(const Settings& settings, ServerConfig& c) {
         } else if (key == "argon2-ops") {
             c.argon2Ops = static_cast<unsigned long long>(number(key, value, 1, 1000));
         } else if (key == "argon2-mem-kib") {
-            c.argon2MemKiB = static_cast<std::size_t>(number(key, value, 8, 4 * 1024 * 1024));
+            c.argon2MemKiB = static_cast<std::size_t>(number(key, value, 8, 4LL * 1024 * 1024));
         } else if (key == "session-days") {
             c.sessionDays = static_cast<int>(number(key, value, 1, 3650));
         } else if (key == "question-time") {

@@ -11,7 +11,7 @@ namespace zanfolino::server {
 namespace {
 
 std::string rfc5322Date(std::int64_t nowMs) {
-    const std::time_t seconds = static_cast<std::time_t>(nowMs / 1000);
+    const auto seconds = static_cast<std::time_t>(nowMs / 1000);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char buffer[64];
@@ -51,7 +51,7 @@ std::filesystem::path Outbox::send(const Mail& mail, std::int64_t nowMs) {
     std::filesystem::create_directories(folder_);
     const std::string name = std::to_string(nowMs) + "-" + randomHex(6);
     const auto temporary = folder_ / ("." + name + ".tmp");
-    const auto final = folder_ / (name + ".eml");
+    auto final = folder_ / (name + ".eml");
     {
         std::ofstream out(temporary, std::ios::binary);
         out << "Date: " << rfc5322Date(nowMs) << "\r\n"

@@ -11,7 +11,7 @@ Argon2Cost Argon2Cost::interactive() {
 }
 
 Argon2Cost Argon2Cost::cheapForTests() {
-    return {crypto_pwhash_OPSLIMIT_MIN, 64 * 1024};
+    return {crypto_pwhash_OPSLIMIT_MIN, std::size_t{64} * 1024};
 }
 
 std::string PasswordHasher::hash(const std::string& password) const {

@@ -67,7 +67,7 @@ std::filesystem::path defaultContentDir() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const auto installed = exe.parent_path() / "content";
+        auto installed = exe.parent_path() / "content";
         if (std::filesystem::exists(installed / "catalog.json")) {
             return installed;
         }

@@ -10,7 +10,7 @@
 namespace zanfolino::server {
 
 inline constexpr const char* kAppId = "2";
-inline constexpr std::int64_t kTimestampWindowMs = 5 * 60 * 1000;
+inline constexpr std::int64_t kTimestampWindowMs = std::int64_t{5} * 60 * 1000;
 
 // The text a request's `hash` is computed over: the values of every field except `hash` (and the
 // access token, which travels outside the signed fields), ordered by field name byte by byte and

@@ -174,8 +174,7 @@ public:
                                                           std::string(10000, 'Z'),
                                                           "\xFF\xFE",
                                                           "\xC3",
-                                                          "a\x00"
-                                                          "b",
+                                                          std::string("a\0b", 3),
                                                           "\r\n",
                                                           "<script>",
                                                           "Robert'); DROP TABLE sessions;--"};

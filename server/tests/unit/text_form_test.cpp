@@ -46,8 +46,7 @@ TEST(Utf8, AcceptsWellFormedAndRefusesMalformed) {
     EXPECT_TRUE(isValidUtf8("\xF0\x9F\x98\x80"));  // U+1F600
     for (const char* bad :
          {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\xFF",
-          "a\x80"
-          "b",
+          "a\x80z",  // a lone continuation byte
           "\xF5\x80\x80\x80"}) {
         EXPECT_FALSE(isValidUtf8(bad)) << ::testing::PrintToString(std::string(bad));
     }
