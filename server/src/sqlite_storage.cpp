@@ -1,6 +1,8 @@
 #include "sqlite_storage.h"
 
 #include <array>
+#include <stdexcept>
+#include <string>
 
 namespace zanfolino::server {
 
@@ -102,7 +104,13 @@ void SqliteStorage::migrate() {
         Statement version(db_, "PRAGMA user_version");
         version.step();
         const auto current = version.columnInt(0);
-        if (current >= latestVersion()) {
+        if (current > latestVersion()) {
+            // Written by a newer service: this one does not know its schema and must not touch it.
+            throw std::runtime_error("the database has schema version " + std::to_string(current) +
+                                     ", newer than this service's " +
+                                     std::to_string(latestVersion()));
+        }
+        if (current == latestVersion()) {
             tx.commit();
             return;
         }

@@ -36,6 +36,18 @@ TEST(SqliteStorage, MigratesANewFileAndReopensItWithItsData) {
     EXPECT_EQ(reopened.accountForSession("t1", 2000), id);
 }
 
+TEST(SqliteStorage, RefusesADatabaseFromANewerService) {
+    TempDir dir;
+    const auto file = (dir / "db.sqlite").string();
+    {
+        SqliteDb db(file);
+        const std::string pragma =
+            "PRAGMA user_version=" + std::to_string(SqliteStorage::latestVersion() + 1);
+        db.execute(pragma.c_str());
+    }
+    EXPECT_THROW(SqliteStorage{file}, std::runtime_error);
+}
+
 TEST(SqliteStorage, UniqueNamesAddressesAndFacebookUsersWriteNothingOnConflict) {
     SqliteStorage storage(":memory:");
     std::int64_t first = 0;
