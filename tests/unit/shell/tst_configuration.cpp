@@ -2,6 +2,8 @@
 #include "shell/Configuration.h"
 #include "shell/RestrictFilter.h"
 #include "shell/ViewHandler.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -85,6 +87,21 @@ private slots:
         QCOMPARE(navigation.count(), 1);
         QCOMPARE(generic.count(), 1);
         QCOMPARE(generic.first().first().toString(), QStringLiteral("hasBack"));
+    }
+
+    void editingTheFriendsListIsReported() {
+        TestPlatform p;
+        PiwikTracker::getInstance().init();
+        auto& c = Configuration::instance();
+        c.setHasFriendDelete(false);
+        QCOMPARE(p.http.sent().size(), 0);
+        c.setHasFriendDelete(true);
+        c.setHasFriendDelete(true);
+        QCOMPARE(p.http.sent().size(), 1);
+        QVERIFY(p.http.last().path().endsWith("/piwik.php"));
+        QVERIFY(p.http.last().field("action_name").endsWith(PiwikConstants::FRIEND_EDIT));
+        c.setHasFriendDelete(false);
+        QCOMPARE(p.http.sent().size(), 1);
     }
 
     void theSplashEndsWhenTheLastCacheIsDone() {
