@@ -31,11 +31,16 @@ Window {
 
         Item {
             id: navigationBar
-            objectName: "mainNavigation"
+            objectName: "navigationBar"
             anchors.top: parent.top
             width: parent.width
-            height: 0
+            height: visible ? mainNavigation.height : 0
             visible: Configuration.hasNavigation
+
+            MainNavigation {
+                id: mainNavigation
+                width: parent.width
+            }
         }
 
         Flickable {

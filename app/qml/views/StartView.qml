@@ -2,51 +2,108 @@ import QtQuick
 import Zanfolino.Core
 import Zanfolino
 
-// The start screen, until its sign-in face and duel lists arrive: the game's name and the
-// avatars the players can choose from.
+// The start screen. Signed out: the ways in, registration and login. Signed in: the player's
+// avatar and name (the main menu and the duel lists come with the duel screens). The controls
+// of a face exist only while the screen shows it.
 ZanfolinoViewSkin {
     id: page
     property var view
-    implicitHeight: content.implicitHeight + 2 * Theme.margin
+    implicitHeight: face.item ? face.item.implicitHeight + 3 * Theme.margin : 0
 
-    Column {
-        id: content
+    Loader {
+        id: face
         anchors.top: parent.top
-        anchors.topMargin: Theme.margin * 2
+        anchors.topMargin: Theme.margin * 1.5
         anchors.horizontalCenter: parent.horizontalCenter
-        width: parent.width - 2 * Theme.margin
-        spacing: Theme.margin
+        width: parent.width - 4 * Theme.margin
+        sourceComponent: page.view && page.view.state === "loggedin" ? loggedIn : loggedOut
+    }
 
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: "zanfolino"
-            color: Theme.red
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontLarge * 2
-            font.bold: true
-        }
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: "Willkommen beim Quizduell!"
-            color: Theme.text
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormal
-        }
-        Flow {
-            width: parent.width
-            spacing: 12
-            Repeater {
-                model: AvatarProvider.dataProvider
-                Image {
-                    required property string modelData
-                    width: 132
-                    height: 132
-                    source: modelData
-                    fillMode: Image.PreserveAspectFit
+    Component {
+        id: loggedOut
+        Column {
+            objectName: "loggedout"
+            spacing: Theme.margin
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Willkommen beim Quizduell!"
+                color: Theme.red
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+                font.bold: true
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Fordere deine Freunde heraus: drei Fragen pro Runde, wer mehr weiß, gewinnt."
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            Flow {
+                id: avatars
+                width: parent.width
+                spacing: 12
+                readonly property int side: (width - 3 * spacing) / 4
+                Repeater {
+                    model: AvatarProvider.dataProvider.slice(0, 8)
+                    Image {
+                        required property string modelData
+                        width: avatars.side
+                        height: avatars.side
+                        source: modelData
+                        fillMode: Image.PreserveAspectFit
+                    }
                 }
+            }
+            RedButton {
+                objectName: "register"
+                width: parent.width
+                text: "Registrieren"
+                onClicked: page.view.registerUser()
+            }
+            WhiteButton {
+                objectName: "login"
+                width: parent.width
+                text: "Anmelden"
+                onClicked: page.view.login()
+            }
+        }
+    }
+
+    Component {
+        id: loggedIn
+        Column {
+            objectName: "loggedin"
+            spacing: Theme.margin
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 280
+                height: 280
+                fillMode: Image.PreserveAspectFit
+                source: User.player ? AvatarProvider.urlFor(User.player.avatar) : ""
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Hallo " + User.username + "!"
+                color: Theme.red
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+                font.bold: true
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Schön, dass du da bist."
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
             }
         }
     }

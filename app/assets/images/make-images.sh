@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Draws the pictures of the button skins, the labelled input, the navigation bar and the avatar
+# picker with ImageMagick. Sizes are in the layout's units (a 640-wide reference screen).
+# Run it in this folder; the PNG files it writes are the app's.
+set -euo pipefail
+cd "$(dirname "$0")"
+font=DejaVu-Sans
+bold=DejaVu-Sans-Bold
+red='#F84747'
+red_dark='#C92F2F'
+white='#FFFFFF'
+edge='#D6D0C6'
+
+# Three-slice backgrounds: a pill of height h cut into a left cap, a 4-unit middle and a right
+# cap. $1 name, $2 fill, $3 lower edge, $4 border, $5 height, $6 corner radius.
+slices() {
+  local name=$1 fill=$2 lower=$3 border=$4 h=$5 r=$6 w
+  w=$((2 * r + 4))
+  convert -size "${w}x${h}" xc:none \
+    -fill "$lower" -stroke "$border" -strokewidth 2 -draw "roundrectangle 1,1 $((w - 2)),$((h - 2)) $r,$r" \
+    -fill "$fill" -stroke none -draw "roundrectangle 2,2 $((w - 3)),$((h - 8)) $((r - 1)),$((r - 1))" \
+    "/tmp/$name-whole.png"
+  convert "/tmp/$name-whole.png" -crop "${r}x${h}+0+0" +repage "${name}_left.png"
+  convert "/tmp/$name-whole.png" -crop "4x${h}+${r}+0" +repage "${name}_mid.png"
+  convert "/tmp/$name-whole.png" -crop "${r}x${h}+$((r + 4))+0" +repage "${name}_right.png"
+  rm -f "/tmp/$name-whole.png"
+}
+slices button_red "$red" "$red_dark" "$red_dark" 92 30
+slices button_white "$white" "$edge" "$edge" 92 30
+
+# The input's background: a white field with a thin frame, squarer than the buttons.
+convert -size 48x84 xc:none -fill "$white" -stroke "$edge" -strokewidth 3 \
+  -draw "roundrectangle 2,2 45,81 14,14" /tmp/input-whole.png
+convert /tmp/input-whole.png -crop 20x84+0+0 +repage input_left.png
+convert /tmp/input-whole.png -crop 8x84+20+0 +repage input_mid.png
+convert /tmp/input-whole.png -crop 20x84+28+0 +repage input_right.png
+rm -f /tmp/input-whole.png
+
+# White glyphs of the navigation bar's round buttons.
+glyph() {  # $1 name, $2 font, $3 size, $4 text
+  convert -background none -fill "$white" -font "$2" -pointsize "$3" label:"$4" -trim +repage \
+    -gravity center -extent 64x64 "$1.png"
+}
+glyph nav_back "$bold" 64 "‹"
+glyph nav_settings "$font" 60 "⚙"
+glyph nav_surrender "$font" 56 "⚑"
+glyph nav_info "$bold" 56 "i"
+
+# The logo of the navigation bar.
+convert -background none -fill "$white" -font "$bold" -pointsize 60 label:"zanfolino" \
+  -trim +repage logo.png
+
+# The picker's hint that there are more avatars to the side.
+convert -size 36x72 xc:none -fill '#A5A5A5' -draw "polygon 30,6 6,36 30,66" arrow_left.png
+
+# The invitation channels: a white symbol on its channel colour.
+channel() {  # $1 name, $2 colour, $3 font, $4 size, $5 text
+  convert -size 72x72 xc:none -fill "$2" -draw "circle 36,36 36,2" \
+    \( -background none -fill "$white" -font "$3" -pointsize "$4" label:"$5" -trim +repage \) \
+    -gravity center -composite "$1.png"
+}
+channel invite_sms '#5B9BD5' "$bold" 22 "SMS"
+channel invite_mail '#7F7F7F' "$font" 40 "✉"
+channel inv_whatsapp '#25D366' "$font" 40 "✆"
+channel inv_facebook '#3B5998' "$bold" 44 "f"
+channel inv_facebook_msg '#0084FF' "$font" 40 "ϟ"

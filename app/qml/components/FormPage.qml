@@ -1,0 +1,56 @@
+import QtQuick
+import Zanfolino
+
+// The page of an account form: a title, an optional line under it, then the form's controls
+// in one column. Takes the keyboard focus from the inputs when its screen asks for it.
+ZanfolinoViewSkin {
+    id: page
+    property var view
+    property string title
+    property string subtitle
+    default property alias form: column.data
+    implicitHeight: header.height + column.implicitHeight + 4 * Theme.margin
+
+    Connections {
+        target: page.view
+        ignoreUnknownSignals: true
+        function onFocusCleared() { page.forceActiveFocus() }
+    }
+
+    Column {
+        id: header
+        anchors.top: parent.top
+        anchors.topMargin: Theme.margin * 1.5
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 4 * Theme.margin
+        spacing: 8
+        Text {
+            width: parent.width
+            text: page.title
+            color: Theme.red
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontLarge
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            visible: text.length > 0
+            text: page.subtitle
+            color: Theme.hidden
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+    }
+    Column {
+        id: column
+        anchors.top: header.bottom
+        anchors.topMargin: Theme.margin
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 4 * Theme.margin
+        spacing: Theme.margin
+    }
+}
