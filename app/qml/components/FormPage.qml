@@ -17,6 +17,15 @@ ZanfolinoViewSkin {
         function onFocusCleared() { page.forceActiveFocus() }
     }
 
+    // A tap beside the controls takes the focus from the inputs, as on a phone.
+    MouseArea {
+        anchors.fill: parent
+        onPressed: (mouse) => {
+            page.forceActiveFocus()
+            mouse.accepted = false
+        }
+    }
+
     Column {
         id: header
         anchors.top: parent.top
