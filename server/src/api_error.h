@@ -33,6 +33,8 @@ enum class ErrorCode : int {
     ResetLinkInvalid = 29,
     FacebookUnavailable = 30,
     FacebookAlreadyRegistered = 31,
+    FriendIsSelf = 40,
+    PlayerUnknown = 41,
     FacebookUnknown = 47,
     GameGone = 59,
 };

@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "crypto.h"
 #include "facebook_verifier.h"
+#include "friend_service.h"
 #include "outbox.h"
 #include "password_hasher.h"
 #include "picture_library.h"
@@ -86,9 +87,12 @@ struct Service::Parts {
           verifier(config.appSecret, clock),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config)),
+          friends(storage, clock),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
         addMediaRoutes(router, api, pictures, config);
         addAccountRoutes(router, api, accounts);
+        addFriendRoutes(router, api, friends);
+        addDuelRoutes(router, api);
         addAnalyticsRoutes(router, storage, clock);
         addSiteRoutes(router, accounts);
     }
@@ -101,6 +105,7 @@ struct Service::Parts {
     Catalog catalog;
     SignatureVerifier verifier;
     AccountService accounts;
+    FriendService friends;
     ApiEndpointFactory api;
     Router router;
 };

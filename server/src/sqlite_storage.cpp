@@ -50,6 +50,17 @@ CREATE TABLE page_views (
     remote_address   TEXT    NOT NULL
 );
 )sql",
+    // 2: friends lists
+    R"sql(
+CREATE TABLE friends (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    friend_id  INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    added_ms   INTEGER NOT NULL,
+    PRIMARY KEY (account_id, friend_id),
+    CHECK (account_id <> friend_id)
+) WITHOUT ROWID;
+CREATE INDEX friends_by_friend ON friends(friend_id);
+)sql",
 };
 
 constexpr const char* kAccountColumns =
@@ -298,6 +309,42 @@ bool SqliteStorage::redeemPasswordReset(const std::string& linkHash, std::int64_
     drop.bind(1, accountId).run();
     tx.commit();
     return true;
+}
+
+bool SqliteStorage::addFriend(std::int64_t accountId, std::int64_t friendId, std::int64_t addedMs) {
+    const std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    Statement exists(db_, "SELECT 1 FROM accounts WHERE id = ?1");
+    exists.bind(1, friendId);
+    if (!exists.step()) {
+        return false;
+    }
+    // Only the primary key may conflict here; any other refusal is a fault and must surface.
+    Statement insert(db_,
+                     "INSERT INTO friends (account_id, friend_id, added_ms) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT (account_id, friend_id) DO NOTHING");
+    insert.bind(1, accountId).bind(2, friendId).bind(3, addedMs).run();
+    tx.commit();
+    return true;
+}
+
+void SqliteStorage::removeFriend(std::int64_t accountId, std::int64_t friendId) {
+    const std::lock_guard lock(mutex_);
+    Statement s(db_, "DELETE FROM friends WHERE account_id = ?1 AND friend_id = ?2");
+    s.bind(1, accountId).bind(2, friendId).run();
+}
+
+std::vector<PlayerSummary> SqliteStorage::friendsOf(std::int64_t accountId) {
+    const std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "SELECT a.id, a.username, a.avatar_id FROM friends f JOIN accounts a ON a.id = "
+                "f.friend_id WHERE f.account_id = ?1 ORDER BY a.username_key, a.id");
+    s.bind(1, accountId);
+    std::vector<PlayerSummary> players;
+    while (s.step()) {
+        players.push_back({s.columnInt(0), s.columnText(1), s.columnInt(2)});
+    }
+    return players;
 }
 
 void SqliteStorage::recordPageView(const PageView& view) {

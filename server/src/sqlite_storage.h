@@ -39,6 +39,9 @@ public:
                           std::int64_t createdMs, std::int64_t expiresMs) override;
     bool redeemPasswordReset(const std::string& linkHash, std::int64_t nowMs,
                              const std::string& passwordHash) override;
+    bool addFriend(std::int64_t accountId, std::int64_t friendId, std::int64_t addedMs) override;
+    void removeFriend(std::int64_t accountId, std::int64_t friendId) override;
+    std::vector<PlayerSummary> friendsOf(std::int64_t accountId) override;
     void recordPageView(const PageView& view) override;
     std::vector<PageView> recentPageViews(std::size_t limit) override;
 

@@ -44,6 +44,13 @@ struct SessionToken {
 
 enum class Conflict { None, Username, Email, Facebook };
 
+// A player as other players' lists show them.
+struct PlayerSummary {
+    std::int64_t id = 0;
+    std::string username;
+    std::int64_t avatarId = 0;
+};
+
 struct PageView {
     std::int64_t id = 0;
     std::int64_t receivedMs = 0;
@@ -89,6 +96,15 @@ public:
     // of the account. False when the link is unknown, used or expired; nothing changes then.
     virtual bool redeemPasswordReset(const std::string& linkHash, std::int64_t nowMs,
                                      const std::string& passwordHash) = 0;
+
+    // A player's friends are their own list: adding someone changes nothing in that player's
+    // list. Adding a friend again keeps the first entry; false (and nothing written) when no
+    // account has `friendId`.
+    virtual bool addFriend(std::int64_t accountId, std::int64_t friendId, std::int64_t addedMs) = 0;
+    // Removes `friendId` from the list of `accountId` only; a player not in it is no error.
+    virtual void removeFriend(std::int64_t accountId, std::int64_t friendId) = 0;
+    // Ordered by name regardless of letter case.
+    virtual std::vector<PlayerSummary> friendsOf(std::int64_t accountId) = 0;
 
     virtual void recordPageView(const PageView& view) = 0;
     virtual std::vector<PageView> recentPageViews(std::size_t limit) = 0;

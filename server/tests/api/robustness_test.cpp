@@ -28,15 +28,22 @@ std::int64_t nowMs() {
 class RobustnessTest : public ::testing::Test {
 protected:
     RobustnessTest() : api(service) {
-        token = api.post("players/do/register", with(deviceFields(), {{"avatar_id", "1"},
-                                                                      {"username", "Hans"},
-                                                                      {"email", "hans@example.de"},
-                                                                      {"password", "geheim1"}}))
-                    .json()["access_token"];
-        api.post("players/do/register", with(deviceFields(), {{"avatar_id", "2"},
-                                                              {"username", "Grete"},
-                                                              {"email", "grete@example.de"},
-                                                              {"password", "geheim2"}}));
+        const auto hans =
+            api.post("players/do/register", with(deviceFields(), {{"avatar_id", "1"},
+                                                                  {"username", "Hans"},
+                                                                  {"email", "hans@example.de"},
+                                                                  {"password", "geheim1"}}))
+                .json();
+        token = hans["access_token"];
+        hansId = std::to_string(hans["player_id"].get<std::int64_t>());
+        const auto grete =
+            api.post("players/do/register", with(deviceFields(), {{"avatar_id", "2"},
+                                                                  {"username", "Grete"},
+                                                                  {"email", "grete@example.de"},
+                                                                  {"password", "geheim2"}}))
+                .json();
+        greteId = std::to_string(grete["player_id"].get<std::int64_t>());
+        greteToken = grete["access_token"];
     }
 
     static void expectError(const ClientResponse& r, int status, int code,
@@ -51,6 +58,9 @@ protected:
     TestService service;
     ApiClient api;
     std::string token;
+    std::string hansId;
+    std::string greteId;
+    std::string greteToken;
 };
 
 TEST_F(RobustnessTest, RefusedRequestsChangeNothing) {
@@ -257,8 +267,11 @@ private:
 
 TEST_F(RobustnessTest, AThousandMutatedRequestsNeverBreakTheService) {
     const std::string gretesRows =
-        "SELECT a.*, s.token_hash FROM accounts a LEFT JOIN sessions s ON s.account_id = a.id "
-        "WHERE a.username = 'Grete'";
+        "SELECT a.*, s.token_hash, f.friend_id FROM accounts a LEFT JOIN sessions s ON "
+        "s.account_id = a.id LEFT JOIN friends f ON f.account_id = a.id WHERE a.username = "
+        "'Grete'";
+    // Grete's own friend entry of Hans must survive everything Hans's requests do.
+    ASSERT_EQ(api.post("friends/set/friend", {{"player_id", hansId}}, greteToken).status, 200);
     const std::string grete = service.snapshot(gretesRows);
     struct Template {
         const char* method;
@@ -291,6 +304,10 @@ TEST_F(RobustnessTest, AThousandMutatedRequestsNeverBreakTheService) {
          {{"app_id", "2"}, {"email", "x@example.de"}},
          false,
          false},
+        {"POST", "friends/set/friend", {{"player_id", greteId}}, true, true},
+        {"POST", "friends/set/unfriend", {{"player_id", greteId}}, true, true},
+        {"GET", "friends/get/friends", {}, true, false},
+        {"GET", "games/get/activegames", {}, true, false},
         {"GET", "apps/get/settings", {{"app_id", "2"}}, false, false},
         {"GET", "photos/get/list", {{"app_id", "2"}}, false, false},
     };

@@ -36,6 +36,31 @@ TEST(SqliteStorage, MigratesANewFileAndReopensItWithItsData) {
     EXPECT_EQ(reopened.accountForSession("t1", 2000), id);
 }
 
+TEST(SqliteStorage, BringsAnOlderFileForward) {
+    TempDir dir;
+    const auto file = (dir / "db.sqlite").string();
+    std::int64_t hans = 0;
+    std::int64_t grete = 0;
+    {
+        SqliteStorage storage(file);
+        ASSERT_EQ(storage.createAccount(account("Hans", "h@x.de"), session("t1"), hans),
+                  Conflict::None);
+        ASSERT_EQ(storage.createAccount(account("Grete", "g@x.de"), session("t2"), grete),
+                  Conflict::None);
+    }
+    {
+        // What the first released schema left: no friends yet.
+        SqliteDb db(file);
+        db.execute("DROP TABLE friends");
+        db.execute("PRAGMA user_version=1");
+    }
+    SqliteStorage reopened(file);
+    EXPECT_EQ(reopened.schemaVersion(), SqliteStorage::latestVersion());
+    EXPECT_EQ(reopened.accountById(hans)->username, "Hans");
+    EXPECT_TRUE(reopened.addFriend(hans, grete, 1000));
+    EXPECT_EQ(reopened.friendsOf(hans).size(), 1u);
+}
+
 TEST(SqliteStorage, RefusesADatabaseFromANewerService) {
     TempDir dir;
     const auto file = (dir / "db.sqlite").string();
@@ -107,6 +132,38 @@ TEST(SqliteStorage, AResetLinkWorksOnceBeforeItExpires) {
     EXPECT_FALSE(storage.accountForSession("s", 1500));  // signed out everywhere
     EXPECT_FALSE(storage.redeemPasswordReset("link", 1600, "again"));
     EXPECT_EQ(storage.accountById(id)->passwordHash, "fresh");
+}
+
+TEST(SqliteStorage, FriendsListsBelongToTheirOwner) {
+    SqliteStorage storage(":memory:");
+    std::int64_t hans = 0;
+    std::int64_t grete = 0;
+    std::int64_t anna = 0;
+    ASSERT_EQ(storage.createAccount(account("Hans", "h@x.de"), session("a"), hans), Conflict::None);
+    ASSERT_EQ(storage.createAccount(account("grete", "g@x.de"), session("b"), grete),
+              Conflict::None);
+    ASSERT_EQ(storage.createAccount(account("Anna", "a@x.de"), session("c"), anna), Conflict::None);
+
+    EXPECT_TRUE(storage.addFriend(hans, grete, 1000));
+    EXPECT_TRUE(storage.addFriend(hans, grete, 2000));  // again: still one entry
+    EXPECT_TRUE(storage.addFriend(hans, anna, 3000));
+    EXPECT_FALSE(storage.addFriend(hans, anna + 100, 3000));
+    EXPECT_TRUE(storage.addFriend(grete, hans, 4000));
+
+    const auto friends = storage.friendsOf(hans);
+    ASSERT_EQ(friends.size(), 2u);
+    EXPECT_EQ(friends[0].username, "Anna");
+    EXPECT_EQ(friends[1].id, grete);
+    EXPECT_EQ(friends[1].username, "grete");
+    EXPECT_EQ(friends[1].avatarId, 3);
+    EXPECT_TRUE(storage.friendsOf(anna).empty());
+
+    storage.removeFriend(hans, grete);
+    storage.removeFriend(anna, hans);  // not in Anna's list: nothing happens
+    ASSERT_EQ(storage.friendsOf(hans).size(), 1u);
+    EXPECT_EQ(storage.friendsOf(hans)[0].id, anna);
+    ASSERT_EQ(storage.friendsOf(grete).size(), 1u);  // Grete's own entry of Hans stays
+    EXPECT_EQ(storage.friendsOf(grete)[0].id, hans);
 }
 
 TEST(SqliteStorage, KeepsPageViewsNewestFirst) {
