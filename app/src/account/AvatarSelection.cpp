@@ -20,7 +20,8 @@ QStringList AvatarSelection::dataProvider() const {
 }
 
 void AvatarSelection::follow() {
-    const qsizetype count = AvatarProvider::instance().dataProvider().size();
+    // Positions are positions in the names, known before every picture is decoded.
+    const qsizetype count = AvatarProvider::instance().names().size();
     const quint32 position = User::instance().avatar();
     int index = -1;
     if (count > 0) {
@@ -33,7 +34,8 @@ void AvatarSelection::follow() {
 }
 
 void AvatarSelection::choose(int index) {
-    if (index < 0 || index >= dataProvider().size() || index == _selectedIndex) {
+    if (index < 0 || index >= AvatarProvider::instance().names().size() ||
+        index == _selectedIndex) {
         return;
     }
     User::instance().setAvatar(static_cast<quint32>(index));
