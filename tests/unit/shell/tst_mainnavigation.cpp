@@ -1,0 +1,168 @@
+// The navigation bar's actions.
+#include "FakeAudioPlayer.h"
+#include "TestPlatform.h"
+#include "account/User.h"
+#include "duel/DuelManager.h"
+#include "media/SoundManager.h"
+#include "net/WebserviceConnector.h"
+#include "shell/MainNavigation.h"
+#include "shell/ViewHandler.h"
+#include "tracking/PiwikConstants.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace zanfolino;
+using namespace zanfolino::test;
+
+namespace {
+const QString BACK_FILE = QStringLiteral("sounds/back.mp3");
+
+struct Bar {
+    FakeAudioPlayer audio;  // outlives the sound effects, which the platform's end destroys
+    std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
+    MainNavigation& bar = MainNavigation::instance();
+
+    Bar() {
+        platform->platform().audio = &audio;
+        SoundManager::instance().init();
+        SoundManager::instance().mute(false);
+        audio.played.clear();
+        WebserviceConnector::instance().setIsOnline(true);
+        navigator().pushView("StartView");
+    }
+    ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }
+    // Service paths requested, analytics left out.
+    QStringList paths() const {
+        QStringList list;
+        for (const auto& sent : platform->http.sent()) {
+            if (sent.path().startsWith("/apiv2/")) {
+                list.append(sent.path().mid(7));
+            }
+        }
+        return list;
+    }
+    int pageViews(const QString& page) const {
+        int count = 0;
+        for (const auto& sent : platform->http.sent()) {
+            if (sent.path().endsWith("piwik.php") &&
+                sent.request.url.query(QUrl::FullyDecoded).contains(page)) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    // Signed in, with the friends and duel lists it loads answered and forgotten, and past
+    // the duel lists' guard.
+    void signedIn() {
+        User::instance().setLoginStatus(User::LOGGEDIN);
+        while (platform->http.firstOpen() != nullptr) {
+            platform->http.answer("[]");
+        }
+        platform->http.clear();
+        platform->scheduler.advance(2000);
+    }
+};
+}  // namespace
+
+class MainNavigationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theBarSetsHalfItsHeightAndPositionPlus20() {
+        Bar f;
+        f.bar.placed(112, 0);
+        QCOMPARE(ViewHandler::instance().mainNaviHeight(), 76.0);
+        f.bar.placed(100, 40);
+        QCOMPARE(ViewHandler::instance().mainNaviHeight(), 90.0);
+    }
+
+    void backPopsWithTheBackSoundAndDoesNothingOnTheBottomScreen() {
+        Bar f;
+        f.bar.back();
+        QVERIFY(f.audio.played.isEmpty());
+        QCOMPARE(f.navigator().names(), QStringList{"StartView"});
+
+        f.navigator().pushView("LoginView");
+        f.bar.back();
+        QCOMPARE(f.audio.played, QStringList{BACK_FILE});
+        QCOMPARE(f.navigator().names(), QStringList{"StartView"});
+    }
+
+    void settingsPlaysTheBackSoundReportsAndOpensTheSettings() {
+        Bar f;
+        f.bar.settings();
+        QCOMPARE(f.audio.played, QStringList{BACK_FILE});
+        QCOMPARE(f.pageViews(PiwikConstants::SETTINGS), 1);
+        QCOMPARE(f.navigator().names(), (QStringList{"StartView", "SettingsView"}));
+    }
+
+    void theLogoRefreshesOnlyWhenSignedIn_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("start, signed out") << "StartView" << false << QStringList{};
+        QTest::newRow("start") << "StartView" << true << QStringList{"games/get/activegames"};
+        QTest::newRow("summary") << "GameSummaryView" << true << QStringList{"games/get/status"};
+        QTest::newRow("summary, signed out") << "GameSummaryView" << false << QStringList{};
+        QTest::newRow("other screen") << "LoginView" << true << QStringList{};
+    }
+    void theLogoRefreshesOnlyWhenSignedIn() {
+        QFETCH(QString, screen);
+        QFETCH(bool, signedIn);
+        QFETCH(QStringList, requests);
+        Bar f;
+        f.platform->scheduler.advance(2000);  // past the duel lists' guard
+        f.platform->http.clear();
+        DuelManager::instance().setActiveGameId("g-7");
+        if (screen != "StartView") {
+            f.navigator().pushView(screen);
+        }
+        if (signedIn) {
+            f.signedIn();
+        }
+        f.bar.refresh();
+        QCOMPARE(f.paths(), requests);
+        if (screen == "GameSummaryView" && signedIn) {
+            QCOMPARE(f.platform->http.last().field("game_id"), QStringLiteral("g-7"));
+        }
+    }
+
+    void surrenderAsksFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("surrendered");
+        QTest::newRow("Ja") << "Ja" << 1;
+        QTest::newRow("Nein") << "Nein" << 0;
+    }
+    void surrenderAsksFirst() {
+        QFETCH(QString, answer);
+        QFETCH(int, surrendered);
+        Bar f;
+        QSignalSpy confirmed(&f.bar, &MainNavigation::surrenderConfirmed);
+        f.bar.surrender();
+        const auto* question = f.platform->dialogs.topAlert();
+        QVERIFY(question != nullptr);
+        QCOMPARE(question->title, MainNavigation::SURRENDER_QUESTION);
+        QCOMPARE(question->message, QString());
+        QVERIFY(f.platform->dialogs.press(answer));
+        QCOMPARE(confirmed.count(), surrendered);
+    }
+
+    void infoExplainsThePointsOnlyOnTheHighscore() {
+        Bar f;
+        f.navigator().pushView("LoginView");
+        f.bar.info();
+        QCOMPARE(f.platform->dialogs.topAlert(), nullptr);
+        QCOMPARE(f.pageViews(PiwikConstants::HIGHSCORE_INFO), 0);
+
+        f.navigator().pushView("HighscoreView");
+        f.bar.info();
+        const auto* alert = f.platform->dialogs.topAlert();
+        QVERIFY(alert != nullptr);
+        QCOMPARE(alert->title, QStringLiteral("Wie kannst du Punkte sammeln?"));
+        QCOMPARE(alert->message.split("\n\n").size(), 3);
+        QCOMPARE(f.pageViews(PiwikConstants::HIGHSCORE_INFO), 1);
+    }
+};
+
+QTEST_MAIN(MainNavigationTest)
+#include "tst_mainnavigation.moc"
