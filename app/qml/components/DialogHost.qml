@@ -12,9 +12,14 @@ Item {
     Repeater {
         model: Dialogs.dialogs
         delegate: Item {
-            id: layer
-            required property var modelData
+            id: entry
             required property int index
+            required property int dialogKey
+            required property int dialogId
+            required property string title
+            required property string message
+            required property var buttons
+            required property bool progress
             anchors.fill: parent
             z: index
 
@@ -24,7 +29,7 @@ Item {
 
             Rectangle {
                 id: box
-                objectName: "dialog_" + layer.modelData.id
+                objectName: "dialog_" + entry.dialogId
                 anchors.centerIn: parent
                 width: parent.width - 2 * Theme.margin * 2
                 height: column.implicitHeight + 2 * Theme.margin
@@ -38,14 +43,14 @@ Item {
                     spacing: Theme.margin / 2
 
                     BusyIndicator {
-                        visible: layer.modelData.progress
+                        visible: entry.progress
                         running: visible
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredWidth: 96
                         Layout.preferredHeight: 96
                     }
                     Text {
-                        text: layer.modelData.title
+                        text: entry.title
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontLarge
                         font.bold: true
@@ -55,7 +60,7 @@ Item {
                         Layout.fillWidth: true
                     }
                     Text {
-                        text: layer.modelData.message
+                        text: entry.message
                         visible: text.length > 0
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontNormal
@@ -65,12 +70,12 @@ Item {
                         Layout.fillWidth: true
                     }
                     RowLayout {
-                        visible: !layer.modelData.progress
+                        visible: !entry.progress
                         spacing: Theme.margin / 2
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.margin / 2
                         Repeater {
-                            model: layer.modelData.buttons
+                            model: entry.buttons
                             delegate: Button {
                                 required property string modelData
                                 required property int index
@@ -90,7 +95,8 @@ Item {
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
                                 }
-                                onClicked: Dialogs.press(layer.modelData.key, index)
+                                // Closing destroys this button: leave its handler first.
+                                onClicked: Qt.callLater(Dialogs.press, entry.dialogKey, index)
                             }
                         }
                     }

@@ -2,20 +2,62 @@
 
 namespace zanfolino {
 
-namespace {
-const QString kKey = QStringLiteral("key");
-const QString kId = QStringLiteral("id");
-}  // namespace
+int DialogListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(_dialogs.size());
+}
+
+QVariant DialogListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= _dialogs.size()) {
+        return {};
+    }
+    const Dialog& dialog = _dialogs.at(index.row());
+    switch (role) {
+        case KeyRole:
+            return dialog.key;
+        case IdRole:
+            return dialog.id;
+        case TitleRole:
+            return dialog.title;
+        case MessageRole:
+            return dialog.message;
+        case ButtonsRole:
+            return dialog.buttons;
+        case ProgressRole:
+            return dialog.progress;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> DialogListModel::roleNames() const {
+    return {{KeyRole, "dialogKey"},   {IdRole, "dialogId"},     {TitleRole, "title"},
+            {MessageRole, "message"}, {ButtonsRole, "buttons"}, {ProgressRole, "progress"}};
+}
+
+void DialogListModel::append(const Dialog& dialog) {
+    const int row = static_cast<int>(_dialogs.size());
+    beginInsertRows({}, row, row);
+    _dialogs.append(dialog);
+    endInsertRows();
+}
+
+DialogListModel::Dialog DialogListModel::takeAt(qsizetype row) {
+    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
+    Dialog dialog = _dialogs.takeAt(row);
+    endRemoveRows();
+    return dialog;
+}
+
+QList<DialogListModel::Dialog> DialogListModel::takeAll() {
+    beginResetModel();
+    QList<Dialog> all = std::exchange(_dialogs, {});
+    endResetModel();
+    return all;
+}
 
 void QmlDialogs::add(int id, const QString& title, const QString& message,
                      const QStringList& buttons, bool progress) {
-    _dialogs.append(QVariantMap{{kKey, _nextKey++},
-                                {kId, id},
-                                {QStringLiteral("title"), title},
-                                {QStringLiteral("message"), message},
-                                {QStringLiteral("buttons"), buttons},
-                                {QStringLiteral("progress"), progress}});
-    emit dialogsChanged();
+    _model.append({_nextKey++, id, title, message, buttons, progress});
 }
 
 void QmlDialogs::showAlert(int id, const QString& title, const QString& message,
@@ -24,8 +66,8 @@ void QmlDialogs::showAlert(int id, const QString& title, const QString& message,
 }
 
 void QmlDialogs::showProgress(int id, const QString& title, const QString& message) {
-    for (const auto& dialog : std::as_const(_dialogs)) {
-        if (dialog.toMap().value(kId).toInt() == id) {
+    for (const auto& dialog : open()) {
+        if (dialog.id == id) {
             return;
         }
     }
@@ -33,29 +75,17 @@ void QmlDialogs::showProgress(int id, const QString& title, const QString& messa
 }
 
 void QmlDialogs::dismiss(int id) {
-    QList<int> closedIds;
-    for (qsizetype i = _dialogs.size() - 1; i >= 0; --i) {
-        if (_dialogs[i].toMap().value(kId).toInt() == id) {
-            _dialogs.removeAt(i);
-            closedIds.append(id);
-        }
-    }
-    if (!closedIds.isEmpty()) {
-        emit dialogsChanged();
-        for (const int closedId : closedIds) {
-            emit closed(closedId, -1);
+    for (qsizetype row = open().size() - 1; row >= 0; --row) {
+        if (open().at(row).id == id) {
+            _model.takeAt(row);
+            emit closed(id, -1);
         }
     }
 }
 
 void QmlDialogs::dismissAll() {
-    if (_dialogs.isEmpty()) {
-        return;
-    }
-    const QVariantList open = std::exchange(_dialogs, {});
-    emit dialogsChanged();
-    for (const auto& dialog : open) {
-        emit closed(dialog.toMap().value(kId).toInt(), -1);
+    for (const auto& dialog : _model.takeAll()) {
+        emit closed(dialog.id, -1);
     }
 }
 
@@ -74,12 +104,10 @@ void QmlDialogs::toastShown() {
 }
 
 void QmlDialogs::press(int key, int buttonIndex) {
-    for (qsizetype i = 0; i < _dialogs.size(); ++i) {
-        const QVariantMap dialog = _dialogs[i].toMap();
-        if (dialog.value(kKey).toInt() == key) {
-            _dialogs.removeAt(i);
-            emit dialogsChanged();
-            emit closed(dialog.value(kId).toInt(), buttonIndex);
+    for (qsizetype row = 0; row < open().size(); ++row) {
+        if (open().at(row).key == key) {
+            const int id = _model.takeAt(row).id;
+            emit closed(id, buttonIndex);
             return;
         }
     }

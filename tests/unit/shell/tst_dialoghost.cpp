@@ -1,0 +1,115 @@
+#include "platform/QmlDialogs.h"
+
+#include <QDirIterator>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zanfolino;
+
+namespace {
+
+QStringList qmlWarnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        qmlWarnings.append(message);
+    }
+}
+
+// The app's QML module as files in a folder of its own, with a qmldir that names them, so
+// that a test can load its components without the app's resources.
+bool copyModule(const QString& target) {
+    const QString source = qEnvironmentVariable("ZANFOLINO_TEST_DATA") + "/../../app/qml";
+    QFile qmldir(target + "/Zanfolino/qmldir");
+    if (!QDir().mkpath(target + "/Zanfolino") || !qmldir.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    qmldir.write("module Zanfolino\n");
+    QDirIterator it(source, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = "qml/" + QDir(source).relativeFilePath(file);
+        const QString copy = target + "/Zanfolino/" + relative;
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(file, copy)) {
+            return false;
+        }
+        const QString name = QFileInfo(file).baseName();
+        qmldir.write(QString("%1%2 1.0 %3\n")
+                         .arg(name == "Theme" ? "singleton " : "", name, relative)
+                         .toUtf8());
+    }
+    return true;
+}
+
+void collectButtons(QQuickItem* item, const QString& label, QList<QQuickItem*>& found) {
+    if (!item->isVisible()) {
+        return;
+    }
+    if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == label) {
+        found.append(item);
+    }
+    for (auto* child : item->childItems()) {
+        collectButtons(child, label, found);
+    }
+}
+
+// The visible buttons with that label, in stacking order of their dialogs.
+QList<QQuickItem*> buttonsLabelled(QQuickItem* root, const QString& label) {
+    QList<QQuickItem*> found;
+    collectButtons(root, label, found);
+    return found;
+}
+
+}  // namespace
+
+class DialogHostTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Stacked alerts close one by one, each with its own button, without errors.
+    void stackedAlertsCloseOneByOne() {
+        QTemporaryDir dir;
+        QVERIFY(copyModule(dir.path()));
+        QmlDialogs dialogs;
+        qmlRegisterSingletonInstance<QmlDialogs>("Zanfolino.Core", 1, 0, "Dialogs", &dialogs);
+        QQmlEngine engine;
+        engine.addImportPath(dir.path());
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQuick\nimport Zanfolino\nItem { width: 640; height: 1136; "
+            "DialogHost {} }",
+            QUrl::fromLocalFile(dir.path() + "/test.qml"));
+        qmlWarnings.clear();
+        const auto previous = qInstallMessageHandler(collectWarnings);
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto* root = qobject_cast<QQuickItem*>(object.get());
+
+        QList<QPair<int, int>> closed;
+        connect(&dialogs, &NativeDialogs::closed, [&](int id, int button) {
+            closed.append({id, button});
+        });
+        dialogs.showAlert(2, "Fehler", "eins", {"OK"});
+        dialogs.showAlert(2, "Fehler", "zwei", {"OK"});
+        dialogs.showAlert(1, "Frage", "", {"Nein", "Ja"});
+        QCOMPARE(buttonsLabelled(root, "OK").size(), 2);
+        QVERIFY(QMetaObject::invokeMethod(buttonsLabelled(root, "Ja").first(), "clicked"));
+        QTRY_COMPARE(closed.size(), 1);
+        for (int i = 0; i < 2; ++i) {
+            const auto ok = buttonsLabelled(root, "OK");
+            QCOMPARE(ok.size(), 2 - i);
+            QMetaObject::invokeMethod(ok.last(), "clicked");
+            QTRY_COMPARE(closed.size(), 2 + i);
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(closed, (QList<QPair<int, int>>{{1, 1}, {2, 0}, {2, 0}}));
+        QCOMPARE(dialogs.open().size(), 0);
+        QVERIFY2(qmlWarnings.isEmpty(), qPrintable(qmlWarnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(DialogHostTest)
+#include "tst_dialoghost.moc"
