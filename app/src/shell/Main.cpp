@@ -62,6 +62,10 @@ void Main::backKey() {
 }
 
 void Main::invoked() {
+    reloadScreenData();
+}
+
+void Main::reloadScreenData() {
     const QString active = ViewHandler::instance().navigator()->activeViewName();
     auto& connector = WebserviceConnector::instance();
     if (active == QLatin1String("StartView")) {

@@ -1,11 +1,10 @@
 #include "shell/MainNavigation.h"
 
 #include "account/User.h"
-#include "duel/DuelManager.h"
 #include "media/SoundManager.h"
-#include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "shell/DialogManager.h"
+#include "shell/Main.h"
 #include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
@@ -39,16 +38,7 @@ void MainNavigation::refresh() {
     if (User::instance().loginStatus() != User::LOGGEDIN) {
         return;
     }
-    const QString active = ViewHandler::instance().navigator()->activeViewName();
-    auto& connector = WebserviceConnector::instance();
-    if (active == QLatin1String("StartView")) {
-        connector.loadActiveGames();
-    } else if (active == QLatin1String("GameSummaryView")) {
-        const QString gameId = DuelManager::instance().activeGameId();
-        if (!gameId.isEmpty()) {
-            connector.getGameStatus(gameId);
-        }
-    }
+    Main::instance().reloadScreenData();
 }
 
 void MainNavigation::surrender() {
