@@ -113,19 +113,27 @@ int main(int argc, char* argv[]) {
     };
     Platform::install(platform);
 
-    registerQmlTypes(&dialogs);
+    // The network manager is the first to use the configuration (its data folder, the page
+    // the reachability monitor watches); QML meets the single instances after it.
     Main& shell = Main::instance();
     shell.preinitialize();
+    registerQmlTypes(&dialogs);
 
     int code = 0;
     {
         QQmlApplicationEngine engine;
-        QObject::connect(&app, &QGuiApplication::applicationStateChanged, &shell,
-                         [&shell](Qt::ApplicationState state) {
-                             if (state == Qt::ApplicationActive) {
-                                 shell.invoked();
-                             }
-                         });
+        // Invoked: started, or brought back from the background (not a mere change of focus
+        // between windows, which desktops report as inactive and active again).
+        QObject::connect(
+            &app, &QGuiApplication::applicationStateChanged, &shell,
+            [&shell, background = true](Qt::ApplicationState state) mutable {
+                if (state == Qt::ApplicationActive && background) {
+                    background = false;
+                    shell.invoked();
+                } else if (state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden) {
+                    background = true;
+                }
+            });
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.addImageProvider(ImageProvider::IMAGE_PROVIDER_ID, new PictureImageProvider());
         engine.load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/Main.qml")));

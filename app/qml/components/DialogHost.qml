@@ -128,10 +128,18 @@ Item {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
+        // Each toast shows for its own time, also when the next one follows at once.
         Timer {
-            running: toast.visible
+            id: toastTimer
             interval: 2000
             onTriggered: Dialogs.toastShown()
+        }
+        Connections {
+            target: Dialogs
+            function onToastChanged() {
+                if (Dialogs.toastText.length > 0)
+                    toastTimer.restart()
+            }
         }
     }
 }

@@ -100,7 +100,10 @@ QString WebserviceConnector::endpointUrl(const Endpoint& endpoint) const {
 }
 
 void WebserviceConnector::registerHandler(const Endpoint& endpoint, const AnswerHandler& handler) {
-    _handlers.insert(endpointUrl(endpoint), handler);
+    // Keyed like the loader's url, which is the request's URL as the HTTP client writes it.
+    _handlers.insert(
+        ZanfolinoLoader::cutAtQuery(QUrl(endpointUrl(endpoint)).toString(QUrl::FullyEncoded)),
+        handler);
 }
 
 void WebserviceConnector::setIsOnline(bool online) {

@@ -61,8 +61,8 @@ void WebserviceConnector::installMediaHandlers() {
         fetchImages();
     });
     registerHandler(ENDPOINT_IMAGES, [](const QJsonValue& answer) {
-        const QJsonObject lists = requiredObject(answer);
         DialogManager::instance().loading(true);
+        const QJsonObject lists = requiredObject(answer);
         // A missing list counts as empty: that cache's folder is emptied.
         const auto list = [&lists](const char* key) {
             return lists.value(QLatin1String(key)).toArray();

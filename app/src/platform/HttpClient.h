@@ -14,6 +14,9 @@ struct HttpRequest {
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;  // sent with POST
+    // A transfer that stalls this long fails; callers with time-outs of their own still get
+    // an end, so that nothing waits for ever on a dead connection.
+    int stallTimeoutMs = 60000;
 };
 
 struct HttpResult {

@@ -36,6 +36,7 @@ void HttpReachabilityMonitor::probe() {
     HttpRequest request;
     request.method = "HEAD";
     request.url = _url;
+    request.stallTimeoutMs = 10000;  // a probe that hangs counts as unreachable
     _inFlight = _http.send(request, [this](const HttpResult& result) {
         _inFlight = 0;
         report(result.ok);

@@ -33,6 +33,7 @@ QtHttpClient::~QtHttpClient() {
 HttpClient::RequestId QtHttpClient::send(const HttpRequest& request, Completion done) {
     QNetworkRequest networkRequest(request.url);
     networkRequest.setSslConfiguration(_ssl);
+    networkRequest.setTransferTimeout(request.stallTimeoutMs);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::NoLessSafeRedirectPolicy);
     for (const auto& [name, value] : request.headers) {

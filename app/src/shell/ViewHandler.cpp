@@ -8,15 +8,7 @@ ViewHandler& ViewHandler::instance() {
     return SingleInstance<ViewHandler>::get();
 }
 
-ViewHandler::ViewHandler() : _navigator(&_own) {}
-
-ViewNavigator* ViewHandler::navigator() {
-    return _navigator ? _navigator.data() : &_own;
-}
-
-void ViewHandler::setNavigator(ViewNavigator* navigator) {
-    _navigator = navigator;
-}
+ViewHandler::ViewHandler() = default;
 
 void ViewHandler::setMainNaviHeight(qreal height) {
     if (qFuzzyCompare(height + 1, _mainNaviHeight + 1)) {

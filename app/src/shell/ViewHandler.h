@@ -3,11 +3,12 @@
 #include "shell/ViewNavigator.h"
 
 #include <QObject>
-#include <QPointer>
 
 namespace zanfolino {
 
-// Hands the one view navigator to every class.
+// Hands the one view navigator to every class. It owns it: the navigator lives as long as the
+// app, and everything that watches it (the shell's screen-change reset, the QML view host)
+// can rely on it being the same one.
 class ViewHandler : public QObject {
     Q_OBJECT
     Q_PROPERTY(zanfolino::ViewNavigator* navigator READ navigator CONSTANT)
@@ -18,8 +19,7 @@ public:
     static ViewHandler& instance();
     ViewHandler();
 
-    ViewNavigator* navigator();
-    void setNavigator(ViewNavigator* navigator);
+    ViewNavigator* navigator() { return &_navigator; }
 
     qreal mainNaviHeight() const { return _mainNaviHeight; }
     void setMainNaviHeight(qreal height);
@@ -29,8 +29,7 @@ signals:
     void propertyChange(const QString& property);
 
 private:
-    ViewNavigator _own;
-    QPointer<ViewNavigator> _navigator;
+    ViewNavigator _navigator;
     qreal _mainNaviHeight = 0;
 };
 

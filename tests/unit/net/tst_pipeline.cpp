@@ -1,6 +1,9 @@
 #include "PipelineFixture.h"
 #include "duel/DuelManager.h"
 #include "net/RequestSigner.h"
+#include "shell/AppSettings.h"
+
+#include <QSignalSpy>
 
 #include <QtTest>
 
@@ -287,6 +290,106 @@ private slots:
         QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
         QCOMPARE(Configuration::instance().requestTimeout(), timeout);
         QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
+    }
+
+    void answersReachTheirHandlerWhateverTheBaseUrlsSpelling() {
+        TestPlatform p;
+        AppSettings settings = AppSettings::current();
+        settings.baseUrl = "https://Zanfolino.TEST/quiz app/";
+        AppSettings::install(settings);
+        auto& connector = WebserviceConnector::instance();
+        connector.setIsOnline(true);
+        connector.fetchSettings();
+        QVERIFY(
+            p.http.answer(json("{'settings':{'question_time':'25','rounds':'6',"
+                               "'sponsors_site':4,'app_link':'x'}}")));
+        QCOMPARE(DuelManager::instance().roundTime(), 25);
+        QCOMPARE(p.http.last().path(), QStringLiteral("/quiz app/apiv2/photos/get/list"));
+    }
+
+    void comingOnlineLoadsTheDuelListsThenSends() {
+        PipelineFixture f;
+        f.connector.setIsOnline(false);
+        f.connector.getGameStatus("3");
+        QVERIFY(f.dialogs().press("OK"));
+        f.scheduler().advance(2000);  // past the duel lists' guard
+        QSignalSpy online(&f.connector, &WebserviceConnector::isOnlineChanged);
+        f.connector.setIsOnline(true);
+        f.connector.setIsOnline(true);
+        QCOMPARE(online.count(), 1);
+        QCOMPARE(f.http().sent().size(), 1);
+        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/games/get/status"));
+        QVERIFY(f.http().answer("{}"));
+        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/games/get/activegames"));
+    }
+
+    void theWarningComesBackOnlyWhileOffline() {
+        PipelineFixture f;
+        f.connector.getGameStatus("1");  // in flight
+        f.connector.setIsOnline(false);
+        f.connector.fetchSettings();  // vital, waits
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
+        f.connector.setIsOnline(true);
+        QVERIFY(f.dialogs().press("OK"));
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 0);
+    }
+
+    void endpointTable_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>(
+            "flags");  // method, then s(igned) d(evice) t(oken) u(nique) v(ital)
+        const QList<QPair<const Endpoint*, const char*>> rows{
+            {&ENDPOINT_SETTINGS, "GET uv"},
+            {&ENDPOINT_IMAGES, "GET "},
+            {&ENDPOINT_REGISTER, "POST sdu"},
+            {&ENDPOINT_CHECKUSERNAME, "GET u"},
+            {&ENDPOINT_CHECKEMAIL, "GET u"},
+            {&ENDPOINT_LOGIN, "POST sdu"},
+            {&ENDPOINT_LOGOUT, "POST tu"},
+            {&ENDPOINT_CHANGEPASSWORD, "POST st"},
+            {&ENDPOINT_AVATAR, "POST st"},
+            {&ENDPOINT_CHANGEEMAIL, "POST st"},
+            {&ENDPOINT_RESTORE, "POST su"},
+            {&ENDPOINT_STARTGAME, "POST st"},
+            {&ENDPOINT_RESPONDCHALLENGE, "POST st"},
+            {&ENDPOINT_ACTIVE, "GET tuv"},
+            {&ENDPOINT_GAMESTATUS, "GET t"},
+            {&ENDPOINT_DISMISSGAME, "GET t"},
+            {&ENDPOINT_SURRENDER, "GET t"},
+            {&ENDPOINT_CATEGORIES, "GET tu"},
+            {&ENDPOINT_STARTROUND, "POST st"},
+            {&ENDPOINT_ANSWERROUND, "POST st"},
+            {&ENDPOINT_ROUNDSTATUS, "GET t"},
+            {&ENDPOINT_ADDFRIEND, "POST st"},
+            {&ENDPOINT_REMOVEFRIEND, "POST st"},
+            {&ENDPOINT_GETFRIENDS, "GET tu"},
+            {&ENDPOINT_SEARCH, "GET tu"},
+            {&ENDPOINT_HIGHSCORE, "GET tu"},
+            {&ENDPOINT_LEARN_STATUS, "GET t"},
+            {&ENDPOINT_LEARN_START, "GET tuv"},
+            {&ENDPOINT_LEARN_CONTINUE, "POST st"},
+            {&ENDPOINT_LEARN_ANSWERROUND, "POST st"},
+            {&ENDPOINT_LEARN_END, "POST stu"},
+        };
+        QCOMPARE(rows.size(), qsizetype(ALL_ENDPOINTS.size()));
+        for (const auto& [endpoint, flags] : rows) {
+            QTest::newRow(endpoint->path.data()) << QString(endpoint->path) << QString(flags);
+        }
+    }
+    void endpointTable() {
+        QFETCH(QString, path);
+        QFETCH(QString, flags);
+        const auto* endpoint = *std::find_if(ALL_ENDPOINTS.begin(), ALL_ENDPOINTS.end(),
+                                             [&](const Endpoint* e) { return e->path == path; });
+        const QString actual = QString(endpoint->method()) + " " + (endpoint->isSigned ? "s" : "") +
+                               (endpoint->device ? "d" : "") + (endpoint->token ? "t" : "") +
+                               (endpoint->unique ? "u" : "") + (endpoint->vital ? "v" : "");
+        QCOMPARE(actual, flags);
+        TestPlatform p;
+        auto& queue = WebserviceConnector::instance().queue();
+        const QString url = TestPlatform::BASE_URL + "apiv2/" + path;
+        QCOMPARE(queue.isUnique(url), endpoint->unique);
+        QCOMPARE(queue.isVital(url), endpoint->vital);
     }
 
     void queueMaintenance() {
