@@ -9,6 +9,70 @@ namespace zanfolino {
 
 KeychainCredentialStore::KeychainCredentialStore(QString service) : _service(std::move(service)) {}
 
+KeychainCredentialStore::~KeychainCredentialStore() {
+    flush();
+    for (qsizetype i = 0; i < _queue.size(); ++i) {
+        _queue[i]->disconnect();
+        if (i == 0) {
+            _queue[i]->setAutoDelete(true);  // still running: it deletes itself when it ends
+        } else {
+            delete _queue[i];
+        }
+    }
+}
+
+void KeychainCredentialStore::enqueue(QKeychain::Job* job) {
+    job->setAutoDelete(false);
+    QObject::connect(job, &QKeychain::Job::finished, [this, job] { finished(job); });
+    _queue.append(job);
+    if (_queue.size() == 1) {
+        startNext();
+    }
+}
+
+void KeychainCredentialStore::startNext() {
+    if (!_queue.isEmpty()) {
+        _queue.first()->start();
+    }
+}
+
+void KeychainCredentialStore::finished(QKeychain::Job* job) {
+    if (_queue.isEmpty() || _queue.first() != job) {
+        return;
+    }
+    _queue.removeFirst();
+    const QKeychain::Error error = job->error();
+    const bool removal = qobject_cast<QKeychain::DeletePasswordJob*>(job) != nullptr;
+    if (error != QKeychain::NoError && !(removal && error == QKeychain::EntryNotFound)) {
+        _persistent = false;
+        // The store failed: what is still queued would fail too, and memory holds the values.
+        for (auto* rest : std::as_const(_queue)) {
+            rest->deleteLater();
+        }
+        _queue.clear();
+    }
+    job->deleteLater();
+    startNext();
+}
+
+void KeychainCredentialStore::flush() {
+    if (_queue.isEmpty()) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(JOB_TIMEOUT_MS);
+    while (!_queue.isEmpty() && timer.isActive()) {
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!_queue.isEmpty()) {
+        _persistent = false;
+    }
+}
+
 KeychainCredentialStore::Outcome KeychainCredentialStore::run(QKeychain::Job* job,
                                                               bool notFoundIsFine,
                                                               const std::function<void()>& done) {
@@ -31,8 +95,7 @@ KeychainCredentialStore::Outcome KeychainCredentialStore::run(QKeychain::Job* jo
         return Outcome::Failed;
     }
     const QKeychain::Error error = job->error();
-    const bool missing =
-        error == QKeychain::EntryNotFound || error == QKeychain::CouldNotDeleteEntry;
+    const bool missing = error == QKeychain::EntryNotFound;
     Outcome outcome = Outcome::Failed;
     if (error == QKeychain::NoError) {
         outcome = Outcome::Done;
@@ -74,12 +137,9 @@ void KeychainCredentialStore::write(const QString& key, const QString& value) {
         return;
     }
     auto* job = new QKeychain::WritePasswordJob(_service);
-    job->setAutoDelete(false);
     job->setKey(key);
     job->setTextData(value);
-    if (run(job, false) == Outcome::Failed) {
-        _persistent = false;
-    }
+    enqueue(job);
 }
 
 void KeychainCredentialStore::remove(const QString& key) {
@@ -88,11 +148,8 @@ void KeychainCredentialStore::remove(const QString& key) {
         return;
     }
     auto* job = new QKeychain::DeletePasswordJob(_service);
-    job->setAutoDelete(false);
     job->setKey(key);
-    if (run(job, true) == Outcome::Failed) {
-        _persistent = false;
-    }
+    enqueue(job);
 }
 
 }  // namespace zanfolino

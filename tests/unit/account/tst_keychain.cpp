@@ -17,7 +17,12 @@ private slots:
     void init() {
         KeychainCredentialStore probe(_service);
         probe.write("probe", "1");
+        probe.flush();
         if (!probe.persistent()) {
+            // The project's test command runs a secret service: there this is a failure.
+            if (qEnvironmentVariableIsSet("ZANFOLINO_REQUIRE_KEYRING")) {
+                QFAIL("the secret service does not answer");
+            }
             QSKIP("no secret service answers");
         }
         probe.remove("probe");
