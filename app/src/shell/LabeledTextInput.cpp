@@ -1,5 +1,7 @@
 #include "shell/LabeledTextInput.h"
 
+#include <algorithm>
+
 #include "platform/PropertyChange.h"
 
 #include <QHash>
@@ -59,7 +61,21 @@ int LabeledTextInput::enterKeyType() const {
 }
 
 QString LabeledTextInput::edit(const QString& text) {
-    const QString kept = _filter.filter(text);
+    // Only what the edit inserted is filtered: the text around it, which may have been set
+    // by the program, stays as it is.
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(text.size(), _value.size());
+    while (prefix < shorter && text[prefix] == _value[prefix]) {
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           text[text.size() - 1 - suffix] == _value[_value.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    const QString kept = text.left(prefix) +
+                         _filter.filter(text.mid(prefix, text.size() - prefix - suffix)) +
+                         text.right(suffix);
     if (kept != _value) {
         _value = kept;
         emit valueChanged();

@@ -64,6 +64,17 @@ private slots:
         QCOMPARE(userChanges.count(), 2);
     }
 
+    // Typing into text set by the program filters only what is typed.
+    void typingIntoAProgramsValueKeepsItsCharacters() {
+        LabeledTextInput input;
+        input.setRestrict(Configuration::EMAIL_RESTRICT);
+        input.setValue("max+quiz@web.de");
+        QCOMPARE(input.edit("max+quiz@web.dex"), QStringLiteral("max+quiz@web.dex"));
+        QCOMPARE(input.edit("max+quiz@web.de+x"), QStringLiteral("max+quiz@web.dex"));
+        QCOMPARE(input.edit("max+q+uiz@web.dex"), QStringLiteral("max+quiz@web.dex"));
+        QCOMPARE(input.edit("+++"), QString());  // everything replaced by a paste
+    }
+
     void enterAndNextSendOkInputAlsoWhenEmpty_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("ok");
