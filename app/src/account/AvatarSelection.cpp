@@ -34,8 +34,10 @@ void AvatarSelection::follow() {
 }
 
 void AvatarSelection::choose(int index) {
+    // Compared with the record, not with what is drawn selected: while the record's position
+    // lies outside the list the first avatar is drawn selected, and choosing it is a change.
     if (index < 0 || index >= AvatarProvider::instance().names().size() ||
-        index == _selectedIndex) {
+        static_cast<quint32>(index) == User::instance().avatar()) {
         return;
     }
     User::instance().setAvatar(static_cast<quint32>(index));

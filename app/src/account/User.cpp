@@ -1,5 +1,6 @@
 #include "account/User.h"
 
+#include "account/FacebookManager.h"
 #include "media/AvatarProvider.h"
 #include "net/WebserviceConnector.h"
 #include "platform/CredentialStore.h"
@@ -357,7 +358,7 @@ void User::loginSuccess() {
 void User::logout() {
     // Queued while the token is still set.
     WebserviceConnector::instance().logoutUser();
-    // The Facebook session is closed here once the Facebook sign-in exists.
+    FacebookManager::instance().logout();
     clear();
 }
 

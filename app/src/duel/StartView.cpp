@@ -10,7 +10,12 @@
 namespace zanfolino {
 
 StartView::StartView() {
-    connect(&User::instance(), &User::loginStatusChanged, this, &StartView::stateChanged);
+    connect(&User::instance(), &User::loginStatusChanged, this, [this] {
+        // Signed out while showing (the service ended the session): no settings button for
+        // a signed-out player, even though the screen is not shown anew.
+        Configuration::instance().setHasSettings(state() == LOGGEDIN);
+        emit stateChanged();
+    });
 }
 
 QString StartView::state() const {

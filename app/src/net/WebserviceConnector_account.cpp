@@ -1,4 +1,5 @@
 // Account endpoints and the session the service hands out.
+#include "account/FacebookManager.h"
 #include "account/User.h"
 #include "media/AvatarProvider.h"
 #include "net/RequestSigner.h"
@@ -75,6 +76,7 @@ QString WebserviceConnector::deviceKey() const {
 
 void WebserviceConnector::endSession() {
     User::instance().clear();
+    FacebookManager::instance().logout();
 }
 
 void WebserviceConnector::checkUsername(const QString& username) {

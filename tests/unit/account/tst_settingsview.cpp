@@ -120,6 +120,21 @@ private slots:
         QCOMPARE(f.fileObject()->value("avatarIndex").toInt(), 9);
     }
 
+    // An avatar id the cache does not know leaves the position outside the list: the first
+    // avatar is drawn selected, and choosing it is still a change.
+    void theFirstAvatarCanBeChosenWhileThePositionIsUnknown() {
+        Settings f;
+        auto* ava = f.screen().ava();
+        f.user().setAvatar(4294967295u);
+        QCOMPARE(ava->selectedIndex(), 0);
+        f.newPaths();
+        ava->choose(0);
+        QCOMPARE(f.user().avatar(), 0u);
+        QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_AVATAR), 1);
+        f.skipAnalytics();
+        QVERIFY(f.lastTo("players/set/avatar") != nullptr);
+    }
+
     void thePasswordButtonOpensTheChangeScreen() {
         Settings f;
         f.screen().changePassword();
@@ -171,6 +186,7 @@ private slots:
         f.user().logout();
         QCOMPARE(faces.count(), 1);
         QCOMPARE(start->state(), StartView::LOGGEDOUT);
+        QVERIFY(!Configuration::instance().hasSettings());  // not shown anew: one screen only
     }
 };
 
