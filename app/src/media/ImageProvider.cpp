@@ -234,9 +234,14 @@ QStringList ImageProvider::urls() const {
     QStringList list;
     list.reserve(_images.size());
     for (qsizetype i = 0; i < _images.size(); ++i) {
-        list.append(urlFor(_names[i]));
+        // Two files may share a name ("1.png" and "1.jpg"): the position tells them apart.
+        list.append(urlFor(_names[i]) + QStringLiteral("?at=%1").arg(i));
     }
     return list;
+}
+
+QImage ImageProvider::imageAt(qsizetype position) const {
+    return position >= 0 && position < _images.size() ? _images[position] : QImage();
 }
 
 QImage ImageProvider::imageByName(const QString& name) const {

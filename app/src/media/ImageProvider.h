@@ -50,6 +50,8 @@ public:
     QStringList urls() const;
     // The decoded picture named `name`; a null image when there is none (yet).
     QImage imageByName(const QString& name) const;
+    // The picture at a position of `images`; a null image outside them.
+    QImage imageAt(qsizetype position) const;
     Q_INVOKABLE QString urlFor(const QString& name) const;
     // True between checkImages and its completion.
     bool checking() const { return _waiting; }

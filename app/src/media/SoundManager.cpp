@@ -36,15 +36,13 @@ void SoundManager::play(const QString& id) {
     if (!User::instance().sound()) {
         return;
     }
-    SoundObject* next = _sounds.value(id);
-    if (next == nullptr) {
-        return;
-    }
     if (_active) {
         _active->stop();
     }
-    _active = next;
-    _active->play();
+    _active = _sounds.value(id);  // an unknown effect plays nothing, but still ends the last
+    if (_active) {
+        _active->play();
+    }
 }
 
 void SoundManager::mute(bool muted) {

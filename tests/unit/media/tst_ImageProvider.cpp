@@ -2,6 +2,7 @@
 #include "account/User.h"
 #include "media/AvatarProvider.h"
 #include "media/CategoryProvider.h"
+#include "media/PictureImageProvider.h"
 #include "media/SponsorProvider.h"
 #include "shell/Configuration.h"
 
@@ -243,7 +244,26 @@ private slots:
         QCOMPARE(AvatarProvider::instance().urlFor("5"),
                  QStringLiteral("image://zanfolino/avatars/5"));
         QCOMPARE(AvatarProvider::instance().dataProvider(),
-                 QStringList{"image://zanfolino/avatars/5"});
+                 QStringList{"image://zanfolino/avatars/5?at=0"});
+    }
+
+    // "1.jpg" and "1.png" are both cached as "1": each entry of the list shows its own file.
+    void twoFilesOfOneNameShowTheirOwnPictures() {
+        MediaFixture f;
+        f.put(AVATARS, "1.jpg", picture(Qt::green, "JPG"));
+        f.put(AVATARS, "1.png", picture(Qt::red));
+        avatars().checkImages(entries({"a/1.jpg", "a/1.png"}));
+        settleDecoding();
+        const QStringList urls = avatars().dataProvider();
+        QCOMPARE(urls.size(), 2);
+        const QString prefix = QStringLiteral("image://zanfolino/");
+        QList<QColor> shown;
+        for (const QString& url : urls) {
+            shown.append(PictureImageProvider::lookup(url.mid(prefix.size())).pixelColor(1, 1));
+        }
+        QCOMPARE(shown.at(0).green() > 200, true);
+        QCOMPARE(shown.at(1), QColor(Qt::red));
+        QVERIFY(PictureImageProvider::lookup("avatars/1?at=7").isNull() == false);  // by name
     }
 
     void randomAvatarIdsAreDrawnFromTheNames() {

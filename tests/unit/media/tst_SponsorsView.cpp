@@ -157,7 +157,7 @@ private slots:
         f.scheduler().advance(1);
         QVERIFY(f.sources()[1].startsWith("image://zanfolino/sponsors/"));
         f.scheduler().advance(125);
-        QCOMPARE(f.sources()[2], QStringLiteral("image://zanfolino/corporate/1"));
+        QCOMPARE(f.sources()[2], QStringLiteral("image://zanfolino/corporate/1?at=0"));
         const QStringList firstPage = f.sources();
 
         f.scheduler().advance(1300 - 250 - 1);  // hiding starts at 1300
