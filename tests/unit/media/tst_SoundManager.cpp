@@ -54,6 +54,10 @@ private slots:
         f.sounds.play(SoundManager::WON);  // the same effect again restarts it
         QCOMPARE(f.audio.played, QStringList({GAME_FILE, WON_FILE, WON_FILE}));
         QCOMPARE(f.audio.stopped.last(), WON_FILE);
+        const qsizetype stops = f.audio.stopped.size();
+        f.sounds.play("no such effect");  // plays nothing, but ends the one playing
+        QCOMPARE(f.audio.stopped.size(), stops + 1);
+        QCOMPARE(f.audio.played.size(), 3);
     }
 
     void withSoundOffNothingPlaysAndNothingIsCut() {
