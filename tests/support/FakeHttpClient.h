@@ -3,6 +3,7 @@
 #include "platform/HttpClient.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrlQuery>
 #include <optional>
 
@@ -56,6 +57,28 @@ public:
         return nullptr;
     }
     const Sent& last() const { return _sent.last(); }
+
+    // The web service paths (after "apiv2/") of the requests sent, analytics left out.
+    QStringList servicePaths() const {
+        QStringList list;
+        for (const auto& sent : _sent) {
+            if (sent.path().startsWith(QLatin1String("/apiv2/"))) {
+                list.append(sent.path().mid(7));
+            }
+        }
+        return list;
+    }
+    // How many page views naming that page went to the analytics server.
+    int pageViews(const QString& page) const {
+        int count = 0;
+        for (const auto& sent : _sent) {
+            if (sent.path().endsWith(QLatin1String("piwik.php")) &&
+                sent.request.url.query(QUrl::FullyDecoded).contains(page)) {
+                ++count;
+            }
+        }
+        return count;
+    }
 
     // Completes the oldest open request; false when none is open.
     bool answer(const QByteArray& body, int status = 200) {

@@ -83,15 +83,7 @@ struct AccountFixture {
     }
 
     // The service paths (after "apiv2/") of the requests sent, analytics left out.
-    QStringList paths() const {
-        QStringList list;
-        for (const auto& sent : platform->http.sent()) {
-            if (sent.path().startsWith("/apiv2/")) {
-                list.append(sent.path().mid(7));
-            }
-        }
-        return list;
-    }
+    QStringList paths() const { return platform->http.servicePaths(); }
     // The last request sent to that service path.
     const FakeHttpClient::Sent* lastTo(const QString& path) const {
         const auto& sent = platform->http.sent();
@@ -103,16 +95,7 @@ struct AccountFixture {
         return nullptr;
     }
     // Page views reported to the analytics server.
-    int pageViews(const QString& page) const {
-        int count = 0;
-        for (const auto& sent : platform->http.sent()) {
-            if (sent.path().endsWith("piwik.php") &&
-                sent.request.url.query(QUrl::FullyDecoded).contains(page)) {
-                ++count;
-            }
-        }
-        return count;
-    }
+    int pageViews(const QString& page) const { return platform->http.pageViews(page); }
     // Answers open service requests in order until none is open; the analytics requests
     // are answered with an empty body.
     void answerOpen(const QByteArray& body) {

@@ -44,13 +44,7 @@ struct ShellFixture {
         platform->http.clear();
     }
     ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }
-    QStringList paths() const {
-        QStringList list;
-        for (const auto& sent : platform->http.sent()) {
-            list.append(sent.path().section('/', 2));
-        }
-        return list;
-    }
+    QStringList paths() const { return platform->http.servicePaths(); }
 };
 
 }  // namespace

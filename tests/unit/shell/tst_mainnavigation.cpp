@@ -33,25 +33,8 @@ struct Bar {
     }
     ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }
     // Service paths requested, analytics left out.
-    QStringList paths() const {
-        QStringList list;
-        for (const auto& sent : platform->http.sent()) {
-            if (sent.path().startsWith("/apiv2/")) {
-                list.append(sent.path().mid(7));
-            }
-        }
-        return list;
-    }
-    int pageViews(const QString& page) const {
-        int count = 0;
-        for (const auto& sent : platform->http.sent()) {
-            if (sent.path().endsWith("piwik.php") &&
-                sent.request.url.query(QUrl::FullyDecoded).contains(page)) {
-                ++count;
-            }
-        }
-        return count;
-    }
+    QStringList paths() const { return platform->http.servicePaths(); }
+    int pageViews(const QString& page) const { return platform->http.pageViews(page); }
     // Signed in, with the friends and duel lists it loads answered and forgotten, and past
     // the duel lists' guard.
     void signedIn() {
