@@ -71,6 +71,10 @@ look() {  # screenshot of the window (405 × 720 at the top left)
     cp "$work/shot.png" "$E2E_SHOTS/$(printf %02d "$shot")-$1.png"
   fi
 }
+snap() {  # the window now, for the checks below, without keeping it
+  import -display "$DISPLAY" -window root "$work/full.png" &&
+    convert "$work/full.png" -crop 405x720+0+0 +repage "$work/shot.png"
+}
 # The settings button shows its dark red circle on the bar only while signed in.
 settings_shown() {
   [ "$(convert "$work/shot.png" -crop 1x1+369+20 -format '%[hex:p{0,0}]' info:)" = C92F2F ]
@@ -111,11 +115,12 @@ settings_shown || fail "no settings button after the registration"
 # A new start finds the login in the user file and the keyring.
 stop_app
 start_app
+wait_for 'snap && settings_shown' "signed out after a restart"
 look restarted
-settings_shown || fail "signed out after a restart"
 
 # Settings: another avatar, another address (taken when the input loses the focus).
 tap 369 35 1.2
+wait_for 'snap && ! settings_shown' "the settings did not open"
 tap 247 233
 type_in 202 348 "walker.neu@example.org"
 tap 202 660
