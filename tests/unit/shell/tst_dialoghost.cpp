@@ -1,6 +1,6 @@
+#include "QmlModuleCopy.h"
 #include "platform/QmlDialogs.h"
 
-#include <QDirIterator>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -8,6 +8,7 @@
 #include <QtTest>
 
 using namespace zanfolino;
+using namespace zanfolino::test;
 
 namespace {
 
@@ -17,32 +18,6 @@ void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
     if (type != QtDebugMsg && type != QtInfoMsg) {
         qmlWarnings.append(message);
     }
-}
-
-// The app's QML module as files in a folder of its own, with a qmldir that names them, so
-// that a test can load its components without the app's resources.
-bool copyModule(const QString& target) {
-    const QString source = qEnvironmentVariable("ZANFOLINO_TEST_DATA") + "/../../app/qml";
-    QFile qmldir(target + "/Zanfolino/qmldir");
-    if (!QDir().mkpath(target + "/Zanfolino") || !qmldir.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    qmldir.write("module Zanfolino\n");
-    QDirIterator it(source, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString relative = "qml/" + QDir(source).relativeFilePath(file);
-        const QString copy = target + "/Zanfolino/" + relative;
-        QDir().mkpath(QFileInfo(copy).absolutePath());
-        if (!QFile::copy(file, copy)) {
-            return false;
-        }
-        const QString name = QFileInfo(file).baseName();
-        qmldir.write(QString("%1%2 1.0 %3\n")
-                         .arg(name == "Theme" ? "singleton " : "", name, relative)
-                         .toUtf8());
-    }
-    return true;
 }
 
 void collectButtons(QQuickItem* item, const QString& label, QList<QQuickItem*>& found) {
@@ -72,7 +47,7 @@ private slots:
     // Stacked alerts close one by one, each with its own button, without errors.
     void stackedAlertsCloseOneByOne() {
         QTemporaryDir dir;
-        QVERIFY(copyModule(dir.path()));
+        QVERIFY(copyQmlModule(dir.path()));
         QmlDialogs dialogs;
         qmlRegisterSingletonInstance<QmlDialogs>("Zanfolino.Core", 1, 0, "Dialogs", &dialogs);
         QQmlEngine engine;
