@@ -2,13 +2,13 @@
 // CA, the real HTTP client, clock and timers. Waits in real time, bounded.
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
 #include "net/WebserviceConnector.h"
+#include "platform/AppSettings.h"
 #include "platform/QtClock.h"
 #include "platform/QtHttpClient.h"
 #include "platform/QtScheduler.h"
-#include "shell/AppSettings.h"
-#include "shell/ViewHandler.h"
 
 #include <QBuffer>
 #include <QDir>

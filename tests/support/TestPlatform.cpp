@@ -1,6 +1,7 @@
 #include "TestPlatform.h"
 
 #include "platform/SingleInstance.h"
+#include "shell/Features.h"
 
 namespace zanfolino::test {
 
@@ -29,10 +30,12 @@ TestPlatform::TestPlatform() {
     settings.appSecret = SECRET;
     settings.caFile.clear();
     AppSettings::install(settings);
+    installFeatures();
 }
 
 TestPlatform::~TestPlatform() {
     InstanceRegistry::destroyAll();
+    uninstallFeatures();
     Platform::install(Platform{});
     AppSettings::install(AppSettings::fromBuild());
 }

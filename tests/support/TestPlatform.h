@@ -10,8 +10,8 @@
 #include "MemoryFileStore.h"
 #include "MemoryKeyValueStore.h"
 #include "SequenceRandom.h"
+#include "platform/AppSettings.h"
 #include "platform/Platform.h"
-#include "shell/AppSettings.h"
 
 #include <QMap>
 #include <QPointer>

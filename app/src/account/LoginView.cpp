@@ -2,8 +2,8 @@
 
 #include "account/FacebookManager.h"
 #include "account/User.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 

@@ -2,7 +2,7 @@
 
 #include "account/AvatarSelection.h"
 #include "account/FormView.h"
-#include "shell/LabeledTextInput.h"
+#include "core/LabeledTextInput.h"
 
 namespace zanfolino {
 

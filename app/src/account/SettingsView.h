@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account/AvatarSelection.h"
-#include "shell/LabeledTextInput.h"
-#include "shell/View.h"
+#include "core/LabeledTextInput.h"
+#include "core/View.h"
 
 namespace zanfolino {
 

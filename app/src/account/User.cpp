@@ -1,16 +1,17 @@
 #include "account/User.h"
 
 #include "account/FacebookManager.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
+#include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/CredentialStore.h"
 #include "platform/FileStore.h"
 #include "platform/Platform.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -89,7 +90,10 @@ User& User::instance() {
     return SingleInstance<User>::get();
 }
 
-User::User() = default;
+User::User() {
+    // The first avatar, until the user file or a login says.
+    connect(&AvatarProvider::instance(), &ImageProvider::completed, this, [this] { setAvatar(0); });
+}
 
 QString User::userFile() const {
     return QDir(Configuration::instance().baseFolder()).filePath(USER_FILE);
@@ -168,6 +172,7 @@ void User::setSound(bool on) {
         return;
     }
     _sound = on;
+    SoundManager::instance().setEnabled(on);
     save();
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_SOUND);
     emit soundChanged();
@@ -300,6 +305,7 @@ void User::init() {
     }
     if (object->contains(kSound)) {
         _sound = object->value(kSound).toVariant().toBool();
+        SoundManager::instance().setEnabled(_sound);
     }
 
     CredentialStore* secrets = credentials();

@@ -20,9 +20,6 @@ public:
     // An id drawn with equal chance from `names`; empty when there are none.
     Q_INVOKABLE QString getRandomAvatarID() const;
     QStringList dataProvider() const { return urls(); }
-
-protected:
-    void complete() override;
 };
 
 }  // namespace zanfolino

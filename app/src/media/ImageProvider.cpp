@@ -1,10 +1,10 @@
 #include "media/ImageProvider.h"
 
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "platform/AppSettings.h"
 #include "platform/FileStore.h"
 #include "platform/Platform.h"
-#include "shell/AppSettings.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
 
 #include <QDir>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 #include "media/SponsorsView.h"
 
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorProvider.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 

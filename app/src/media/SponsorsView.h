@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/View.h"
 #include "media/SponsorLogo.h"
 #include "platform/Scheduler.h"
-#include "shell/View.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,15 +1,10 @@
 #include "net/NetworkManager.h"
 
-#include "media/AvatarProvider.h"
-#include "media/BannerProvider.h"
-#include "media/CategoryProvider.h"
-#include "media/CorporateProvider.h"
-#include "media/SoundManager.h"
-#include "media/SponsorProvider.h"
+#include "core/Configuration.h"
+#include "net/NetHooks.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
 #include "tracking/PiwikTracker.h"
 
 #include <QUrl>
@@ -47,12 +42,9 @@ void NetworkManager::onStatus(bool available) {
 void NetworkManager::initSubsystems() {
     // Order matters: the caches create their folders before the settings answer can hand them
     // their lists, and the tracker comes last.
-    SponsorProvider::instance().init();
-    AvatarProvider::instance().init();
-    BannerProvider::instance().init();
-    CategoryProvider::instance().init();
-    CorporateProvider::instance().init();
-    SoundManager::instance().init();
+    if (const auto& start = NetHooks::current().startFeatures) {
+        start();
+    }
     WebserviceConnector::instance().init();
     PiwikTracker::getInstance().init();
 }

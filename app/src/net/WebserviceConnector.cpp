@@ -1,15 +1,16 @@
 #include "net/WebserviceConnector.h"
 
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
+#include "net/NetHooks.h"
 #include "net/RequestSigner.h"
+#include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Platform.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
-#include "shell/AppSettings.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -69,10 +70,9 @@ WebserviceConnector::WebserviceConnector()
     connect(&dialogs, &DialogManager::connectionWarningShowing, this, [this] { setBusy(false); });
     connect(&dialogs, &DialogManager::connectionWarningClosed, this,
             &WebserviceConnector::checkVital);
-    installMediaHandlers();
-    installAccountHandlers();
-    installDuelHandlers();
-    installSocialHandlers();
+    for (const auto& install : NetHooks::current().answerHandlers) {
+        install(*this);
+    }
 }
 
 WebserviceConnector::~WebserviceConnector() {

@@ -128,13 +128,9 @@ private:
     void endSession();
     QString deviceKey() const;
     QString accessToken() const;
+    bool signedIn() const;
     Random& random() const;
     Scheduler& scheduler() const;
-
-    void installMediaHandlers();
-    void installAccountHandlers();
-    void installDuelHandlers();
-    void installSocialHandlers();
 
     QString _apiBase;
     QByteArray _secret;

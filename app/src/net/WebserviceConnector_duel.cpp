@@ -1,6 +1,5 @@
 // Duel endpoints.
-#include "account/User.h"
-#include "duel/DuelManager.h"
+#include "net/NetHooks.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -17,14 +16,21 @@ void WebserviceConnector::loadActiveGames() {
         return;
     }
     _lastActiveGameLoad = now;
-    DuelManager::instance().flush();
-    if (User::instance().loginStatus() == User::LOGGEDIN) {
+    if (const auto& loading = NetHooks::current().activeGamesLoading) {
+        loading();
+    }
+    if (signedIn()) {
         send(ENDPOINT_ACTIVE);
     }
 }
 
+bool WebserviceConnector::signedIn() const {
+    const auto& signedIn = NetHooks::current().signedIn;
+    return signedIn && signedIn();
+}
+
 void WebserviceConnector::refresh() {
-    if (User::instance().loginStatus() == User::LOGGEDIN) {
+    if (signedIn()) {
         loadActiveGames();
     }
 }
@@ -32,7 +38,5 @@ void WebserviceConnector::refresh() {
 void WebserviceConnector::getGameStatus(const QString& gameId) {
     send(ENDPOINT_GAMESTATUS, {{QStringLiteral("game_id"), gameId}});
 }
-
-void WebserviceConnector::installDuelHandlers() {}
 
 }  // namespace zanfolino

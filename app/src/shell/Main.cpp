@@ -1,13 +1,13 @@
 #include "shell/Main.h"
 
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
 
 #include <QCoreApplication>
 #include <QFile>

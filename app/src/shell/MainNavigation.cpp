@@ -1,11 +1,11 @@
 #include "shell/MainNavigation.h"
 
 #include "account/User.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "media/SoundManager.h"
 #include "platform/SingleInstance.h"
-#include "shell/DialogManager.h"
 #include "shell/Main.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 

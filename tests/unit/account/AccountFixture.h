@@ -2,11 +2,11 @@
 
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "account/RegistrationUserView.h"
 #include "account/RestoreView.h"
 #include "account/SettingsView.h"
-#include "duel/StartView.h"
+#include "shell/StartView.h"
 
 #include <QSignalSpy>
 

@@ -1,8 +1,8 @@
 #include "MediaFixture.h"
 #include "account/User.h"
-#include "duel/StartView.h"
+#include "core/ViewHandler.h"
 #include "media/SoundManager.h"
-#include "shell/ViewHandler.h"
+#include "shell/StartView.h"
 
 #include <QtTest>
 

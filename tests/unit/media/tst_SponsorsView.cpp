@@ -1,11 +1,11 @@
 #include "MediaFixture.h"
-#include "duel/StartView.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorLogo.h"
 #include "media/SponsorProvider.h"
 #include "media/SponsorsView.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
+#include "shell/StartView.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "PipelineFixture.h"
 #include "duel/DuelManager.h"
 #include "net/RequestSigner.h"
-#include "shell/AppSettings.h"
+#include "platform/AppSettings.h"
 
 #include <QSignalSpy>
 

@@ -1,12 +1,12 @@
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
-#include "shell/Configuration.h"
 #include "shell/Main.h"
 #include "shell/SplashView.h"
-#include "shell/ViewHandler.h"
 
 #include <QtTest>
 

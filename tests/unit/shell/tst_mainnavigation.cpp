@@ -2,11 +2,11 @@
 #include "FakeAudioPlayer.h"
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
 #include "shell/MainNavigation.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QSignalSpy>

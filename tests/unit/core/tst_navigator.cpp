@@ -1,5 +1,5 @@
 #include "TestPlatform.h"
-#include "shell/ViewNavigator.h"
+#include "core/ViewNavigator.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "shell/DialogManager.h"
+#include "core/DialogManager.h"
 
 #include "platform/NativeDialogs.h"
 #include "platform/Platform.h"

@@ -1,4 +1,4 @@
-#include "shell/View.h"
+#include "core/View.h"
 
 namespace zanfolino {
 

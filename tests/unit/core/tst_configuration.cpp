@@ -1,7 +1,7 @@
 #include "TestPlatform.h"
-#include "shell/Configuration.h"
-#include "shell/RestrictFilter.h"
-#include "shell/ViewHandler.h"
+#include "core/Configuration.h"
+#include "core/RestrictFilter.h"
+#include "core/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 

@@ -2,6 +2,7 @@
 #include "buildsettings.h"
 #include "media/ImageProvider.h"
 #include "media/PictureImageProvider.h"
+#include "platform/AppSettings.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/HttpReachabilityMonitor.h"
 #include "platform/KeychainCredentialStore.h"
@@ -15,7 +16,7 @@
 #include "platform/QtScheduler.h"
 #include "platform/SettingsKeyValueStore.h"
 #include "platform/SingleInstance.h"
-#include "shell/AppSettings.h"
+#include "shell/Features.h"
 #include "shell/QmlTypes.h"
 
 #include <QCommandLineParser>
@@ -112,6 +113,7 @@ int main(int argc, char* argv[]) {
         return std::make_unique<HttpReachabilityMonitor>(url, http, scheduler);
     };
     Platform::install(platform);
+    installFeatures();
 
     // The network manager is the first to use the configuration (its data folder, the page
     // the reachability monitor watches); QML meets the single instances after it.

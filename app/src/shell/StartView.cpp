@@ -1,9 +1,9 @@
-#include "duel/StartView.h"
+#include "shell/StartView.h"
 
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "media/SoundManager.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 

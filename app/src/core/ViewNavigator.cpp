@@ -1,4 +1,4 @@
-#include "shell/ViewNavigator.h"
+#include "core/ViewNavigator.h"
 
 namespace zanfolino {
 
