@@ -194,13 +194,18 @@ bool User::isFriend(const QString& playerId) const {
 }
 
 void User::updatePlayer() {
-    // Holders of the previous player keep it unchanged; it lives on as a child of the record.
+    // A new snapshot, so that whoever holds the previous one sees it unchanged until the
+    // event is over; then the previous one goes (see "Ownership" in the design).
     auto* player = new Player(this);
     player->setName(_username);
     player->setAvatar(QString::number(_avatarIndex));
     player->setId(_userId);
+    Player* previous = _player;
     _player = player;
     emit playerChanged();
+    if (previous != nullptr) {
+        previous->deleteLater();
+    }
 }
 
 void User::loadUserData() {

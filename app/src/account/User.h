@@ -32,7 +32,8 @@ class User : public QObject {
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
     // The friend records of the last friends answer, each with "friend" = true.
     Q_PROPERTY(QVariantList friends READ friends WRITE setFriends NOTIFY friendsChanged)
-    // Mirror of username, avatarIndex and id; a new object at every rebuild.
+    // Mirror of username, avatarIndex and id; a new object at every rebuild, the previous one
+    // deleted once the event that replaced it is over.
     Q_PROPERTY(zanfolino::Player* player READ player NOTIFY playerChanged)
 
 public:

@@ -19,11 +19,11 @@ DialogManager::~DialogManager() {
 }
 
 NativeDialogs& DialogManager::dialogs() const {
-    return *Platform::current().dialogs;
+    return Platform::get<NativeDialogs>();
 }
 
 Scheduler& DialogManager::scheduler() const {
-    return *Platform::current().scheduler;
+    return Platform::get<Scheduler>();
 }
 
 void DialogManager::alert(const QString& title, const QString& message, bool dismissAll) {

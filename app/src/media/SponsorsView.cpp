@@ -17,7 +17,7 @@ namespace {
 constexpr qint64 kAnimationMs = static_cast<qint64>(SponsorLogo::TIME * 1000);
 
 Scheduler& scheduler() {
-    return *Platform::current().scheduler;
+    return Platform::get<Scheduler>();
 }
 }  // namespace
 
@@ -37,7 +37,7 @@ void SponsorsView::shown() {
     cancelTimers();
     auto& configuration = Configuration::instance();
     QStringList logos = SponsorProvider::instance().urls();
-    Platform::current().random->shuffle(logos);
+    Platform::get<Random>().shuffle(logos);
     const int n = std::max(0, configuration.sponsorsPerSite());
     _pages = makePages(logos, CorporateProvider::instance().urls(), n);
 
@@ -124,7 +124,7 @@ void SponsorsView::showPage() {
 
 void SponsorsView::hidePage() {
     const auto n = static_cast<qint64>(_logos.size());
-    const QList<int> order = randomSlotOrder(static_cast<int>(n), *Platform::current().random);
+    const QList<int> order = randomSlotOrder(static_cast<int>(n), Platform::get<Random>());
     for (qint64 k = 0; k < n; ++k) {
         SponsorLogo* logo = _logos[order[k]];
         after(k * STEP_TIME / 2, [logo] { logo->hide(); });

@@ -62,7 +62,7 @@ WebserviceConnector::WebserviceConnector()
       _queue(
           _apiBase, [this] { return _isOnline; },
           [] { DialogManager::instance().alertConnection(); }),
-      _loader(*Platform::current().http) {
+      _loader(Platform::get<HttpClient>()) {
     connect(&_loader, &ZanfolinoLoader::complete, this, &WebserviceConnector::onAnswer);
     connect(&_loader, &ZanfolinoLoader::ioError, this,
             [this](const QByteArray& body, int) { onError(body); });
@@ -80,11 +80,11 @@ WebserviceConnector::~WebserviceConnector() {
 }
 
 Random& WebserviceConnector::random() const {
-    return *Platform::current().random;
+    return Platform::get<Random>();
 }
 
 Scheduler& WebserviceConnector::scheduler() const {
-    return *Platform::current().scheduler;
+    return Platform::get<Scheduler>();
 }
 
 void WebserviceConnector::init() {
@@ -92,7 +92,7 @@ void WebserviceConnector::init() {
 }
 
 qint64 WebserviceConnector::timestamp() const {
-    return Platform::current().clock->nowMs();
+    return Platform::get<Clock>().nowMs();
 }
 
 QString WebserviceConnector::endpointUrl(const Endpoint& endpoint) const {

@@ -11,7 +11,7 @@ constexpr qint64 kActiveGamesGuardMs = 1500;
 }
 
 void WebserviceConnector::loadActiveGames() {
-    const qint64 now = Platform::current().clock->sinceStartMs();
+    const qint64 now = Platform::get<Clock>().sinceStartMs();
     if (now - _lastActiveGameLoad < kActiveGamesGuardMs) {
         return;
     }

@@ -284,6 +284,18 @@ private slots:
         QVERIFY(f.user().player() != old);
     }
 
+    void onlyTheCurrentPlayerOutlivesTheEvent() {
+        AccountFixture f;
+        for (quint32 id = 1; id <= 5; ++id) {
+            f.user().setId(id);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto players = f.user().findChildren<Player*>();
+        QCOMPARE(players.size(), 1);
+        QCOMPARE(players.first(), f.user().player());
+        QCOMPARE(f.user().player()->id(), 5u);
+    }
+
     void friendsAreMarkedAndFoundByLooseId() {
         AccountFixture f;
         QVERIFY(!f.user().isFriend("12"));
