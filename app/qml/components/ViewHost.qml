@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Zanfolino.Core
 import Zanfolino
 
-// Shows the page of the navigator's live screen and plays the transition to it.
+// Shows the page of the navigator's live screen and plays the transition to it; reports the
+// end of each transition, after which the screens dropped before it may go.
 StackView {
     id: host
     property var navigator: ViewHandler.navigator
@@ -22,6 +23,13 @@ StackView {
             host.push(page, { view: view }, StackView.Immediate)
         else
             host.replace(null, page, { view: view }, operation)
+        if (!host.busy)
+            navigator.transitionEnded()
+    }
+
+    onBusyChanged: {
+        if (!busy)
+            navigator.transitionEnded()
     }
 
     Connections {

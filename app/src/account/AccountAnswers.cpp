@@ -1,6 +1,8 @@
 // The answers of the account endpoints and of the friends list.
 #include "account/AccountAnswers.h"
 
+#include "account/RegistrationPasswordView.h"
+#include "account/RegistrationUserView.h"
 #include "account/User.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
@@ -72,8 +74,8 @@ void installAccountAnswers(WebserviceConnector& connector) {
     connector.registerHandler(ENDPOINT_REGISTER, signIn);
     connector.registerHandler(ENDPOINT_CHECKUSERNAME, [](const QJsonValue& answer) {
         if (isTrue(answer.toObject().value(QLatin1String("valid")))) {
-            ViewHandler::instance().navigator()->pushView(QStringLiteral("RegistrationUserView"),
-                                                          QStringLiteral("registration"));
+            ViewHandler::instance().navigator()->push<RegistrationUserView>(
+                QStringLiteral("registration"));
             return;
         }
         DialogManager::instance().alert(
@@ -82,8 +84,8 @@ void installAccountAnswers(WebserviceConnector& connector) {
     });
     connector.registerHandler(ENDPOINT_CHECKEMAIL, [](const QJsonValue& answer) {
         if (isTrue(answer.toObject().value(QLatin1String("valid")))) {
-            ViewHandler::instance().navigator()->pushView(
-                QStringLiteral("RegistrationPasswordView"), QStringLiteral("registration"));
+            ViewHandler::instance().navigator()->push<RegistrationPasswordView>(
+                QStringLiteral("registration"));
             return;
         }
         DialogManager::instance().alert(

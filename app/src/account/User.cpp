@@ -184,7 +184,14 @@ void User::setFriends(QVariantList friends) {
         map.insert(QStringLiteral("friend"), true);
         record = map;
     }
-    assignChanged(_friends, std::move(friends), [this] { emit friendsChanged(); });
+    assignChanged(_friends, std::move(friends), [this] {
+        QList<QVariantMap> records;
+        for (const QVariant& record : std::as_const(_friends)) {
+            records.append(record.toMap());
+        }
+        _friendList.replace(std::move(records));
+        emit friendsChanged();
+    });
 }
 
 bool User::isFriend(const QString& playerId) const {

@@ -1,8 +1,6 @@
 #include "core/Configuration.h"
 
 #include "core/DialogManager.h"
-#include "core/ViewHandler.h"
-#include "core/ZanfolinoTransitionFactory.h"
 #include "platform/AppSettings.h"
 #include "platform/DeviceInfo.h"
 #include "platform/FileStore.h"
@@ -129,8 +127,7 @@ void Configuration::clearWaiter() {
         return;  // a cache that finished twice must not end the splash early or wrap around
     }
     if (--_waiters == 0) {
-        ViewHandler::instance().navigator()->replaceView(QStringLiteral("SponsorsView"), {},
-                                                         ZanfolinoTransitionFactory::NONE);
+        emit imageCachesDone();
         DialogManager::instance().loading(false);
     }
 }

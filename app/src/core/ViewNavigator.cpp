@@ -1,22 +1,32 @@
 #include "core/ViewNavigator.h"
 
-namespace zanfolino {
+#include <QMetaObject>
+#include <utility>
 
-namespace {
-QHash<QString, ViewNavigator::Factory>& factories() {
-    static QHash<QString, ViewNavigator::Factory> map;
-    return map;
-}
-}  // namespace
+namespace zanfolino {
 
 ViewNavigator::ViewNavigator(QObject* parent) : QObject(parent) {}
 
 ViewNavigator::~ViewNavigator() {
     delete _active.data();
+    for (const auto& leaving : std::as_const(_leaving)) {
+        delete leaving.data();
+    }
+}
+
+QString ViewNavigator::nameOf(const QMetaObject& screenClass) {
+    const QString name = QString::fromLatin1(screenClass.className());
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
 void ViewNavigator::registerView(const QString& name, const Factory& factory) {
-    factories().insert(name, factory);
+    _factories.insert(name, factory);
+}
+
+QStringList ViewNavigator::registeredNames() const {
+    QStringList names = _factories.keys();
+    names.sort();
+    return names;
 }
 
 QString ViewNavigator::activeViewName() const {
@@ -31,7 +41,22 @@ QStringList ViewNavigator::names() const {
     return list;
 }
 
+bool ViewNavigator::known(const QString& name) const {
+    if (_factories.contains(name)) {
+        return true;
+    }
+#ifdef ZANFOLINO_DEBUG
+    qFatal("No screen is registered as \"%s\"", qPrintable(name));
+#else
+    qCritical("No screen is registered as \"%s\"; the screen stays as it is", qPrintable(name));
+    return false;
+#endif
+}
+
 void ViewNavigator::pushView(const QString& name, const QVariant& data, const QString& transition) {
+    if (!known(name)) {
+        return;
+    }
     apply([=, this] {
         _stack.append({name, data});
         show(QStringLiteral("push"), transition);
@@ -60,6 +85,9 @@ void ViewNavigator::popToFirstView(const QString& transition) {
 
 void ViewNavigator::replaceView(const QString& name, const QVariant& data,
                                 const QString& transition) {
+    if (!known(name)) {
+        return;
+    }
     apply([=, this] {
         if (_stack.isEmpty()) {
             _stack.append({name, data});
@@ -68,6 +96,16 @@ void ViewNavigator::replaceView(const QString& name, const QVariant& data,
         }
         show(QStringLiteral("replace"), transition);
     });
+}
+
+void ViewNavigator::transitionEnded() {
+    const auto leaving = std::exchange(_leaving, {});
+    for (const auto& view : leaving) {
+        if (view) {
+            // Later still: the host drops the page that showed it in this same event.
+            view->deleteLater();
+        }
+    }
 }
 
 void ViewNavigator::apply(std::function<void()> change) {
@@ -87,16 +125,16 @@ void ViewNavigator::dropActive() {
     if (View* old = _active.data()) {
         _active = nullptr;
         old->deactivated();
-        // The QML page may still show it during the transition.
-        old->deleteLater();
+        // Its page may still be sliding out: it stays, but hears nothing any more.
+        old->stopListening();
+        _leaving.append(old);
     }
 }
 
 void ViewNavigator::show(const QString& action, const QString& transition) {
     dropActive();
     const Entry entry = _stack.last();
-    const auto factory = factories().constFind(entry.name);
-    View* view = factory != factories().constEnd() ? (*factory)() : new View();
+    View* view = _factories.value(entry.name)();
     view->setParent(this);
     view->_viewName = entry.name;
     view->_data = entry.data;

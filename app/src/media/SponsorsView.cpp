@@ -1,7 +1,6 @@
 #include "media/SponsorsView.h"
 
 #include "core/Configuration.h"
-#include "core/ViewHandler.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorProvider.h"
 #include "platform/Platform.h"
@@ -135,7 +134,7 @@ void SponsorsView::hidePage() {
 void SponsorsView::finish() {
     cancelTimers();
     Configuration::instance().setHasBanner(true);
-    ViewHandler::instance().navigator()->replaceView(QStringLiteral("StartView"));
+    emit finished();
 }
 
 void SponsorsView::after(qint64 delayMs, std::function<void()> task) {

@@ -12,7 +12,7 @@ namespace zanfolino {
 class Random;
 
 // The sponsor splash after start-up: every sponsor logo, page by page, each page topped up
-// with corporate logos; then the start screen. Nothing on it reacts to touches.
+// with corporate logos; then it is finished. Nothing on it reacts to touches.
 class SponsorsView : public View {
     Q_OBJECT
     // The logo slots (SponsorLogo), in slot order.
@@ -43,6 +43,8 @@ public:
 
 signals:
     void sponsorsGroupChanged();
+    // The last page has gone: the start screen follows (the shell takes the app there).
+    void finished();
 
 private:
     void showPage();

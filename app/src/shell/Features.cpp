@@ -2,6 +2,7 @@
 
 #include "account/AccountAnswers.h"
 #include "account/FacebookManager.h"
+#include "account/RegistrationAvatarView.h"
 #include "account/User.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
@@ -29,7 +30,7 @@ void installFeatures() {
     hooks.startRegistration = [] {
         auto* navigator = ViewHandler::instance().navigator();
         navigator->popToFirstView();
-        navigator->pushView(QStringLiteral("RegistrationAvatarView"));
+        navigator->push<RegistrationAvatarView>();
     };
     hooks.activeGamesLoading = [] { DuelManager::instance().flush(); };
     hooks.startFeatures = [] {

@@ -3,11 +3,15 @@
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
+#include "core/ZanfolinoTransitionFactory.h"
 #include "duel/DuelManager.h"
 #include "media/BannerProvider.h"
+#include "media/SponsorsView.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
+#include "shell/SplashView.h"
+#include "shell/StartView.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,6 +26,12 @@ Main& Main::instance() {
 Main::Main() : _exit([](int code) { QCoreApplication::exit(code); }) {
     connect(ViewHandler::instance().navigator(), &ViewNavigator::viewAdded, this,
             &Main::onViewAdded);
+    // The start-up goes on: the launch screen until the image caches are done, then the
+    // sponsor splash, then the start screen.
+    connect(&Configuration::instance(), &Configuration::imageCachesDone, this, [] {
+        ViewHandler::instance().navigator()->replace<SponsorsView>(
+            {}, ZanfolinoTransitionFactory::NONE);
+    });
 }
 
 void Main::preinitialize() {
@@ -35,7 +45,7 @@ void Main::initialize(qreal width, qreal height, QObject* splash) {
     configuration.setSplash(splash);
     auto* navigator = ViewHandler::instance().navigator();
     if (navigator->length() == 0) {
-        navigator->pushView(QStringLiteral("SplashView"));
+        navigator->push<SplashView>();
     }
 }
 
@@ -68,7 +78,7 @@ void Main::invoked() {
 void Main::reloadScreenData() {
     const QString active = ViewHandler::instance().navigator()->activeViewName();
     auto& connector = WebserviceConnector::instance();
-    if (active == QLatin1String("StartView")) {
+    if (active == ViewNavigator::nameOf<StartView>()) {
         connector.loadActiveGames();
     } else if (active == QLatin1String("GameSummaryView")) {
         const QString gameId = DuelManager::instance().activeGameId();
@@ -98,8 +108,7 @@ void Main::touchReleased() {
     }
     _releaseListener = false;
     auto& connector = WebserviceConnector::instance();
-    if (connector.manualRefresh() &&
-        ViewHandler::instance().navigator()->activeViewName() == QLatin1String("StartView")) {
+    if (connector.manualRefresh() && ViewHandler::instance().navigator()->isActive<StartView>()) {
         connector.refresh();
     }
 }
@@ -112,13 +121,22 @@ void Main::exitApplication(bool exit) {
 
 QUrl Main::pageFor(const QString& viewName) const {
     const QString path = QStringLiteral(":/Zanfolino/qml/views/%1.qml").arg(viewName);
-    return QUrl(
-        QStringLiteral("qrc") +
-        (QFile::exists(path) ? path : QStringLiteral(":/Zanfolino/qml/views/BlankView.qml")));
+    if (QFile::exists(path)) {
+        return QUrl(QStringLiteral("qrc") + path);
+    }
+#ifdef ZANFOLINO_DEBUG
+    qFatal("The screen \"%s\" has no page", qPrintable(viewName));
+#else
+    qCritical("The screen \"%s\" has no page; it shows a blank one", qPrintable(viewName));
+    return QUrl(QStringLiteral("qrc:/Zanfolino/qml/views/BlankView.qml"));
+#endif
 }
 
 void Main::onViewAdded(View* view) {
-    Q_UNUSED(view);
+    if (auto* sponsors = qobject_cast<SponsorsView*>(view)) {
+        connect(sponsors, &SponsorsView::finished, this,
+                [] { ViewHandler::instance().navigator()->replace<StartView>(); });
+    }
     BannerProvider::instance().updateBanner();
     auto& configuration = Configuration::instance();
     configuration.setHasFriendDelete(false);

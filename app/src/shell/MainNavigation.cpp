@@ -1,5 +1,6 @@
 #include "shell/MainNavigation.h"
 
+#include "account/SettingsView.h"
 #include "account/User.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
@@ -31,7 +32,7 @@ void MainNavigation::back() {
 void MainNavigation::settings() {
     SoundManager::instance().play(SoundManager::BACK);
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS);
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("SettingsView"));
+    ViewHandler::instance().navigator()->push<SettingsView>();
 }
 
 void MainNavigation::refresh() {

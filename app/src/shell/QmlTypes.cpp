@@ -45,19 +45,6 @@ void single(const char* name, T* object) {
     qmlRegisterSingletonInstance<T>(kUri, 1, 0, name, object);
 }
 
-void registerViews() {
-    ViewNavigator::registerView<SplashView>(QStringLiteral("SplashView"));
-    ViewNavigator::registerView<SponsorsView>(QStringLiteral("SponsorsView"));
-    ViewNavigator::registerView<StartView>(QStringLiteral("StartView"));
-    ViewNavigator::registerView<LoginView>(QStringLiteral("LoginView"));
-    ViewNavigator::registerView<RestoreView>(QStringLiteral("RestoreView"));
-    ViewNavigator::registerView<RegistrationAvatarView>(QStringLiteral("RegistrationAvatarView"));
-    ViewNavigator::registerView<RegistrationUserView>(QStringLiteral("RegistrationUserView"));
-    ViewNavigator::registerView<RegistrationPasswordView>(
-        QStringLiteral("RegistrationPasswordView"));
-    ViewNavigator::registerView<SettingsView>(QStringLiteral("SettingsView"));
-}
-
 // Types that the screens hand to their pages.
 void registerScreenParts() {
     const QString reason = QStringLiteral("owned by its screen");
@@ -68,7 +55,6 @@ void registerScreenParts() {
 }  // namespace
 
 void registerQmlTypes(QmlDialogs* dialogs) {
-    registerViews();
     qmlRegisterUncreatableType<View>(kUri, 1, 0, "View", QStringLiteral("made by the navigator"));
     qmlRegisterUncreatableType<ViewNavigator>(kUri, 1, 0, "ViewNavigator",
                                               QStringLiteral("one per app"));

@@ -1,5 +1,7 @@
 #include "shell/StartView.h"
 
+#include "account/LoginView.h"
+#include "account/RegistrationAvatarView.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
@@ -10,7 +12,7 @@
 namespace zanfolino {
 
 StartView::StartView() {
-    connect(&User::instance(), &User::loginStatusChanged, this, [this] {
+    listen(&User::instance(), &User::loginStatusChanged, [this] {
         // Signed out while showing (the service ended the session): no settings button for
         // a signed-out player, even though the screen is not shown anew.
         Configuration::instance().setHasSettings(state() == LOGGEDIN);
@@ -45,11 +47,11 @@ void StartView::registerUser() {
     user.setEmail({});
     user.setUsername({});
     user.setPassword({});
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("RegistrationAvatarView"));
+    ViewHandler::instance().navigator()->push<RegistrationAvatarView>();
 }
 
 void StartView::login() {
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("LoginView"));
+    ViewHandler::instance().navigator()->push<LoginView>();
 }
 
 }  // namespace zanfolino

@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 #include "buildsettings.h"
+#include "core/ViewHandler.h"
 #include "media/ImageProvider.h"
 #include "media/PictureImageProvider.h"
 #include "platform/AppSettings.h"
@@ -18,6 +19,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/Features.h"
 #include "shell/QmlTypes.h"
+#include "shell/Screens.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -114,6 +116,7 @@ int main(int argc, char* argv[]) {
     };
     Platform::install(platform);
     installFeatures();
+    registerScreens(*ViewHandler::instance().navigator());
 
     // The network manager is the first to use the configuration (its data folder, the page
     // the reachability monitor watches); QML meets the single instances after it.

@@ -315,6 +315,23 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // The screens' friend lists show the same marked records, one row each.
+    void theFriendListIsAModelOfTheRecords() {
+        AccountFixture f;
+        ListModelBase* list = f.user().friendList();
+        QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+        f.user().setFriends({QVariantMap{{"player_id", 12}, {"username", "bea"}}});
+        QCOMPARE(list->count(), 1);
+        const QVariantMap row =
+            list->data(list->index(0), list->roleNames().key("modelData")).toMap();
+        QCOMPARE(row.value("username"), QVariant("bea"));
+        QCOMPARE(row.value("friend"), QVariant(true));
+        f.user().setFriends(f.user().friends());  // no change: the rows stay
+        QCOMPARE(reset.count(), 1);
+        f.user().setFriends({});
+        QCOMPARE(list->count(), 0);
+    }
+
     void aLoginWithAnEmptyFieldAlertsAndSendsNothing_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");

@@ -8,6 +8,7 @@
 #include "media/SponsorProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
+#include "shell/Main.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -35,6 +36,7 @@ struct StartUp : MediaFixture {
     WebserviceConnector& connector = WebserviceConnector::instance();
 
     StartUp() {
+        Main::instance();  // shows the sponsor splash once the caches are done
         ViewHandler::instance().navigator()->pushView("SplashView");
         for (auto* cache : caches()) {
             cache->init();

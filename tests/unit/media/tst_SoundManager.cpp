@@ -98,7 +98,7 @@ private slots:
 
     void mutedUntilTheStartScreenIsFirstShown() {
         MediaFixture f;
-        ViewNavigator::registerView<StartView>("StartView");
+        ViewHandler::instance().navigator()->registerView<StartView>();
         auto& sounds = SoundManager::instance();
         sounds.init();
         ViewHandler::instance().navigator()->pushView("SponsorsView");

@@ -5,6 +5,7 @@
 #include "media/SponsorLogo.h"
 #include "media/SponsorProvider.h"
 #include "media/SponsorsView.h"
+#include "shell/Main.h"
 #include "shell/StartView.h"
 
 #include <QtTest>
@@ -26,8 +27,9 @@ QStringList numbered(const QString& prefix, int count) {
 struct Splash : MediaFixture {
     QObject overlay;
     Splash(int logos, int corporate, int n) {
-        ViewNavigator::registerView<SponsorsView>("SponsorsView");
-        ViewNavigator::registerView<StartView>("StartView");
+        Main::instance();  // takes the app from the finished splash to the start screen
+        ViewHandler::instance().navigator()->registerView<SponsorsView>();
+        ViewHandler::instance().navigator()->registerView<StartView>();
         ViewHandler::instance().navigator()->pushView("SplashView");
         Configuration::instance().registerWaiter();  // the splash comes when the test says
         QStringList paths;

@@ -18,6 +18,7 @@ struct PipelineFixture {
 
     PipelineFixture() {
         auto* navigator = ViewHandler::instance().navigator();
+        TestPlatform::standIns({"StartView", "HighscoreView", "RegistrationAvatarView"});
         navigator->pushView(QStringLiteral("StartView"));
         navigator->pushView(QStringLiteral("HighscoreView"));
         connector.setIsOnline(true);

@@ -32,6 +32,8 @@ struct ShellFixture {
 
     explicit ShellFixture(const QStringList& stack = {"StartView"}) {
         shell.setExitHandler([this](int code) { exits.append(code); });
+        TestPlatform::standIns(
+            {"StartView", "GameSummaryView", "QuestionView", "HighscoreView", "SponsorsView"});
         for (const auto& name : stack) {
             navigator().pushView(name);
         }
@@ -132,7 +134,7 @@ private slots:
 
     void everyScreenChangeResetsFourFlags() {
         ShellFixture f;
-        ViewNavigator::registerView<FlagView>("FlagView");
+        f.navigator().registerView("FlagView", [] { return new FlagView(); });
         auto& c = Configuration::instance();
         c.setHasFriendDelete(true);
         c.setHasBanner(true);
@@ -151,10 +153,32 @@ private slots:
         QCOMPARE(scroll.count(), 2);
     }
 
+    void theSplashEndsWhenTheLastCacheIsDone() {
+        TestPlatform p;
+        Main::instance();
+        TestPlatform::standIns({"SplashView", "SponsorsView"});
+        auto& c = Configuration::instance();
+        auto* navigator = ViewHandler::instance().navigator();
+        navigator->pushView("SplashView");
+        for (int i = 0; i < 5; ++i) {
+            c.registerWaiter();
+        }
+        for (int i = 0; i < 4; ++i) {
+            c.clearWaiter();
+            QCOMPARE(navigator->activeViewName(), QStringLiteral("SplashView"));
+        }
+        c.clearWaiter();
+        QCOMPARE(navigator->names(), QStringList{"SponsorsView"});
+        QCOMPARE(navigator->lastTransition(), QStringLiteral("nothingHappens"));
+        c.clearWaiter();  // one too many changes nothing
+        QCOMPARE(c.waiterCount(), 0u);
+        QCOMPARE(navigator->length(), 1);
+    }
+
     void startUpInitialisesOnceOnTheFirstReport() {
         TestPlatform p;
         Main& shell = Main::instance();
-        ViewNavigator::registerView<SplashView>("SplashView");
+        ViewHandler::instance().navigator()->registerView<SplashView>();
         shell.preinitialize();
         QVERIFY(p.monitor);
         QVERIFY(p.monitor->started());

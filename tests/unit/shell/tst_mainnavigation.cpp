@@ -29,6 +29,8 @@ struct Bar {
         SoundManager::instance().mute(false);
         audio.played.clear();
         WebserviceConnector::instance().setIsOnline(true);
+        TestPlatform::standIns(
+            {"StartView", "LoginView", "GameSummaryView", "HighscoreView", "SettingsView"});
         navigator().pushView("StartView");
     }
     ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }
