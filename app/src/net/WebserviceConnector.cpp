@@ -58,9 +58,7 @@ WebserviceConnector& WebserviceConnector::instance() {
 WebserviceConnector::WebserviceConnector()
     : _apiBase(AppSettings::current().baseUrl + QStringLiteral("apiv2/")),
       _secret(AppSettings::current().appSecret.toUtf8()),
-      _queue(
-          _apiBase, [this] { return _isOnline; },
-          [] { DialogManager::instance().alertConnection(); }),
+      _queue([this] { return _isOnline; }, [] { DialogManager::instance().alertConnection(); }),
       _loader(*Platform::current().http) {
     connect(&_loader, &ZanfolinoLoader::complete, this, &WebserviceConnector::onAnswer);
     connect(&_loader, &ZanfolinoLoader::ioError, this,
@@ -100,10 +98,7 @@ QString WebserviceConnector::endpointUrl(const Endpoint& endpoint) const {
 }
 
 void WebserviceConnector::registerHandler(const Endpoint& endpoint, const AnswerHandler& handler) {
-    // Keyed like the loader's url, which is the request's URL as the HTTP client writes it.
-    _handlers.insert(
-        ZanfolinoLoader::cutAtQuery(QUrl(endpointUrl(endpoint)).toString(QUrl::FullyEncoded)),
-        handler);
+    _handlers.at(endpoint.index) = handler;
 }
 
 void WebserviceConnector::setIsOnline(bool online) {
@@ -175,12 +170,11 @@ QVariantMap WebserviceConnector::internalData(QVariantMap fields) const {
     return fields;
 }
 
-void WebserviceConnector::sendData(const QVariantMap& fields, const QString& endpointUrl,
-                                   const QString& method, bool needsAuth) {
+void WebserviceConnector::sendData(const QVariantMap& fields, const Endpoint& endpoint) {
     if (!_isOnline) {
         DialogManager::instance().alertConnection();
     }
-    _queue.push(SendRequest{fields, endpointUrl, method, needsAuth});
+    _queue.push(SendRequest{endpoint, fields});
     if (!_busy) {
         checkSendQueue();
     }
@@ -193,7 +187,7 @@ void WebserviceConnector::send(const Endpoint& endpoint, QVariantMap fields) {
     if (endpoint.isSigned) {
         fields = internalData(std::move(fields));
     }
-    sendData(fields, endpointUrl(endpoint), QString::fromLatin1(endpoint.method()), endpoint.token);
+    sendData(fields, endpoint);
 }
 
 void WebserviceConnector::checkSendQueue() {
@@ -210,21 +204,22 @@ void WebserviceConnector::checkSendQueue() {
         return;
     }
     const SendRequest request = _queue.shift();
+    const Endpoint& endpoint = request.endpoint;
     HttpRequest http;
-    http.method = request.method.toLatin1();
+    http.method = endpoint.method();
     http.headers.append({QByteArrayLiteral("accept"), QByteArrayLiteral("application/json")});
     QVariantMap fields = request.data;
-    const QString token = request.needsAuth ? accessToken() : QString();
-    if (request.method == QLatin1String("GET")) {
-        if (request.needsAuth) {
+    const QString token = endpoint.token ? accessToken() : QString();
+    if (!endpoint.post) {
+        if (endpoint.token) {
             fields.insert(QStringLiteral("access-token"), token);
         }
         const QByteArray query = formEncode(fields);
-        http.url = QUrl::fromEncoded(request.endpoint.toUtf8() +
+        http.url = QUrl::fromEncoded(endpointUrl(endpoint).toUtf8() +
                                      (query.isEmpty() ? QByteArray() : '?' + query));
     } else {
-        QString url = request.endpoint;
-        if (request.needsAuth) {
+        QString url = endpointUrl(endpoint);
+        if (endpoint.token) {
             url += QStringLiteral("?access-token=") + token;
         }
         http.url = QUrl(url);
@@ -233,7 +228,7 @@ void WebserviceConnector::checkSendQueue() {
                              QByteArrayLiteral("application/x-www-form-urlencoded")});
     }
     setBusy(true);
-    _loader.load(http);
+    _loader.load(http, endpoint);
 }
 
 void WebserviceConnector::onAnswer(const QByteArray& body) {
@@ -258,9 +253,8 @@ void WebserviceConnector::onAnswer(const QByteArray& body) {
 }
 
 void WebserviceConnector::dispatch(const QJsonValue& answer) {
-    const auto handler = _handlers.constFind(_loader.url());
-    if (handler != _handlers.constEnd()) {
-        (*handler)(answer);
+    if (const AnswerHandler& handler = _handlers.at(_loader.endpoint().index)) {
+        handler(answer);
     }
 }
 

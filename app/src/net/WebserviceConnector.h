@@ -6,11 +6,11 @@
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 
-#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QVariantMap>
+#include <array>
 #include <functional>
 #include <stdexcept>
 
@@ -61,8 +61,9 @@ public:
     // Request building, in the order an operation uses them.
     QVariantMap applicationData(QVariantMap fields) const;
     QVariantMap internalData(QVariantMap fields) const;
-    void sendData(const QVariantMap& fields, const QString& endpointUrl,
-                  const QString& method = QStringLiteral("POST"), bool needsAuth = false);
+    // Queues fields that are ready to go (device fields and signature added as the endpoint
+    // needs); the endpoint gives the method and whether the token goes with them.
+    void sendData(const QVariantMap& fields, const Endpoint& endpoint);
     // Builds and queues a request to `endpoint` as its table entry says (device fields,
     // signature, method, token).
     void send(const Endpoint& endpoint, QVariantMap fields = {});
@@ -145,7 +146,7 @@ private:
     Scheduler::TimerId _timeout = Scheduler::NoTimer;
     SendQueue _queue;
     ZanfolinoLoader _loader;
-    QHash<QString, AnswerHandler> _handlers;
+    std::array<AnswerHandler, ENDPOINT_COUNT> _handlers;
     qint64 _lastActiveGameLoad = 0;
 };
 

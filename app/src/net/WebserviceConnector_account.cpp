@@ -110,8 +110,7 @@ void WebserviceConnector::changePassword(const QString& newPassword) {
     // Kept at once, so that a second change sends this one as the old password even before
     // the first answer arrives.
     user.setPassword(newPassword);
-    sendData(fields, endpointUrl(ENDPOINT_CHANGEPASSWORD),
-             QString::fromLatin1(ENDPOINT_CHANGEPASSWORD.method()), ENDPOINT_CHANGEPASSWORD.token);
+    sendData(fields, ENDPOINT_CHANGEPASSWORD);
 }
 
 void WebserviceConnector::changeAvatar(int avatarId) {

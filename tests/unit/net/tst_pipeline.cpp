@@ -385,11 +385,16 @@ private slots:
                                (endpoint->device ? "d" : "") + (endpoint->token ? "t" : "") +
                                (endpoint->unique ? "u" : "") + (endpoint->vital ? "v" : "");
         QCOMPARE(actual, flags);
-        TestPlatform p;
-        auto& queue = WebserviceConnector::instance().queue();
-        const QString url = TestPlatform::BASE_URL + "apiv2/" + path;
-        QCOMPARE(queue.isUnique(url), endpoint->unique);
-        QCOMPARE(queue.isVital(url), endpoint->vital);
+        QCOMPARE(ALL_ENDPOINTS.at(endpoint->index), endpoint);
+
+        // The queue follows the table: offline, a vital request brings the warning; a unique
+        // one is not queued twice.
+        int warnings = 0;
+        SendQueue queue([] { return false; }, [&warnings] { ++warnings; });
+        queue.push({*endpoint, {}});
+        QCOMPARE(warnings, endpoint->vital ? 1 : 0);
+        queue.push({*endpoint, {}});
+        QCOMPARE(queue.length(), endpoint->unique ? 1 : 2);
     }
 
     void queueMaintenance() {
