@@ -35,20 +35,6 @@ std::optional<QJsonValue> parseJson(const QByteArray& body) {
     return QJsonValue(document.array());
 }
 
-// A number given as number or as text ("401"); nullopt for anything else.
-std::optional<qint64> numberOf(const QJsonValue& value) {
-    if (value.isDouble()) {
-        return static_cast<qint64>(value.toDouble());
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        if (ok) {
-            return number;
-        }
-    }
-    return std::nullopt;
-}
 }  // namespace
 
 WebserviceConnector& WebserviceConnector::instance() {
@@ -240,22 +226,36 @@ void WebserviceConnector::onAnswer(const QByteArray& body) {
     if (!answer) {
         return;  // not JSON: the busy period ends by the time-out
     }
-    if (answer->isObject() && numberOf(answer->toObject().value(QLatin1String("status"))) == 401) {
+    if (AnswerReader(*answer).optional(QStringLiteral("status")).integer() == 401) {
         onError(body);
         return;
     }
-    try {
-        dispatch(*answer);
-    } catch (const AnswerFieldMissing&) {
-        return;  // a field the handler needs is missing: ends by the time-out
+    if (!guarded([&] { dispatch(*answer); })) {
+        return;  // ends by the time-out
     }
     checkSendQueue();
 }
 
 void WebserviceConnector::dispatch(const QJsonValue& answer) {
     if (const AnswerHandler& handler = _handlers.at(_loader.endpoint().index)) {
-        handler(answer);
+        handler(AnswerReader(answer));
     }
+}
+
+bool WebserviceConnector::guarded(const std::function<void()>& step) const {
+    try {
+        step();
+        return true;
+    } catch (const AnswerFieldMissing&) {
+        // The service left out a field the handler needs: nothing to report.
+    } catch (const std::exception& error) {
+        qWarning("zanfolino: the handling of an answer of %s failed: %s",
+                 _loader.endpoint().path.data(), error.what());
+    } catch (...) {
+        qWarning("zanfolino: the handling of an answer of %s failed",
+                 _loader.endpoint().path.data());
+    }
+    return false;
 }
 
 void WebserviceConnector::onError(const QByteArray& body) {
@@ -264,11 +264,17 @@ void WebserviceConnector::onError(const QByteArray& body) {
         checkSendQueue();
         return;
     }
+    bool sendNext = false;
+    if (guarded([&] { sendNext = handleError(AnswerReader(*parsed)); }) && sendNext) {
+        checkSendQueue();
+    }
+}
+
+bool WebserviceConnector::handleError(const AnswerReader& error) {
     auto& dialogs = DialogManager::instance();
     dialogs.loading(false);
-    const QJsonObject error = parsed->toObject();
-    const QString message = error.value(QLatin1String("message")).toString();
-    const auto code = numberOf(error.value(QLatin1String("code")));
+    const QString message = error.optional(QStringLiteral("message")).text();
+    const auto code = error.optional(QStringLiteral("code")).integer();
     switch (code.value_or(-1)) {
         case 0:
             endSession();
@@ -285,7 +291,7 @@ void WebserviceConnector::onError(const QByteArray& body) {
                 [this](bool yes) { forceRegistration(yes); },
                 QStringLiteral("Leider ist dein Benutzeraccount bei uns noch nicht registriert. "
                                "Möchtest Du die Registrierung jetzt kostenlos durchführen?"));
-            return;
+            return false;
         case 59:
             ViewHandler::instance().navigator()->popToFirstView();
             break;
@@ -293,22 +299,7 @@ void WebserviceConnector::onError(const QByteArray& body) {
             dialogs.alert(QStringLiteral("Fehler"), message);
             break;
     }
-    checkSendQueue();
-}
-
-QJsonValue WebserviceConnector::required(const QJsonObject& object, const QString& key) {
-    const auto it = object.constFind(key);
-    if (it == object.constEnd() || it->isUndefined() || it->isNull()) {
-        throw AnswerFieldMissing(key);
-    }
-    return *it;
-}
-
-QJsonObject WebserviceConnector::requiredObject(const QJsonValue& answer) {
-    if (!answer.isObject()) {
-        throw AnswerFieldMissing(QStringLiteral("(object)"));
-    }
-    return answer.toObject();
+    return true;
 }
 
 }  // namespace zanfolino

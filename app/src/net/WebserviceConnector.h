@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/AnswerReader.h"
 #include "net/Endpoints.h"
 #include "net/SendQueue.h"
 #include "net/ZanfolinoLoader.h"
@@ -16,12 +17,6 @@
 
 namespace zanfolino {
 
-// Thrown by an answer handler that meets a field it needs missing; ends the handling there.
-class AnswerFieldMissing : public std::runtime_error {
-public:
-    explicit AnswerFieldMissing(const QString& field) : std::runtime_error(field.toStdString()) {}
-};
-
 // The app's only client of the web service: signs, queues and sends one request at a time,
 // and hands each answer to its endpoint's handler.
 class WebserviceConnector : public QObject {
@@ -34,7 +29,10 @@ class WebserviceConnector : public QObject {
                    NOTIFY facebookRegistrationChanged)
 
 public:
-    using AnswerHandler = std::function<void(const QJsonValue& answer)>;
+    // Reads an answer and hands what it read to its feature. A handler that throws ends the
+    // handling there: the next request is not started and the busy period ends by the
+    // time-out.
+    using AnswerHandler = std::function<void(const AnswerReader& answer)>;
 
     static WebserviceConnector& instance();
     WebserviceConnector();
@@ -111,10 +109,6 @@ public:
     // Friends.
     Q_INVOKABLE void getFriends();
 
-    // Reads an answer field the handler cannot do without.
-    static QJsonValue required(const QJsonObject& object, const QString& key);
-    static QJsonObject requiredObject(const QJsonValue& answer);
-
 signals:
     void isOnlineChanged();
     void busyChanged();
@@ -124,7 +118,11 @@ signals:
 private:
     void onAnswer(const QByteArray& body);
     void onError(const QByteArray& body);
+    // The error table; false when the next request has been started already.
+    bool handleError(const AnswerReader& error);
     void dispatch(const QJsonValue& answer);
+    // Runs one step of the answer handling; false when it threw, which ends the handling.
+    bool guarded(const std::function<void()>& step) const;
     // The service ended the session (error codes 0 and 1).
     void endSession();
     QString deviceKey() const;

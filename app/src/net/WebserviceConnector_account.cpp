@@ -12,47 +12,13 @@ namespace zanfolino {
 namespace {
 const QString kError = QStringLiteral("Fehler");
 
-// An id given as number or as text, read as its leading decimal digits; 0 when there are
-// none or the value does not fit.
-quint32 idOf(const QJsonValue& value) {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        return number >= 0 && number <= 4294967295.0 ? static_cast<quint32>(number) : 0;
-    }
-    const QString text = value.toString().trimmed();
-    qsizetype digits = 0;
-    while (digits < text.size() && text.at(digits).isDigit() && text.at(digits).unicode() < 128) {
-        ++digits;
-    }
-    bool ok = false;
-    const quint32 id = text.left(digits).toUInt(&ok);
-    return ok ? id : 0;
-}
-
-// An avatar id as the avatar cache names its pictures ("7").
-QString avatarNameOf(const QJsonValue& value) {
-    if (value.isDouble()) {
-        return QString::number(value.toDouble(), 'g', 17);
-    }
-    return value.toString();
-}
-
-// A valid flag of the availability checks.
-bool isTrue(const QJsonValue& value) {
-    return value.isBool() ? value.toBool() : value.toString() == QLatin1String("true");
-}
-
 // The answer of a login, a registration and both Facebook variants.
-void signIn(const QJsonValue& answer) {
-    const QJsonObject object = WebserviceConnector::requiredObject(answer);
-    const quint32 id = idOf(WebserviceConnector::required(object, QStringLiteral("player_id")));
-    const QString avatarName =
-        avatarNameOf(WebserviceConnector::required(object, QStringLiteral("avatar_id")));
-    const QString username =
-        WebserviceConnector::required(object, QStringLiteral("username")).toString();
-    const QString email = WebserviceConnector::required(object, QStringLiteral("email")).toString();
-    const QString token =
-        WebserviceConnector::required(object, QStringLiteral("access_token")).toString();
+void signIn(const AnswerReader& answer) {
+    const quint32 id = answer.required(QStringLiteral("player_id")).id();
+    const QString avatarName = answer.required(QStringLiteral("avatar_id")).text();
+    const QString username = answer.required(QStringLiteral("username")).text();
+    const QString email = answer.required(QStringLiteral("email")).text();
+    const QString token = answer.required(QStringLiteral("access_token")).text();
 
     User& user = User::instance();
     user.setId(id);
@@ -142,8 +108,8 @@ void WebserviceConnector::forceRegistration(bool answer) {
 void WebserviceConnector::installAccountHandlers() {
     registerHandler(ENDPOINT_LOGIN, signIn);
     registerHandler(ENDPOINT_REGISTER, signIn);
-    registerHandler(ENDPOINT_CHECKUSERNAME, [](const QJsonValue& answer) {
-        if (isTrue(answer.toObject().value(QLatin1String("valid")))) {
+    registerHandler(ENDPOINT_CHECKUSERNAME, [](const AnswerReader& answer) {
+        if (answer.optional(QStringLiteral("valid")).flag()) {
             ViewHandler::instance().navigator()->pushView(QStringLiteral("RegistrationUserView"),
                                                           QStringLiteral("registration"));
             return;
@@ -152,8 +118,8 @@ void WebserviceConnector::installAccountHandlers() {
             kError,
             QStringLiteral("Der Benutzername wird bereits verwendet. Bitte wähle einen anderen."));
     });
-    registerHandler(ENDPOINT_CHECKEMAIL, [](const QJsonValue& answer) {
-        if (isTrue(answer.toObject().value(QLatin1String("valid")))) {
+    registerHandler(ENDPOINT_CHECKEMAIL, [](const AnswerReader& answer) {
+        if (answer.optional(QStringLiteral("valid")).flag()) {
             ViewHandler::instance().navigator()->pushView(
                 QStringLiteral("RegistrationPasswordView"), QStringLiteral("registration"));
             return;
@@ -162,14 +128,12 @@ void WebserviceConnector::installAccountHandlers() {
             kError, QStringLiteral(
                         "Diese E-Mail-Adresse wird bereits verwendet. Bitte wähle eine andere."));
     });
-    registerHandler(ENDPOINT_CHANGEPASSWORD, [](const QJsonValue& answer) {
-        const QJsonObject object = requiredObject(answer);
-        User::instance().setAccessToken(
-            required(object, QStringLiteral("access_token")).toString());
+    registerHandler(ENDPOINT_CHANGEPASSWORD, [](const AnswerReader& answer) {
+        User::instance().setAccessToken(answer.required(QStringLiteral("access_token")).text());
         DialogManager::instance().toast(QStringLiteral("Passwort geändert"));
     });
-    registerHandler(ENDPOINT_AVATAR, [](const QJsonValue&) { User::instance().save(); });
-    registerHandler(ENDPOINT_RESTORE, [](const QJsonValue&) {
+    registerHandler(ENDPOINT_AVATAR, [](const AnswerReader&) { User::instance().save(); });
+    registerHandler(ENDPOINT_RESTORE, [](const AnswerReader&) {
         ViewHandler::instance().navigator()->popToFirstView();
         DialogManager::instance().toast(QStringLiteral("Bitte prüfe deine Emails!"));
     });

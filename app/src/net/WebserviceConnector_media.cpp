@@ -14,27 +14,6 @@
 
 namespace zanfolino {
 
-namespace {
-// Integers may come as numbers or as text; text is read as its leading decimal digits, and
-// a value that does not start with a number becomes 0.
-int leadingInteger(const QJsonValue& value) {
-    if (value.isDouble()) {
-        return value.toInt();
-    }
-    const QString text = value.toString().trimmed();
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) {
-        ++end;
-    }
-    while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128) {
-        ++end;
-    }
-    bool ok = false;
-    const int number = text.left(end).toInt(&ok);
-    return ok ? number : 0;
-}
-}  // namespace
-
 void WebserviceConnector::fetchSettings() {
     send(ENDPOINT_SETTINGS, {{QStringLiteral("app_id"), RequestSigner::APP_ID}});
 }
@@ -44,28 +23,25 @@ void WebserviceConnector::fetchImages() {
 }
 
 void WebserviceConnector::installMediaHandlers() {
-    registerHandler(ENDPOINT_SETTINGS, [this](const QJsonValue& answer) {
-        const QJsonObject settings =
-            required(requiredObject(answer), QStringLiteral("settings")).toObject();
+    registerHandler(ENDPOINT_SETTINGS, [this](const AnswerReader& answer) {
+        const AnswerReader settings = answer.required(QStringLiteral("settings")).object();
         auto& duels = DuelManager::instance();
         auto& configuration = Configuration::instance();
-        duels.setRoundTime(leadingInteger(required(settings, QStringLiteral("question_time"))));
-        duels.setMaxRounds(leadingInteger(required(settings, QStringLiteral("rounds"))));
+        duels.setRoundTime(settings.required(QStringLiteral("question_time")).leadingInteger());
+        duels.setMaxRounds(settings.required(QStringLiteral("rounds")).leadingInteger());
         configuration.setSponsorsPerSite(
-            leadingInteger(required(settings, QStringLiteral("sponsors_site"))));
-        configuration.setDownload(required(settings, QStringLiteral("app_link")).toString());
-        const QJsonValue timeout = settings.value(QLatin1String("request_timeout"));
-        const bool missing = timeout.isUndefined() || timeout.isNull() ||
-                             (timeout.isString() && timeout.toString().isEmpty());
-        configuration.setRequestTimeout(missing ? 20 : leadingInteger(timeout));
+            settings.required(QStringLiteral("sponsors_site")).leadingInteger());
+        configuration.setDownload(settings.required(QStringLiteral("app_link")).text());
+        const AnswerField timeout = settings.optional(QStringLiteral("request_timeout"));
+        configuration.setRequestTimeout(timeout.isEmpty() ? 20 : timeout.leadingInteger());
         fetchImages();
     });
-    registerHandler(ENDPOINT_IMAGES, [](const QJsonValue& answer) {
+    registerHandler(ENDPOINT_IMAGES, [](const AnswerReader& answer) {
         DialogManager::instance().loading(true);
-        const QJsonObject lists = requiredObject(answer);
+        const AnswerReader& lists = answer.object();
         // A missing list counts as empty: that cache's folder is emptied.
         const auto list = [&lists](const char* key) {
-            return lists.value(QLatin1String(key)).toArray();
+            return lists.optional(QString::fromLatin1(key)).list();
         };
         // A cache with nothing to do completes inside checkImages; holding one waiter over
         // the hand-over keeps the count from reaching 0 before the last cache has started.

@@ -11,15 +11,9 @@ void WebserviceConnector::getFriends() {
 }
 
 void WebserviceConnector::installSocialHandlers() {
-    registerHandler(ENDPOINT_GETFRIENDS, [](const QJsonValue& answer) {
+    registerHandler(ENDPOINT_GETFRIENDS, [](const AnswerReader& answer) {
         // Records only: an entry that is no object cannot stand for a player.
-        QVariantList friends;
-        for (const QJsonValue& entry : answer.toArray()) {
-            if (entry.isObject()) {
-                friends.append(entry.toObject().toVariantMap());
-            }
-        }
-        User::instance().setFriends(std::move(friends));
+        User::instance().setFriends(answer.records());
     });
 }
 

@@ -11,6 +11,12 @@ using namespace zanfolino;
 using namespace zanfolino::test;
 
 namespace {
+// A screen whose lifecycle handler fails.
+class FailingView : public View {
+public:
+    void shown() override { throw std::runtime_error("cannot show"); }
+};
+
 QVariantMap search(const QString& text) {
     return {{QStringLiteral("search"), text}};
 }
@@ -251,6 +257,45 @@ private slots:
         QVERIFY(!f.connector.busy());
         QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
         QCOMPARE(f.connector.queue().length(), 1);  // waits for the next sendData
+    }
+
+    // Whatever a handler throws, the handling ends as for a missing field: the next request
+    // waits, the busy period ends by the time-out, and the navigator still works.
+    void aHandlerThatThrowsEndsTheHandlingByTheTimeOut_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("reported");  // a fault of the app, not of the answer: a warning
+        QTest::newRow("missing field") << 0 << false;
+        QTest::newRow("other exception") << 1 << true;
+        QTest::newRow("a screen that fails") << 2 << true;
+    }
+    void aHandlerThatThrowsEndsTheHandlingByTheTimeOut() {
+        QFETCH(int, failure);
+        QFETCH(bool, reported);
+        PipelineFixture f;
+        ViewNavigator::registerView<FailingView>("FailingView");
+        f.connector.registerHandler(ENDPOINT_GAMESTATUS, [&](const AnswerReader& answer) {
+            if (failure == 0) {
+                answer.required("game");
+            } else if (failure == 1) {
+                throw std::logic_error("broken");
+            } else {
+                f.navigator().pushView("FailingView");
+            }
+        });
+        f.connector.getGameStatus("1");
+        f.connector.getGameStatus("2");
+        if (reported) {
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression("games/get/status failed: (broken|cannot show)"));
+        }
+        QVERIFY(f.http().answer("{}"));
+        QCOMPARE(f.http().sent().size(), 1);
+        QVERIFY(f.connector.busy());
+        f.scheduler().advance(10000);
+        QVERIFY(!f.connector.busy());
+        QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
+        QCOMPARE(f.navigator().names(), QStringList{"StartView"});
+        QCOMPARE(f.connector.queue().length(), 1);
     }
 
     void settingsAnswerIsAppliedThenThePicturesAreRequested_data() {
