@@ -332,6 +332,26 @@ void User::login() {
     });
 }
 
+void User::applyLogin(const LoginAnswer& answer) {
+    setId(answer.playerId);
+    // -1 (not in the cache) becomes 4294967295.
+    setAvatar(static_cast<quint32>(AvatarProvider::instance().names().indexOf(answer.avatarName)));
+    setUsername(answer.username);
+    setEmail(answer.email);
+    setAccessToken(answer.accessToken);  // last: its save stores the whole new identity
+    loginSuccess();
+}
+
+void User::applyPasswordChange(const QString& accessToken) {
+    setAccessToken(accessToken);
+    DialogManager::instance().toast(QStringLiteral("Passwort geändert"));
+}
+
+void User::endSession() {
+    clear();
+    FacebookManager::instance().logout();
+}
+
 void User::loginSuccess() {
     setLoginStatus(LOGGEDIN);
     ViewHandler::instance().navigator()->popToFirstView();

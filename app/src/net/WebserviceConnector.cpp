@@ -53,10 +53,6 @@ WebserviceConnector::WebserviceConnector()
     connect(&dialogs, &DialogManager::connectionWarningShowing, this, [this] { setBusy(false); });
     connect(&dialogs, &DialogManager::connectionWarningClosed, this,
             &WebserviceConnector::checkVital);
-    installMediaHandlers();
-    installAccountHandlers();
-    installDuelHandlers();
-    installSocialHandlers();
 }
 
 WebserviceConnector::~WebserviceConnector() {
@@ -85,6 +81,27 @@ QString WebserviceConnector::endpointUrl(const Endpoint& endpoint) const {
 
 void WebserviceConnector::registerHandler(const Endpoint& endpoint, const AnswerHandler& handler) {
     _handlers.at(endpoint.index) = handler;
+}
+
+void WebserviceConnector::setSession(std::unique_ptr<ServiceSession> session) {
+    _session = std::move(session);
+}
+
+QString WebserviceConnector::accessToken() const {
+    return _session ? _session->accessToken() : QString();
+}
+
+bool WebserviceConnector::isSignedIn() const {
+    return _session && _session->isSignedIn();
+}
+
+QString WebserviceConnector::deviceKey() const {
+    // The push service's device token; empty until the device has registered for pushes.
+    return {};
+}
+
+void WebserviceConnector::endSession() {
+    emit sessionEnded();
 }
 
 void WebserviceConnector::setIsOnline(bool online) {

@@ -3,22 +3,26 @@
 #include "net/AnswerReader.h"
 #include "net/Endpoints.h"
 #include "net/SendQueue.h"
+#include "net/ServiceSession.h"
 #include "net/ZanfolinoLoader.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QVariantMap>
 #include <array>
 #include <functional>
-#include <stdexcept>
+#include <memory>
 
 namespace zanfolino {
 
 // The app's only client of the web service: signs, queues and sends one request at a time,
 // and hands each answer to its endpoint's handler.
+//
+// The connector knows no feature. Each feature registers, at start-up, the handlers of its
+// endpoints' answers (registerHandler) and listens to the signals below; the account feature
+// also provides the session (setSession).
 class WebserviceConnector : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline WRITE setIsOnline NOTIFY isOnlineChanged)
@@ -69,8 +73,11 @@ public:
 
     // The endpoint's full URL: base URL + "apiv2/" + path.
     QString endpointUrl(const Endpoint& endpoint) const;
-    // The handler of an endpoint's answers; later registrations replace earlier ones.
+    // The handler of an endpoint's answers; later registrations replace earlier ones. An
+    // endpoint without a handler takes its answers as they come and does nothing with them.
     void registerHandler(const Endpoint& endpoint, const AnswerHandler& handler);
+    // The player's session: the token, whether one is signed in, the kept password.
+    void setSession(std::unique_ptr<ServiceSession> session);
 
     // A random display order of a question's answers.
     template <typename T>
@@ -114,6 +121,12 @@ signals:
     void busyChanged();
     void manualRefreshChanged();
     void facebookRegistrationChanged();
+    // The service ended the session (error codes 0 and 1), before the alert is shown.
+    void sessionEnded();
+    // "Ja" to the registration offered for a Facebook user the service does not know.
+    void registrationChosen();
+    // loadActiveGames passed its guard and is about to ask for the duel lists.
+    void activeGamesLoading();
 
 private:
     void onAnswer(const QByteArray& body);
@@ -127,13 +140,9 @@ private:
     void endSession();
     QString deviceKey() const;
     QString accessToken() const;
+    bool isSignedIn() const;
     Random& random() const;
     Scheduler& scheduler() const;
-
-    void installMediaHandlers();
-    void installAccountHandlers();
-    void installDuelHandlers();
-    void installSocialHandlers();
 
     QString _apiBase;
     QByteArray _secret;
@@ -145,6 +154,7 @@ private:
     SendQueue _queue;
     ZanfolinoLoader _loader;
     std::array<AnswerHandler, ENDPOINT_COUNT> _handlers;
+    std::unique_ptr<ServiceSession> _session;
     qint64 _lastActiveGameLoad = 0;
 };
 

@@ -1,6 +1,4 @@
 // Duel endpoints.
-#include "account/User.h"
-#include "duel/DuelManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -17,14 +15,14 @@ void WebserviceConnector::loadActiveGames() {
         return;
     }
     _lastActiveGameLoad = now;
-    DuelManager::instance().flush();
-    if (User::instance().loginStatus() == User::LOGGEDIN) {
+    emit activeGamesLoading();  // the duel lists empty at once
+    if (isSignedIn()) {
         send(ENDPOINT_ACTIVE);
     }
 }
 
 void WebserviceConnector::refresh() {
-    if (User::instance().loginStatus() == User::LOGGEDIN) {
+    if (isSignedIn()) {
         loadActiveGames();
     }
 }
@@ -32,7 +30,5 @@ void WebserviceConnector::refresh() {
 void WebserviceConnector::getGameStatus(const QString& gameId) {
     send(ENDPOINT_GAMESTATUS, {{QStringLiteral("game_id"), gameId}});
 }
-
-void WebserviceConnector::installDuelHandlers() {}
 
 }  // namespace zanfolino

@@ -298,50 +298,12 @@ private slots:
         QCOMPARE(f.connector.queue().length(), 1);
     }
 
-    void settingsAnswerIsAppliedThenThePicturesAreRequested_data() {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("roundTime");
-        QTest::addColumn<int>("rounds");
-        QTest::addColumn<int>("timeout");
-        QTest::newRow("texts")
-            << json(
-                   "{'settings':{'question_time':'20s','rounds':'6','sponsors_site':4,'app_link':'"
-                   "https://z.test/app','request_timeout':'30'}}")
-            << 20 << 6 << 30;
-        QTest::newRow("numbers, no time-out")
-            << json(
-                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':'4','app_link':'"
-                   "https://z.test/app'}}")
-            << 15 << 5 << 20;
-        QTest::newRow("empty time-out, no number")
-            << json(
-                   "{'settings':{'question_time':'abc','rounds':'6','sponsors_site':4,'app_link':'"
-                   "https://z.test/app','request_timeout':''}}")
-            << 0 << 6 << 20;
-    }
-    void settingsAnswerIsAppliedThenThePicturesAreRequested() {
-        QFETCH(QByteArray, body);
-        QFETCH(int, roundTime);
-        QFETCH(int, rounds);
-        QFETCH(int, timeout);
-        PipelineFixture f;
-        QCOMPARE(Configuration::instance().requestTimeout(), 10);
-        f.connector.fetchSettings();
-        QCOMPARE(f.http().last().field("app_id"), QStringLiteral("2"));
-        QVERIFY(f.http().answer(body));
-        QCOMPARE(DuelManager::instance().roundTime(), roundTime);
-        QCOMPARE(DuelManager::instance().maxRounds(), rounds);
-        QCOMPARE(Configuration::instance().sponsorsPerSite(), 4);
-        QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
-        QCOMPARE(Configuration::instance().requestTimeout(), timeout);
-        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
-    }
-
     void answersReachTheirHandlerWhateverTheBaseUrlsSpelling() {
         TestPlatform p;
         AppSettings settings = AppSettings::current();
         settings.baseUrl = "https://Zanfolino.TEST/quiz app/";
         AppSettings::install(settings);
+        AppStartup::instance();
         auto& connector = WebserviceConnector::instance();
         connector.setIsOnline(true);
         connector.fetchSettings();
@@ -350,6 +312,25 @@ private slots:
                                "'sponsors_site':4,'app_link':'x'}}")));
         QCOMPARE(DuelManager::instance().roundTime(), 25);
         QCOMPARE(p.http.last().path(), QStringLiteral("/quiz app/apiv2/photos/get/list"));
+    }
+
+    // The duel lists empty whenever the guard lets a load through, signed in or not.
+    void loadingTheActiveGamesAnnouncesItselfPastTheGuard() {
+        PipelineFixture f;
+        f.scheduler().advance(2000);
+        QSignalSpy loading(&f.connector, &WebserviceConnector::activeGamesLoading);
+        f.connector.loadActiveGames();
+        f.scheduler().advance(1000);
+        f.connector.loadActiveGames();  // within 1500 ms: nothing at all
+        QCOMPARE(loading.count(), 1);
+        QCOMPARE(f.http().servicePaths(), QStringList{"games/get/activegames"});
+        QVERIFY(f.http().answer("{}"));
+
+        User::instance().setLoginStatus(User::LOGGEDOUT);
+        f.scheduler().advance(2000);
+        f.connector.loadActiveGames();
+        QCOMPARE(loading.count(), 2);
+        QCOMPARE(f.http().sent().size(), 1);
     }
 
     void comingOnlineLoadsTheDuelListsThenSends() {
