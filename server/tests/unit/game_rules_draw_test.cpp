@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "duels/rules/draw.h"
+#include "duels/rules/duel.h"
 
 namespace zanfolino::server::rules {
 namespace {

@@ -4,9 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "duels/rules/duel.h"
 #include "duels/rules/random.h"
 #include "duels/rules/result.h"
+#include "duels/rules/state.h"
 #include "duels/rules/types.h"
 
 namespace zanfolino::server::rules {

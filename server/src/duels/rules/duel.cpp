@@ -7,24 +7,6 @@
 namespace zanfolino::server::rules {
 namespace {
 
-struct Play {
-    std::size_t round;
-    std::size_t side;
-};
-
-// The next play in the fixed order of turns; nothing once every round is played by both.
-std::optional<Play> nextPlay(const DuelState& duel) {
-    for (std::size_t r = 0; r < duel.rounds.size(); ++r) {
-        const std::size_t opener = openingSide(r);
-        for (const std::size_t side : {opener, 1 - opener}) {
-            if (!duel.rounds[r].plays[side].played) {
-                return Play{r, side};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 bool linksBoth(const DuelLink& link, PlayerId a, PlayerId b) {
     return (link.phase == DuelPhase::Challenged || link.phase == DuelPhase::Running) &&
            ((link.players[0] == a && link.players[1] == b) ||
@@ -89,27 +71,6 @@ AnswerOutcome outcomeOfPlay(const DuelState& duel, std::size_t round, std::size_
 }
 
 }  // namespace
-
-DuelLink linkOf(const DuelState& duel) {
-    return DuelLink{duel.phase, duel.players};
-}
-
-std::optional<std::size_t> sideOf(const DuelState& duel, PlayerId player) {
-    if (player == 0) {
-        return std::nullopt;
-    }
-    for (std::size_t side = 0; side < duel.players.size(); ++side) {
-        if (duel.players[side] == player) {
-            return side;
-        }
-    }
-    return std::nullopt;
-}
-
-PlayerId opponentOf(const DuelState& duel, PlayerId player) {
-    const auto side = sideOf(duel, player);
-    return side ? duel.players[1 - *side] : 0;
-}
 
 Result<Done> checkStart(PlayerId challenger, PlayerId opponent, bool opponentKnown,
                         std::span<const DuelLink> challengerDuels) {
@@ -203,34 +164,6 @@ Result<ChallengeReply> answerChallenge(DuelState& duel, PlayerId player, bool ac
     return ChallengeReply::Accepted;
 }
 
-std::size_t openingSide(std::size_t round) {
-    return round % 2;
-}
-
-PlayerId activePlayer(const DuelState& duel) {
-    if (duel.phase != DuelPhase::Running) {
-        return 0;
-    }
-    const auto play = nextPlay(duel);
-    return play ? duel.players[play->side] : 0;
-}
-
-std::optional<std::size_t> roundOnTurn(const DuelState& duel) {
-    if (duel.phase != DuelPhase::Running) {
-        return std::nullopt;
-    }
-    const auto play = nextPlay(duel);
-    return play ? std::optional<std::size_t>(play->round) : std::nullopt;
-}
-
-PlayerId roundStatus(const DuelState& duel, std::size_t round) {
-    return roundOnTurn(duel) == round ? activePlayer(duel) : 0;
-}
-
-bool isFinished(const DuelState& duel) {
-    return duel.phase == DuelPhase::Finished;
-}
-
 Result<Done> chooseCategory(DuelState& duel, PlayerId player, std::size_t round,
                             CategoryId category, const RoundQuestions& questions, Millis now) {
     if (const Error error = checkOnTurn(duel, player, round); error != Error::None) {
@@ -305,7 +238,7 @@ Result<AnswerOutcome> applyAnswers(DuelState& duel, PlayerId player, std::size_t
     play.playedMs = now;
     play.sent = answers;
     duel.updatedMs = now;
-    if (!nextPlay(duel)) {
+    if (!roundOnTurn(duel)) {
         duel.phase = DuelPhase::Finished;
         duel.finishReason = FinishReason::Played;
     }
@@ -354,74 +287,6 @@ Lapse lapse(DuelState& duel, Millis now, const Settings& settings) {
             break;
     }
     return Lapse::None;
-}
-
-Answers countedAnswers(const RoundPlay& play) {
-    return play.late ? Answers{kNoAnswer, kNoAnswer, kNoAnswer} : play.sent;
-}
-
-std::array<bool, kQuestionsPerRound> correctness(const RoundState& round, std::size_t side) {
-    std::array<bool, kQuestionsPerRound> correct{};
-    if (side >= round.plays.size() || !round.plays[side].played) {
-        return correct;
-    }
-    const Answers counted = countedAnswers(round.plays[side]);
-    for (std::size_t q = 0; q < correct.size(); ++q) {
-        correct[q] = counted[q] == round.questions[q].correctAnswer;
-    }
-    return correct;
-}
-
-int roundPoints(const RoundState& round, std::size_t side) {
-    if (side >= round.plays.size() || !round.plays[side].played) {
-        return kNotPlayed;
-    }
-    const auto correct = correctness(round, side);
-    return static_cast<int>(std::count(correct.begin(), correct.end(), true));
-}
-
-RoundResult roundResult(const RoundState& round, std::size_t side) {
-    const int own = roundPoints(round, side);
-    const int other = roundPoints(round, 1 - std::min<std::size_t>(side, 1));
-    if (own == kNotPlayed || other == kNotPlayed) {
-        return RoundResult::Open;
-    }
-    if (own == other) {
-        return RoundResult::Drawn;
-    }
-    return own > other ? RoundResult::Won : RoundResult::Lost;
-}
-
-std::array<int, 2> duelPoints(const DuelState& duel) {
-    std::array<int, 2> points{};
-    for (const RoundState& round : duel.rounds) {
-        for (std::size_t side = 0; side < points.size(); ++side) {
-            points[side] += std::max(0, roundPoints(round, side));
-        }
-    }
-    return points;
-}
-
-Outcome outcomeOf(const DuelState& duel) {
-    Outcome outcome;
-    outcome.points = duelPoints(duel);
-    if (duel.phase != DuelPhase::Finished) {
-        return outcome;
-    }
-    outcome.finished = true;
-    outcome.reason = duel.finishReason;
-    if (duel.finishReason == FinishReason::Surrendered ||
-        duel.finishReason == FinishReason::TimedOut) {
-        outcome.loser = duel.gaveUp;
-        outcome.winner = opponentOf(duel, duel.gaveUp);
-    } else if (outcome.points[0] == outcome.points[1]) {
-        outcome.draw = true;
-    } else {
-        const std::size_t winner = outcome.points[0] > outcome.points[1] ? 0 : 1;
-        outcome.winner = duel.players[winner];
-        outcome.loser = duel.players[1 - winner];
-    }
-    return outcome;
 }
 
 }  // namespace zanfolino::server::rules

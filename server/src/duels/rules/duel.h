@@ -1,66 +1,17 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
-#include <vector>
 
+#include "duels/rules/points.h"
 #include "duels/rules/result.h"
+#include "duels/rules/state.h"
 #include "duels/rules/types.h"
 
+// Starting a duel and its moves. Each function checks the request against the state and, when
+// it is allowed, changes the state; a refused request changes nothing.
 namespace zanfolino::server::rules {
-
-// A duel's life: a search for a random opponent or a challenge, then running, then finished.
-// Declined and expired challenges and searches are not a phase: the storage removes them.
-enum class DuelPhase { Seeking, Challenged, Running, Finished };
-
-enum class FinishReason { None, Played, Surrendered, TimedOut };
-
-// One side's part in one round.
-struct RoundPlay {
-    std::optional<Millis> servedMs;  // when the questions were last handed out to this side
-    bool played = false;
-    bool late = false;  // the answers arrived after the deadline and count as none
-    Millis playedMs = 0;
-    Answers sent{};  // the answers as they arrived; a resent set is compared with these
-    bool operator==(const RoundPlay&) const = default;
-};
-
-struct RoundState {
-    CategoryId category = 0;  // 0 until the round's first player chooses it
-    RoundQuestions questions{};
-    std::array<RoundPlay, 2> plays{};  // by side, as DuelState::players
-    bool operator==(const RoundState&) const = default;
-};
-
-// Everything the rules know of one duel; the storage loads and saves it whole.
-struct DuelState {
-    DuelPhase phase = DuelPhase::Challenged;
-    // Side 0 opens round 1: the challenger, or the player who sought a random opponent first.
-    // Side 1 is 0 while a search waits.
-    std::array<PlayerId, 2> players{};
-    Millis createdMs = 0;
-    Millis updatedMs = 0;            // the last move; the move timeout counts from here
-    std::vector<RoundState> rounds;  // Settings::rounds entries once the duel runs
-    FinishReason finishReason = FinishReason::None;
-    PlayerId gaveUp = 0;  // who surrendered or timed out
-    bool operator==(const DuelState&) const = default;
-};
-
-// What a start request needs to know of one of the requesting player's duels.
-struct DuelLink {
-    DuelPhase phase = DuelPhase::Challenged;
-    std::array<PlayerId, 2> players{};
-};
-DuelLink linkOf(const DuelState& duel);
-
-// --- Who is who
-
-// 0 or 1, or nothing for a player who takes no part.
-std::optional<std::size_t> sideOf(const DuelState& duel, PlayerId player);
-// The other player, 0 for a player who takes no part (or while a search waits).
-PlayerId opponentOf(const DuelState& duel, PlayerId player);
 
 // --- Starting
 
@@ -89,23 +40,6 @@ enum class ChallengeReply { Accepted, Declined };
 Result<ChallengeReply> answerChallenge(DuelState& duel, PlayerId player, bool accept, Millis now,
                                        const Settings& settings);
 
-// --- Turns
-//
-// Round k (from 0) is opened by side k % 2, who chooses its category and plays it first; then
-// the other side plays it. So the plays run: side 0 round 0, side 1 round 0, side 1 round 1,
-// side 0 round 1, side 0 round 2, ... and the duel is finished once the last round is played
-// by both.
-
-// Whose move it is: 0 unless the duel runs.
-PlayerId activePlayer(const DuelState& duel);
-// The round to be played now (from 0): nothing unless the duel runs.
-std::optional<std::size_t> roundOnTurn(const DuelState& duel);
-// The player who has to play the round now: the active player for the round on turn, else 0.
-PlayerId roundStatus(const DuelState& duel, std::size_t round);
-// The side that chooses the round's category and plays it first.
-std::size_t openingSide(std::size_t round);
-bool isFinished(const DuelState& duel);
-
 // --- Playing a round
 //
 // Call lapse() first: the moves below do not look at the move timeout.
@@ -121,8 +55,6 @@ Result<Done> chooseCategory(DuelState& duel, PlayerId player, std::size_t round,
 Result<Done> serveRound(DuelState& duel, PlayerId player, std::size_t round, Millis now);
 // Answers that arrive after this instant count as none.
 Millis answerDeadline(Millis servedMs, const Settings& settings);
-
-enum class RoundResult { Open, Won, Lost, Drawn };
 
 struct AnswerOutcome {
     Change change = Change::Applied;
@@ -153,31 +85,5 @@ enum class Lapse { None, Expired, TimedOut };
 // not moved for the move timeout, now finished as surrendered by him (updatedMs becomes the
 // moment it lapsed, whenever this is called).
 Lapse lapse(DuelState& duel, Millis now, const Settings& settings);
-
-// --- Points
-
-// The answers that count: as sent, or all kNoAnswer when late.
-Answers countedAnswers(const RoundPlay& play);
-// Per question, whether the side's counted answer is the correct one (all false until played).
-std::array<bool, kQuestionsPerRound> correctness(const RoundState& round, std::size_t side);
-// The side's correct answers, 0 to 3, or kNotPlayed.
-int roundPoints(const RoundState& round, std::size_t side);
-// The round from the side's view: Open until both sides have played it.
-RoundResult roundResult(const RoundState& round, std::size_t side);
-// The sums of the rounds' points per side, a round not played counting 0.
-std::array<int, 2> duelPoints(const DuelState& duel);
-
-struct Outcome {
-    bool finished = false;
-    FinishReason reason = FinishReason::None;
-    PlayerId winner = 0;  // 0 while running and for a draw
-    PlayerId loser = 0;
-    bool draw = false;
-    std::array<int, 2> points{};  // duelPoints
-    bool operator==(const Outcome&) const = default;
-};
-// Played to the end: more points win, equal points are a draw. Surrendered or timed out: lost
-// for the player who gave up, whatever the points.
-Outcome outcomeOf(const DuelState& duel);
 
 }  // namespace zanfolino::server::rules

@@ -4,7 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "duels/rules/duel.h"
+#include "duels/rules/points.h"
+#include "duels/rules/state.h"
 #include "duels/rules/types.h"
 
 namespace zanfolino::server::rules {
