@@ -19,21 +19,22 @@ public:
 class AnswerReader;
 
 // One value of an answer of the service, read by the rules its answers follow. The service
-// writes numbers as JSON numbers or as texts, so every number reader takes both; which rule
-// applies is the reader's name:
+// writes numbers as JSON numbers or as texts, so every number reader takes both; the rule is
+// the reader's name:
 //
 //   integer()        a number (truncated) or a text that is one integer as a whole ("401",
-//                    "-3"); none for anything else. The service's status and error codes.
+//                    " -3 "); none for anything else. The status and error codes.
 //   leadingInteger() the leading-digits rule: a text counts by its leading decimal digits
-//                    after an optional sign ("20s" is 20), a whole number in int's range by
-//                    its value; 0 for anything else (fractions, "abc", an empty text).
-//   id()             an id: a number from 0 to 4294967295 (truncated), or a text's leading
-//                    decimal digits (no sign) if they fit; 0 for anything else.
-//   storedNumber()   a number as files store it: a number, a text that is one number as a
-//                    whole ("12.5", "1e3") or a Boolean (1 or 0), truncated, if it lies
-//                    from 0 to 4294967295; 0 for anything else.
-//   text()           a text as it is, a number in decimal ("7", "0.5"), a Boolean as "true"
-//                    or "false"; empty for anything else.
+//                    after an optional sign ("20s" is 20), a number by its value if it is
+//                    whole and fits an int; 0 for anything else ("abc", "", 15.5). The
+//                    settings.
+//   id()             a number from 0 to 4294967295 (truncated), or a text's leading decimal
+//                    digits without sign if they fit; 0 for anything else. Player ids.
+//   storedNumber()   a number, a text that is one number as a whole ("12.5", "1e3") or a
+//                    Boolean (1 or 0), truncated, if it lies from 0 to 4294967295; 0 for
+//                    anything else. The numbers of the app's own files.
+//   text()           a text as it is, a number in its shortest decimal form ("7", "0.5"), a
+//                    Boolean as "true" or "false"; empty for anything else.
 //   flag()           true for true and for the text "true".
 class AnswerField {
 public:
