@@ -9,6 +9,7 @@
 #include "platform/QtClock.h"
 #include "platform/QtHttpClient.h"
 #include "platform/QtScheduler.h"
+#include "shell/AppStartup.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -132,6 +133,7 @@ private slots:
         AppSettings::install(settings);
 
         setAvatarNames(20);
+        AppStartup::instance();
         connector().setIsOnline(true);
         navigator().pushView("StartView");
     }

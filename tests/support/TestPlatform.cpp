@@ -2,7 +2,6 @@
 
 #include "core/ViewHandler.h"
 #include "platform/SingleInstance.h"
-#include "shell/Features.h"
 
 namespace zanfolino::test {
 
@@ -31,12 +30,10 @@ TestPlatform::TestPlatform() {
     settings.appSecret = SECRET;
     settings.caFile.clear();
     AppSettings::install(settings);
-    installFeatures();
 }
 
 TestPlatform::~TestPlatform() {
     InstanceRegistry::destroyAll();
-    uninstallFeatures();
     Platform::install(Platform{});
     AppSettings::install(AppSettings::fromBuild());
 }

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <utility>
 
+#include <QScopeGuard>
+
 namespace zanfolino {
 
 ViewNavigator::ViewNavigator(QObject* parent) : QObject(parent) {}
@@ -114,11 +116,16 @@ void ViewNavigator::apply(std::function<void()> change) {
         return;
     }
     _changing = true;
+    // A lifecycle handler that throws ends the series there: the changes queued meanwhile are
+    // dropped, and the next navigation is carried out as usual.
+    const auto done = qScopeGuard([this] {
+        _changing = false;
+        _pending.clear();
+    });
     change();
     while (!_pending.isEmpty()) {
         _pending.takeFirst()();
     }
-    _changing = false;
 }
 
 void ViewNavigator::dropActive() {

@@ -1,11 +1,9 @@
 #include "net/NetworkManager.h"
 
 #include "core/Configuration.h"
-#include "net/NetHooks.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
-#include "tracking/PiwikTracker.h"
 
 #include <QUrl>
 
@@ -35,18 +33,8 @@ void NetworkManager::onStatus(bool available) {
     WebserviceConnector::instance().setIsOnline(available);
     if (!_initDone) {
         _initDone = true;
-        initSubsystems();
+        emit firstReport();
     }
-}
-
-void NetworkManager::initSubsystems() {
-    // Order matters: the caches create their folders before the settings answer can hand them
-    // their lists, and the tracker comes last.
-    if (const auto& start = NetHooks::current().startFeatures) {
-        start();
-    }
-    WebserviceConnector::instance().init();
-    PiwikTracker::getInstance().init();
 }
 
 }  // namespace zanfolino

@@ -1,30 +1,9 @@
-// Account endpoints and the session the service hands out.
+// Account endpoints.
 #include "core/DialogManager.h"
-#include "net/NetHooks.h"
 #include "net/RequestSigner.h"
 #include "net/WebserviceConnector.h"
 
 namespace zanfolino {
-
-namespace {
-const QString kError = QStringLiteral("Fehler");
-}  // namespace
-
-QString WebserviceConnector::accessToken() const {
-    const auto& token = NetHooks::current().accessToken;
-    return token ? token() : QString();
-}
-
-QString WebserviceConnector::deviceKey() const {
-    // The push service's device token; empty until the device has registered for pushes.
-    return {};
-}
-
-void WebserviceConnector::endSession() {
-    if (const auto& end = NetHooks::current().endSession) {
-        end();
-    }
-}
 
 void WebserviceConnector::checkUsername(const QString& username) {
     send(ENDPOINT_CHECKUSERNAME, {{QStringLiteral("app_id"), RequestSigner::APP_ID},
@@ -49,18 +28,16 @@ void WebserviceConnector::logoutUser() {
 }
 
 void WebserviceConnector::changePassword(const QString& newPassword) {
-    const NetHooks& hooks = NetHooks::current();
     const QVariantMap fields = internalData({
         {QStringLiteral("newPassword"), newPassword},
-        {QStringLiteral("oldPassword"), hooks.password ? hooks.password() : QString()},
+        {QStringLiteral("oldPassword"), _session ? _session->password() : QString()},
     });
     // Kept at once, so that a second change sends this one as the old password even before
     // the first answer arrives.
-    if (hooks.keepPassword) {
-        hooks.keepPassword(newPassword);
+    if (_session) {
+        _session->keepPassword(newPassword);
     }
-    sendData(fields, endpointUrl(ENDPOINT_CHANGEPASSWORD),
-             QString::fromLatin1(ENDPOINT_CHANGEPASSWORD.method()), ENDPOINT_CHANGEPASSWORD.token);
+    sendData(fields, ENDPOINT_CHANGEPASSWORD);
 }
 
 void WebserviceConnector::changeAvatar(int avatarId) {
@@ -74,18 +51,16 @@ void WebserviceConnector::changeEmail(const QString& email) {
 void WebserviceConnector::restorePassword(const QString& email) {
     if (email.isEmpty()) {
         DialogManager::instance().alert(
-            kError, QStringLiteral("Bitte geben Sie eine gültige E-Mail-Adresse ein."));
+            QStringLiteral("Fehler"),
+            QStringLiteral("Bitte geben Sie eine gültige E-Mail-Adresse ein."));
         return;
     }
     send(ENDPOINT_RESTORE, {{QStringLiteral("email"), email}});
 }
 
 void WebserviceConnector::forceRegistration(bool answer) {
-    if (!answer) {
-        return;
-    }
-    if (const auto& start = NetHooks::current().startRegistration) {
-        start();
+    if (answer) {
+        emit registrationChosen();
     }
 }
 

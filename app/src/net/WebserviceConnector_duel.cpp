@@ -1,5 +1,4 @@
 // Duel endpoints.
-#include "net/NetHooks.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -11,26 +10,19 @@ constexpr qint64 kActiveGamesGuardMs = 1500;
 }
 
 void WebserviceConnector::loadActiveGames() {
-    const qint64 now = Platform::get<Clock>().sinceStartMs();
+    const qint64 now = Platform::current().clock->sinceStartMs();
     if (now - _lastActiveGameLoad < kActiveGamesGuardMs) {
         return;
     }
     _lastActiveGameLoad = now;
-    if (const auto& loading = NetHooks::current().activeGamesLoading) {
-        loading();
-    }
-    if (signedIn()) {
+    emit activeGamesLoading();  // the duel lists empty at once
+    if (isSignedIn()) {
         send(ENDPOINT_ACTIVE);
     }
 }
 
-bool WebserviceConnector::signedIn() const {
-    const auto& signedIn = NetHooks::current().signedIn;
-    return signedIn && signedIn();
-}
-
 void WebserviceConnector::refresh() {
-    if (signedIn()) {
+    if (isSignedIn()) {
         loadActiveGames();
     }
 }

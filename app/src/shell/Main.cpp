@@ -3,13 +3,12 @@
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
-#include "core/ZanfolinoTransitionFactory.h"
 #include "duel/DuelManager.h"
 #include "media/BannerProvider.h"
-#include "media/SponsorsView.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
+#include "shell/AppStartup.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
 
@@ -26,15 +25,10 @@ Main& Main::instance() {
 Main::Main() : _exit([](int code) { QCoreApplication::exit(code); }) {
     connect(ViewHandler::instance().navigator(), &ViewNavigator::viewAdded, this,
             &Main::onViewAdded);
-    // The start-up goes on: the launch screen until the image caches are done, then the
-    // sponsor splash, then the start screen.
-    connect(&Configuration::instance(), &Configuration::imageCachesDone, this, [] {
-        ViewHandler::instance().navigator()->replace<SponsorsView>(
-            {}, ZanfolinoTransitionFactory::NONE);
-    });
 }
 
 void Main::preinitialize() {
+    AppStartup::instance();  // the features register with the connector before anything is sent
     NetworkManager::instance().init();
 }
 
@@ -133,10 +127,7 @@ QUrl Main::pageFor(const QString& viewName) const {
 }
 
 void Main::onViewAdded(View* view) {
-    if (auto* sponsors = qobject_cast<SponsorsView*>(view)) {
-        connect(sponsors, &SponsorsView::finished, this,
-                [] { ViewHandler::instance().navigator()->replace<StartView>(); });
-    }
+    Q_UNUSED(view);
     BannerProvider::instance().updateBanner();
     auto& configuration = Configuration::instance();
     configuration.setHasFriendDelete(false);

@@ -17,7 +17,6 @@
 #include "platform/QtScheduler.h"
 #include "platform/SettingsKeyValueStore.h"
 #include "platform/SingleInstance.h"
-#include "shell/Features.h"
 #include "shell/QmlTypes.h"
 #include "shell/Screens.h"
 
@@ -115,7 +114,6 @@ int main(int argc, char* argv[]) {
         return std::make_unique<HttpReachabilityMonitor>(url, http, scheduler);
     };
     Platform::install(platform);
-    installFeatures();
     registerScreens(*ViewHandler::instance().navigator());
 
     // The network manager is the first to use the configuration (its data folder, the page

@@ -7,6 +7,7 @@
 #include "media/AvatarProvider.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
+#include "shell/AppStartup.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -132,6 +133,7 @@ struct AccountFixture {
 
 private:
     void start() {
+        AppStartup::instance();
         if (screens) {
             screens(navigator());
         } else {

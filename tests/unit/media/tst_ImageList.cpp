@@ -6,9 +6,8 @@
 #include "media/CategoryProvider.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorProvider.h"
-#include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
-#include "shell/Main.h"
+#include "shell/AppStartup.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -36,7 +35,7 @@ struct StartUp : MediaFixture {
     WebserviceConnector& connector = WebserviceConnector::instance();
 
     StartUp() {
-        Main::instance();  // shows the sponsor splash once the caches are done
+        AppStartup::instance();  // also shows the sponsor splash once the caches are done
         ViewHandler::instance().navigator()->pushView("SplashView");
         for (auto* cache : caches()) {
             cache->init();
@@ -131,18 +130,6 @@ private slots:
             QVERIFY(f.filesIn(kind).isEmpty());
         }
         QCOMPARE(f.active(), QStringLiteral("SponsorsView"));
-    }
-
-    void theStartUpInitialisesTheCachesAndTheSoundsBeforeTheSettings() {
-        MediaFixture f;
-        NetworkManager::instance().init();
-        f.platform->monitor->report(true);
-        for (const auto& kind : KINDS) {
-            QVERIFY2(f.files().exists(MediaFixture::folder(kind)), qPrintable(kind));
-        }
-        QCOMPARE(f.audio.loads.size(), 6);
-        QCOMPARE(f.http().sent().size(), 1);
-        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/apps/get/settings"));
     }
 };
 

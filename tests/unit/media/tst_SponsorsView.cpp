@@ -5,7 +5,7 @@
 #include "media/SponsorLogo.h"
 #include "media/SponsorProvider.h"
 #include "media/SponsorsView.h"
-#include "shell/Main.h"
+#include "shell/AppStartup.h"
 #include "shell/StartView.h"
 
 #include <QtTest>
@@ -27,7 +27,7 @@ QStringList numbered(const QString& prefix, int count) {
 struct Splash : MediaFixture {
     QObject overlay;
     Splash(int logos, int corporate, int n) {
-        Main::instance();  // takes the app from the finished splash to the start screen
+        AppStartup::instance();  // takes the app from the finished splash to the start screen
         ViewHandler::instance().navigator()->registerView<SponsorsView>();
         ViewHandler::instance().navigator()->registerView<StartView>();
         ViewHandler::instance().navigator()->pushView("SplashView");

@@ -6,6 +6,7 @@
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
 
 #include <memory>
 
@@ -17,6 +18,7 @@ struct PipelineFixture {
     WebserviceConnector& connector = WebserviceConnector::instance();
 
     PipelineFixture() {
+        AppStartup::instance();
         auto* navigator = ViewHandler::instance().navigator();
         TestPlatform::standIns({"StartView", "HighscoreView", "RegistrationAvatarView"});
         navigator->pushView(QStringLiteral("StartView"));

@@ -5,6 +5,7 @@
 #include "duel/DuelManager.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
 #include "shell/Main.h"
 #include "shell/SplashView.h"
 
@@ -31,6 +32,7 @@ struct ShellFixture {
     QList<int> exits;
 
     explicit ShellFixture(const QStringList& stack = {"StartView"}) {
+        AppStartup::instance();
         shell.setExitHandler([this](int code) { exits.append(code); });
         TestPlatform::standIns(
             {"StartView", "GameSummaryView", "QuestionView", "HighscoreView", "SponsorsView"});
@@ -151,28 +153,6 @@ private slots:
         f.navigator().popView();
         QVERIFY(!c.hasSurrender());
         QCOMPARE(scroll.count(), 2);
-    }
-
-    void theSplashEndsWhenTheLastCacheIsDone() {
-        TestPlatform p;
-        Main::instance();
-        TestPlatform::standIns({"SplashView", "SponsorsView"});
-        auto& c = Configuration::instance();
-        auto* navigator = ViewHandler::instance().navigator();
-        navigator->pushView("SplashView");
-        for (int i = 0; i < 5; ++i) {
-            c.registerWaiter();
-        }
-        for (int i = 0; i < 4; ++i) {
-            c.clearWaiter();
-            QCOMPARE(navigator->activeViewName(), QStringLiteral("SplashView"));
-        }
-        c.clearWaiter();
-        QCOMPARE(navigator->names(), QStringList{"SponsorsView"});
-        QCOMPARE(navigator->lastTransition(), QStringLiteral("nothingHappens"));
-        c.clearWaiter();  // one too many changes nothing
-        QCOMPARE(c.waiterCount(), 0u);
-        QCOMPARE(navigator->length(), 1);
     }
 
     void startUpInitialisesOnceOnTheFirstReport() {

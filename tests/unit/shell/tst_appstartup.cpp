@@ -1,0 +1,115 @@
+// The start-up: the subsystems started on the first connectivity report, the settings answer
+// that configures them, and the screens from the launch screen to the start screen.
+#include "FakeAudioPlayer.h"
+#include "TestPlatform.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
+#include "duel/DuelManager.h"
+#include "net/NetworkManager.h"
+#include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
+
+#include <QtTest>
+
+using namespace zanfolino;
+using namespace zanfolino::test;
+
+namespace {
+// JSON written with single quotes, for readable tables.
+QByteArray json(const char* text) {
+    return QByteArray(text).replace('\'', '"');
+}
+
+struct Startup {
+    FakeAudioPlayer audio;  // outlives the sound effects, which the platform's end destroys
+    std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
+    WebserviceConnector& connector = WebserviceConnector::instance();
+
+    Startup() {
+        platform->platform().audio = &audio;
+        AppStartup::instance();
+    }
+    FakeHttpClient& http() { return platform->http; }
+};
+}  // namespace
+
+class AppStartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theCachesAndTheSoundsStartBeforeTheSettingsAreAskedFor() {
+        Startup f;
+        NetworkManager::instance().init();
+        f.platform->monitor->report(true);
+        for (const char* kind : {"avatars", "sponsors", "categories", "corporate", "banners"}) {
+            QVERIFY2(f.platform->files.exists(QStringLiteral("/memory/zanfolinodata/") + kind),
+                     kind);
+        }
+        QCOMPARE(f.audio.loads.size(), 6);
+        QCOMPARE(f.http().sent().size(), 1);
+        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/apps/get/settings"));
+    }
+
+    void settingsAnswerIsAppliedThenThePicturesAreRequested_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("roundTime");
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("timeout");
+        QTest::newRow("texts")
+            << json(
+                   "{'settings':{'question_time':'20s','rounds':'6','sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':'30'}}")
+            << 20 << 6 << 30;
+        QTest::newRow("numbers, no time-out")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':'4','app_link':'"
+                   "https://z.test/app'}}")
+            << 15 << 5 << 20;
+        QTest::newRow("empty time-out, no number")
+            << json(
+                   "{'settings':{'question_time':'abc','rounds':'6','sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':''}}")
+            << 0 << 6 << 20;
+    }
+    void settingsAnswerIsAppliedThenThePicturesAreRequested() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, roundTime);
+        QFETCH(int, rounds);
+        QFETCH(int, timeout);
+        Startup f;
+        f.connector.setIsOnline(true);
+        QCOMPARE(Configuration::instance().requestTimeout(), 10);
+        f.connector.fetchSettings();
+        QCOMPARE(f.http().last().field("app_id"), QStringLiteral("2"));
+        QVERIFY(f.http().answer(body));
+        QCOMPARE(DuelManager::instance().roundTime(), roundTime);
+        QCOMPARE(DuelManager::instance().maxRounds(), rounds);
+        QCOMPARE(Configuration::instance().sponsorsPerSite(), 4);
+        QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
+        QCOMPARE(Configuration::instance().requestTimeout(), timeout);
+        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
+    }
+
+    void theSplashEndsWhenTheLastCacheIsDone() {
+        Startup f;
+        TestPlatform::standIns({"SplashView", "SponsorsView"});
+        auto& c = Configuration::instance();
+        auto* navigator = ViewHandler::instance().navigator();
+        navigator->pushView("SplashView");
+        for (int i = 0; i < 5; ++i) {
+            c.registerWaiter();
+        }
+        for (int i = 0; i < 4; ++i) {
+            c.clearWaiter();
+            QCOMPARE(navigator->activeViewName(), QStringLiteral("SplashView"));
+        }
+        c.clearWaiter();
+        QCOMPARE(navigator->names(), QStringList{"SponsorsView"});
+        QCOMPARE(navigator->lastTransition(), QStringLiteral("nothingHappens"));
+        c.clearWaiter();  // one too many changes nothing
+        QCOMPARE(c.waiterCount(), 0u);
+        QCOMPARE(navigator->length(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(AppStartupTest)
+#include "tst_appstartup.moc"
