@@ -77,6 +77,7 @@ Item {
                         Repeater {
                             model: entry.buttons
                             delegate: Button {
+                                id: choice
                                 required property string modelData
                                 required property int index
                                 text: modelData
@@ -86,17 +87,20 @@ Item {
                                 Layout.preferredHeight: 84
                                 background: Rectangle {
                                     radius: Theme.radius
-                                    color: parent.down ? Theme.redDark : Theme.red
+                                    color: choice.down ? Theme.redDark : Theme.red
                                 }
                                 contentItem: Text {
-                                    text: parent.text
-                                    font: parent.font
+                                    text: choice.text
+                                    font: choice.font
                                     color: Theme.textLight
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
                                 }
                                 // Closing destroys this button: leave its handler first.
+                                // (qmllint of Qt 6.4 does not follow ids into a delegate.)
+                                // qmllint disable unqualified
                                 onClicked: Qt.callLater(Dialogs.press, entry.dialogKey, index)
+                                // qmllint enable unqualified
                             }
                         }
                     }

@@ -7,7 +7,7 @@ import Zanfolino
 // end of each transition, after which the screens dropped before it may go.
 StackView {
     id: host
-    property var navigator: ViewHandler.navigator
+    readonly property ViewNavigator navigator: ViewHandler.navigator
     property int direction: 1
     property int duration: 0
 

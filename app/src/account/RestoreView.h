@@ -6,7 +6,7 @@
 namespace zanfolino {
 
 // Asks the service to send a new password to the account's e-mail address.
-class RestoreView : public FormView {
+class RestoreView : public zanfolino::FormView {
     Q_OBJECT
     Q_PROPERTY(zanfolino::LabeledTextInput* email READ email CONSTANT)
 

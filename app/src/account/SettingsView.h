@@ -8,7 +8,7 @@ namespace zanfolino {
 
 // The signed-in player's settings: avatar, e-mail address and sound, edited directly in User;
 // the change of password and the logout.
-class SettingsView : public View {
+class SettingsView : public zanfolino::View {
     Q_OBJECT
     Q_PROPERTY(zanfolino::AvatarSelection* ava READ ava CONSTANT)
     Q_PROPERTY(zanfolino::LabeledTextInput* email READ email CONSTANT)

@@ -26,7 +26,7 @@ namespace zanfolino {
 // ends that series: the exception goes to the caller, and later changes work as before.
 class ViewNavigator : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* activeView READ activeViewObject NOTIFY activeViewChanged)
+    Q_PROPERTY(zanfolino::View* activeView READ activeView NOTIFY activeViewChanged)
     Q_PROPERTY(QString activeViewName READ activeViewName NOTIFY activeViewChanged)
     Q_PROPERTY(int length READ length NOTIFY activeViewChanged)
     // How the last change came about: "push", "pop" or "replace"; and its transition.
@@ -84,7 +84,6 @@ public:
     Q_INVOKABLE void transitionEnded();
 
     View* activeView() const { return _active; }
-    QObject* activeViewObject() const { return _active; }
     QString activeViewName() const;
     int length() const { return static_cast<int>(_stack.size()); }
     QString lastAction() const { return _lastAction; }

@@ -26,7 +26,7 @@ using DialogListModel = ListModel<OpenDialog>;
 
 // The dialog facility drawn by the QML dialog host: the open dialogs and the toasts waiting
 // to be shown.
-class QmlDialogs final : public NativeDialogs {
+class QmlDialogs final : public zanfolino::NativeDialogs {
     Q_OBJECT
     Q_PROPERTY(zanfolino::ListModelBase* dialogs READ dialogs CONSTANT)
     Q_PROPERTY(QString toastText READ toastText NOTIFY toastChanged)

@@ -5,6 +5,7 @@
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
+#include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
@@ -18,10 +19,16 @@ StartView::StartView() {
         Configuration::instance().setHasSettings(state() == LOGGEDIN);
         emit stateChanged();
     });
+    listen(&AvatarProvider::instance(), &ImageProvider::imagesChanged,
+           [this] { emit avatarPreviewChanged(); });
 }
 
 QString StartView::state() const {
     return User::instance().loginStatus() == User::LOGGEDIN ? LOGGEDIN : LOGGEDOUT;
+}
+
+QStringList StartView::avatarPreview() const {
+    return AvatarProvider::instance().dataProvider().mid(0, AVATAR_PREVIEW);
 }
 
 void StartView::shown() {

@@ -1,8 +1,6 @@
 #include "shell/Main.h"
 #include "buildsettings.h"
 #include "core/ViewHandler.h"
-#include "media/ImageProvider.h"
-#include "media/PictureImageProvider.h"
 #include "platform/AppSettings.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/HttpReachabilityMonitor.h"
@@ -137,9 +135,8 @@ int main(int argc, char* argv[]) {
                     background = true;
                 }
             });
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.addImageProvider(ImageProvider::IMAGE_PROVIDER_ID, new PictureImageProvider());
-        engine.load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/Main.qml")));
+        setUpEngine(engine);
+        engine.load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
         if (engine.rootObjects().isEmpty()) {
             return 1;
         }
