@@ -1,0 +1,339 @@
+#include "accounts/account_service.h"
+
+#include "accounts/facebook_verifier.h"
+#include "accounts/outbox.h"
+#include "accounts/password_hasher.h"
+#include "accounts/validation.h"
+#include "api/api_error.h"
+#include "common/crypto.h"
+#include "common/text.h"
+
+namespace zanfolino::server {
+
+namespace {
+
+constexpr std::size_t kTokenBytes = 32;  // 256-bit access tokens and reset links
+
+// Upper bounds for fields that are stored without further validation.
+constexpr std::size_t kMaxDeviceType = 32;
+constexpr std::size_t kMaxDeviceKey = 4096;
+constexpr std::size_t kMaxAppVersion = 64;
+constexpr std::size_t kMaxFacebookToken = 4096;
+
+const std::string& require(const FormFields& fields, const std::string& name) {
+    const auto it = fields.find(name);
+    if (it == fields.end()) {
+        throw errors::missingField(name);
+    }
+    return it->second;
+}
+
+const std::string& requireBounded(const FormFields& fields, const std::string& name,
+                                  std::size_t maxBytes) {
+    const std::string& value = require(fields, name);
+    if (value.size() > maxBytes || hasControlCharacters(value)) {
+        throw errors::malformed();
+    }
+    return value;
+}
+
+ApiError usernameInvalid() {
+    return {422, ErrorCode::UsernameInvalid,
+            "Der Benutzername muss 3 bis 20 Zeichen lang sein und darf nur Buchstaben, Ziffern "
+            "und die Zeichen ^ _ - @ * . < > { } [ ] enthalten."};
+}
+
+ApiError usernameTaken() {
+    return {409, ErrorCode::UsernameTaken,
+            "Der Benutzername wird bereits verwendet. Bitte wähle einen anderen."};
+}
+
+ApiError emailInvalid() {
+    return {422, ErrorCode::EmailInvalid, "Bitte geben Sie eine gültige E-Mail-Adresse ein."};
+}
+
+ApiError emailTaken() {
+    return {409, ErrorCode::EmailTaken,
+            "Diese E-Mail-Adresse wird bereits verwendet. Bitte gib eine andere an."};
+}
+
+ApiError passwordInvalid() {
+    return {422, ErrorCode::PasswordInvalid,
+            "Das Passwort muss mindestens 4 und höchstens 128 Zeichen lang sein."};
+}
+
+ApiError facebookAlreadyRegistered() {
+    return {409, ErrorCode::FacebookAlreadyRegistered,
+            "Dieses Facebook-Konto ist bereits registriert. Bitte melde dich damit an."};
+}
+
+ApiError conflictError(Conflict conflict) {
+    switch (conflict) {
+        case Conflict::Username:
+            return usernameTaken();
+        case Conflict::Email:
+            return emailTaken();
+        case Conflict::Facebook:
+            return facebookAlreadyRegistered();
+        case Conflict::None:
+            break;
+    }
+    return errors::internal();
+}
+
+// Login and registration carry the device the session is opened from.
+void requireDevice(const FormFields& fields) {
+    requireBounded(fields, "device_type", kMaxDeviceType);
+    requireBounded(fields, "device_key", kMaxDeviceKey);
+    requireBounded(fields, "app_version", kMaxAppVersion);
+}
+
+const std::string& requireUsername(const FormFields& fields) {
+    const std::string& name = require(fields, "username");
+    if (!isValidUsername(name)) {
+        throw usernameInvalid();
+    }
+    return name;
+}
+
+const std::string& requireEmail(const FormFields& fields, const std::string& field) {
+    const std::string& email = require(fields, field);
+    if (!isValidEmail(email)) {
+        throw emailInvalid();
+    }
+    return email;
+}
+
+const std::string& requirePassword(const FormFields& fields, const std::string& field) {
+    const std::string& password = require(fields, field);
+    if (!isValidPassword(password)) {
+        throw passwordInvalid();
+    }
+    return password;
+}
+
+nlohmann::json success() {
+    return {{"success", true}};
+}
+
+}  // namespace
+
+AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
+                               const FacebookVerifier& facebook, Outbox& outbox,
+                               std::set<std::string> avatars, const Clock& clock,
+                               AccountPolicy policy)
+    : storage_(storage),
+      hasher_(hasher),
+      facebook_(facebook),
+      outbox_(outbox),
+      avatars_(std::move(avatars)),
+      clock_(clock),
+      policy_(std::move(policy)) {}
+
+nlohmann::json AccountService::checkUsername(const FormFields& fields) {
+    const std::string& name = requireUsername(fields);
+    return {{"valid", !storage_.accountByUsernameKey(foldCase(name))}};
+}
+
+nlohmann::json AccountService::checkEmail(const FormFields& fields) {
+    const std::string& email = requireEmail(fields, "email");
+    return {{"valid", !storage_.accountByEmailKey(foldCase(email))}};
+}
+
+std::int64_t AccountService::avatarFor(const std::string& text, bool zeroMeansDefault) const {
+    const auto id = parseInteger(text);
+    // The registration sends 0 when the player kept the preselected avatar: the first one.
+    if (id && *id == 0 && zeroMeansDefault && !avatars_.empty()) {
+        std::int64_t lowest = -1;
+        for (const auto& a : avatars_) {
+            const auto value = parseInteger(a);
+            if (value && (lowest < 0 || *value < lowest)) {
+                lowest = *value;
+            }
+        }
+        if (lowest >= 0) {
+            return lowest;
+        }
+    }
+    if (!id || *id < 0 || !avatars_.count(std::to_string(*id))) {
+        throw ApiError(422, ErrorCode::AvatarUnknown, "Diesen Avatar gibt es nicht.");
+    }
+    return *id;
+}
+
+SessionToken AccountService::newSession(const FormFields& deviceFields, std::string& token) const {
+    token = randomHex(kTokenBytes);
+    SessionToken session;
+    session.tokenHash = sha256Hex(token);
+    session.createdMs = clock_.nowMs();
+    session.expiresMs = session.createdMs + policy_.sessionLifetimeMs;
+    const auto get = [&](const char* name) {
+        const auto it = deviceFields.find(name);
+        return it == deviceFields.end() ? std::string() : it->second;
+    };
+    session.device = {get("device_type"), get("device_key"), get("app_version")};
+    return session;
+}
+
+nlohmann::json AccountService::loginAnswer(const Account& account, const std::string& token) const {
+    return {{"player_id", account.id},
+            {"avatar_id", account.avatarId},
+            {"username", account.username},
+            {"email", account.email},
+            {"access_token", token}};
+}
+
+std::string AccountService::facebookUser(const std::string& token) const {
+    if (!facebook_.enabled()) {
+        throw ApiError(403, ErrorCode::FacebookUnavailable,
+                       "Die Anmeldung über Facebook ist derzeit nicht möglich.");
+    }
+    auto user = facebook_.userFor(token);
+    if (!user) {
+        throw ApiError(403, ErrorCode::FacebookUnavailable,
+                       "Bei der Anmeldung über Facebook ist ein Fehler aufgetreten.");
+    }
+    return *user;
+}
+
+nlohmann::json AccountService::registerAccount(const FormFields& fields) {
+    requireDevice(fields);
+    NewAccount account;
+    account.avatarId = avatarFor(require(fields, "avatar_id"), true);
+    account.username = requireUsername(fields);
+    account.usernameKey = foldCase(account.username);
+    account.createdMs = clock_.nowMs();
+    const auto facebook = fields.find("facebook_token");
+    if (facebook != fields.end() && !facebook->second.empty()) {
+        // Facebook accounts have neither address nor password to begin with.
+        account.facebookId =
+            facebookUser(requireBounded(fields, "facebook_token", kMaxFacebookToken));
+    } else {
+        account.email = requireEmail(fields, "email");
+        account.emailKey = foldCase(account.email);
+        account.passwordHash = hasher_.hash(requirePassword(fields, "password"));
+    }
+    std::string token;
+    const SessionToken session = newSession(fields, token);
+    std::int64_t id = 0;
+    const Conflict conflict = storage_.createAccount(account, session, id);
+    if (conflict != Conflict::None) {
+        throw conflictError(conflict);
+    }
+    return loginAnswer(*storage_.accountById(id), token);
+}
+
+nlohmann::json AccountService::login(const FormFields& fields) {
+    requireDevice(fields);
+    std::optional<Account> account;
+    const auto facebook = fields.find("facebook_token");
+    if (facebook != fields.end() && !facebook->second.empty()) {
+        const std::string facebookId =
+            facebookUser(requireBounded(fields, "facebook_token", kMaxFacebookToken));
+        account = storage_.accountByFacebookId(facebookId);
+        if (!account) {
+            throw ApiError(404, ErrorCode::FacebookUnknown, "Facebook-Benutzer unbekannt");
+        }
+    } else {
+        const std::string& username = require(fields, "username");
+        const std::string& password = require(fields, "password");
+        account = storage_.accountByUsernameKey(foldCase(username));
+        if (!account || !hasher_.verify(password, account->passwordHash)) {
+            throw ApiError(403, ErrorCode::LoginFailed, "Benutzername oder Passwort ist falsch.");
+        }
+    }
+    std::string token;
+    storage_.addSession(account->id, newSession(fields, token));
+    return loginAnswer(*account, token);
+}
+
+nlohmann::json AccountService::logout(const std::string& accessToken) {
+    storage_.removeSession(sha256Hex(accessToken));
+    return success();
+}
+
+std::int64_t AccountService::authenticate(const std::string& accessToken) {
+    if (accessToken.empty() || accessToken.size() > 2 * kTokenBytes) {
+        throw errors::invalidToken();
+    }
+    const auto account = storage_.accountForSession(sha256Hex(accessToken), clock_.nowMs());
+    if (!account) {
+        throw errors::invalidToken();
+    }
+    return *account;
+}
+
+nlohmann::json AccountService::changePassword(std::int64_t accountId, const FormFields& fields) {
+    const std::string& oldPassword = require(fields, "oldPassword");
+    const std::string& newPassword = requirePassword(fields, "newPassword");
+    const auto account = storage_.accountById(accountId);
+    if (!account) {
+        throw errors::invalidToken();
+    }
+    // An account made through Facebook has no password yet; it may set one with an empty old one.
+    const bool oldMatches = account->passwordHash.empty()
+                                ? oldPassword.empty()
+                                : hasher_.verify(oldPassword, account->passwordHash);
+    if (!oldMatches) {
+        throw ApiError(403, ErrorCode::OldPasswordWrong, "Das bisherige Passwort ist falsch.");
+    }
+    std::string token;
+    storage_.replacePassword(accountId, hasher_.hash(newPassword), newSession({}, token));
+    return loginAnswer(*account, token);
+}
+
+nlohmann::json AccountService::setAvatar(std::int64_t accountId, const FormFields& fields) {
+    const std::int64_t avatarId = avatarFor(require(fields, "newAvatarId"), false);
+    storage_.setAvatar(accountId, avatarId);
+    return {{"avatar_id", avatarId}};
+}
+
+nlohmann::json AccountService::setEmail(std::int64_t accountId, const FormFields& fields) {
+    const std::string& email = requireEmail(fields, "newEmail");
+    if (storage_.setEmail(accountId, email, foldCase(email)) != Conflict::None) {
+        throw emailTaken();
+    }
+    return {{"email", email}};
+}
+
+nlohmann::json AccountService::forgetPassword(const FormFields& fields) {
+    const std::string& email = requireEmail(fields, "email");
+    const auto account = storage_.accountByEmailKey(foldCase(email));
+    if (!account) {
+        throw ApiError(404, ErrorCode::EmailUnknown,
+                       "Zu dieser E-Mail-Adresse gibt es bei uns kein Konto.");
+    }
+    const std::string link = randomHex(kTokenBytes);
+    const std::int64_t now = clock_.nowMs();
+    storage_.addPasswordReset(account->id, sha256Hex(link), now, now + policy_.resetLinkLifetimeMs);
+    Mail mail;
+    mail.to = account->email;
+    mail.subject = "Dein neues Passwort für zanfolino";
+    mail.body = "Hallo " + account->username +
+                ",\r\n\r\n"
+                "jemand (hoffentlich du) möchte für dein zanfolino-Konto ein neues Passwort "
+                "festlegen. Öffne dazu innerhalb einer Stunde diesen Link:\r\n\r\n" +
+                policy_.baseUrl + "site/resetpassword?token=" + link +
+                "\r\n\r\n"
+                "Der Link gilt nur einmal. Wenn du kein neues Passwort angefordert hast, kannst "
+                "du diese E-Mail einfach ignorieren; dein bisheriges Passwort bleibt gültig.\r\n"
+                "\r\nDein zanfolino-Team\r\n";
+    outbox_.send(mail, now);
+    return success();
+}
+
+void AccountService::resetPassword(const std::string& linkToken, const std::string& newPassword) {
+    if (!isValidPassword(newPassword)) {
+        throw passwordInvalid();
+    }
+    const bool done = linkToken.size() == 2 * kTokenBytes &&
+                      storage_.redeemPasswordReset(sha256Hex(linkToken), clock_.nowMs(),
+                                                   hasher_.hash(newPassword));
+    if (!done) {
+        throw ApiError(404, ErrorCode::ResetLinkInvalid,
+                       "Dieser Link ist ungültig oder abgelaufen. Bitte fordere in der App ein "
+                       "neues Passwort an.");
+    }
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,66 @@
+#include "friends/friend_service.h"
+
+#include "api/api_error.h"
+#include "common/text.h"
+
+namespace zanfolino::server {
+
+namespace {
+
+ApiError unknownPlayer() {
+    return {404, ErrorCode::PlayerUnknown, "Diesen Spieler gibt es nicht."};
+}
+
+// The id of the other player; anything but a positive integer cannot name an account.
+std::int64_t requirePlayerId(const FormFields& fields) {
+    const auto it = fields.find("player_id");
+    if (it == fields.end()) {
+        throw errors::missingField("player_id");
+    }
+    const auto id = parseInteger(it->second);
+    if (!id || *id <= 0) {
+        throw unknownPlayer();
+    }
+    return *id;
+}
+
+nlohmann::json friendAnswer(std::int64_t playerId, bool isFriend) {
+    return {{"player_id", playerId}, {"friend", isFriend}};
+}
+
+}  // namespace
+
+FriendService::FriendService(Storage& storage, const Clock& clock)
+    : storage_(storage), clock_(clock) {}
+
+nlohmann::json FriendService::friends(std::int64_t accountId) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const PlayerSummary& player : storage_.friendsOf(accountId)) {
+        // Highscore points come with the duels; until then every player has none.
+        list.push_back({{"player_id", player.id},
+                        {"username", player.username},
+                        {"avatar_id", player.avatarId},
+                        {"score", 0}});
+    }
+    return list;
+}
+
+nlohmann::json FriendService::addFriend(std::int64_t accountId, const FormFields& fields) {
+    const std::int64_t playerId = requirePlayerId(fields);
+    if (playerId == accountId) {
+        throw ApiError(422, ErrorCode::FriendIsSelf,
+                       "Du kannst dich nicht selbst als Freund hinzufügen.");
+    }
+    if (!storage_.addFriend(accountId, playerId, clock_.nowMs())) {
+        throw unknownPlayer();
+    }
+    return friendAnswer(playerId, true);
+}
+
+nlohmann::json FriendService::removeFriend(std::int64_t accountId, const FormFields& fields) {
+    const std::int64_t playerId = requirePlayerId(fields);
+    storage_.removeFriend(accountId, playerId);
+    return friendAnswer(playerId, false);
+}
+
+}  // namespace zanfolino::server
