@@ -5,6 +5,7 @@
 #include "accounts/password_hasher.h"
 #include "accounts/validation.h"
 #include "api/api_error.h"
+#include "api/form_reader.h"
 #include "common/crypto.h"
 #include "common/text.h"
 
@@ -19,23 +20,6 @@ constexpr std::size_t kMaxDeviceType = 32;
 constexpr std::size_t kMaxDeviceKey = 4096;
 constexpr std::size_t kMaxAppVersion = 64;
 constexpr std::size_t kMaxFacebookToken = 4096;
-
-const std::string& require(const FormFields& fields, const std::string& name) {
-    const auto it = fields.find(name);
-    if (it == fields.end()) {
-        throw errors::missingField(name);
-    }
-    return it->second;
-}
-
-const std::string& requireBounded(const FormFields& fields, const std::string& name,
-                                  std::size_t maxBytes) {
-    const std::string& value = require(fields, name);
-    if (value.size() > maxBytes || hasControlCharacters(value)) {
-        throw errors::malformed();
-    }
-    return value;
-}
 
 ApiError usernameInvalid() {
     return {422, ErrorCode::UsernameInvalid,
@@ -82,34 +66,38 @@ ApiError conflictError(Conflict conflict) {
 }
 
 // Login and registration carry the device the session is opened from.
-void requireDevice(const FormFields& fields) {
-    requireBounded(fields, "device_type", kMaxDeviceType);
-    requireBounded(fields, "device_key", kMaxDeviceKey);
-    requireBounded(fields, "app_version", kMaxAppVersion);
+void requireDevice(const FormReader& form) {
+    form.boundedText("device_type", kMaxDeviceType);
+    form.boundedText("device_key", kMaxDeviceKey);
+    form.boundedText("app_version", kMaxAppVersion);
 }
 
-const std::string& requireUsername(const FormFields& fields) {
-    const std::string& name = require(fields, "username");
+const std::string& requireUsername(const FormReader& form) {
+    const std::string& name = form.text("username");
     if (!isValidUsername(name)) {
         throw usernameInvalid();
     }
     return name;
 }
 
-const std::string& requireEmail(const FormFields& fields, const std::string& field) {
-    const std::string& email = require(fields, field);
+const std::string& requireEmail(const FormReader& form, std::string_view field) {
+    const std::string& email = form.text(field);
     if (!isValidEmail(email)) {
         throw emailInvalid();
     }
     return email;
 }
 
-const std::string& requirePassword(const FormFields& fields, const std::string& field) {
-    const std::string& password = require(fields, field);
+const std::string& requirePassword(const FormReader& form, std::string_view field) {
+    const std::string& password = form.text(field);
     if (!isValidPassword(password)) {
         throw passwordInvalid();
     }
     return password;
+}
+
+ApiError avatarUnknown() {
+    return {422, ErrorCode::AvatarUnknown, "Diesen Avatar gibt es nicht."};
 }
 
 nlohmann::json success() {
@@ -131,19 +119,20 @@ AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
       policy_(std::move(policy)) {}
 
 nlohmann::json AccountService::checkUsername(const FormFields& fields) {
-    const std::string& name = requireUsername(fields);
+    const FormReader form(fields);
+    const std::string& name = requireUsername(form);
     return {{"valid", !storage_.accountByUsernameKey(foldCase(name))}};
 }
 
 nlohmann::json AccountService::checkEmail(const FormFields& fields) {
-    const std::string& email = requireEmail(fields, "email");
+    const FormReader form(fields);
+    const std::string& email = requireEmail(form, "email");
     return {{"valid", !storage_.accountByEmailKey(foldCase(email))}};
 }
 
-std::int64_t AccountService::avatarFor(const std::string& text, bool zeroMeansDefault) const {
-    const auto id = parseInteger(text);
+std::int64_t AccountService::avatarFor(std::int64_t id, bool zeroMeansDefault) const {
     // The registration sends 0 when the player kept the preselected avatar: the first one.
-    if (id && *id == 0 && zeroMeansDefault && !avatars_.empty()) {
+    if (id == 0 && zeroMeansDefault && !avatars_.empty()) {
         std::int64_t lowest = -1;
         for (const auto& a : avatars_) {
             const auto value = parseInteger(a);
@@ -155,10 +144,10 @@ std::int64_t AccountService::avatarFor(const std::string& text, bool zeroMeansDe
             return lowest;
         }
     }
-    if (!id || *id < 0 || !avatars_.count(std::to_string(*id))) {
-        throw ApiError(422, ErrorCode::AvatarUnknown, "Diesen Avatar gibt es nicht.");
+    if (id < 0 || !avatars_.count(std::to_string(id))) {
+        throw avatarUnknown();
     }
-    return *id;
+    return id;
 }
 
 SessionToken AccountService::newSession(const FormFields& deviceFields, std::string& token) const {
@@ -167,11 +156,9 @@ SessionToken AccountService::newSession(const FormFields& deviceFields, std::str
     session.tokenHash = sha256Hex(token);
     session.createdMs = clock_.nowMs();
     session.expiresMs = session.createdMs + policy_.sessionLifetimeMs;
-    const auto get = [&](const char* name) {
-        const auto it = deviceFields.find(name);
-        return it == deviceFields.end() ? std::string() : it->second;
-    };
-    session.device = {get("device_type"), get("device_key"), get("app_version")};
+    const FormReader device(deviceFields);
+    session.device = {device.textOr("device_type"), device.textOr("device_key"),
+                      device.textOr("app_version")};
     return session;
 }
 
@@ -197,21 +184,20 @@ std::string AccountService::facebookUser(const std::string& token) const {
 }
 
 nlohmann::json AccountService::registerAccount(const FormFields& fields) {
-    requireDevice(fields);
+    const FormReader form(fields);
+    requireDevice(form);
     NewAccount account;
-    account.avatarId = avatarFor(require(fields, "avatar_id"), true);
-    account.username = requireUsername(fields);
+    account.avatarId = avatarFor(form.integer("avatar_id", avatarUnknown()), true);
+    account.username = requireUsername(form);
     account.usernameKey = foldCase(account.username);
     account.createdMs = clock_.nowMs();
-    const auto facebook = fields.find("facebook_token");
-    if (facebook != fields.end() && !facebook->second.empty()) {
+    if (form.nonEmptyText("facebook_token")) {
         // Facebook accounts have neither address nor password to begin with.
-        account.facebookId =
-            facebookUser(requireBounded(fields, "facebook_token", kMaxFacebookToken));
+        account.facebookId = facebookUser(form.boundedText("facebook_token", kMaxFacebookToken));
     } else {
-        account.email = requireEmail(fields, "email");
+        account.email = requireEmail(form, "email");
         account.emailKey = foldCase(account.email);
-        account.passwordHash = hasher_.hash(requirePassword(fields, "password"));
+        account.passwordHash = hasher_.hash(requirePassword(form, "password"));
     }
     std::string token;
     const SessionToken session = newSession(fields, token);
@@ -224,19 +210,19 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields) {
 }
 
 nlohmann::json AccountService::login(const FormFields& fields) {
-    requireDevice(fields);
+    const FormReader form(fields);
+    requireDevice(form);
     std::optional<Account> account;
-    const auto facebook = fields.find("facebook_token");
-    if (facebook != fields.end() && !facebook->second.empty()) {
+    if (form.nonEmptyText("facebook_token")) {
         const std::string facebookId =
-            facebookUser(requireBounded(fields, "facebook_token", kMaxFacebookToken));
+            facebookUser(form.boundedText("facebook_token", kMaxFacebookToken));
         account = storage_.accountByFacebookId(facebookId);
         if (!account) {
             throw ApiError(404, ErrorCode::FacebookUnknown, "Facebook-Benutzer unbekannt");
         }
     } else {
-        const std::string& username = require(fields, "username");
-        const std::string& password = require(fields, "password");
+        const std::string& username = form.text("username");
+        const std::string& password = form.text("password");
         account = storage_.accountByUsernameKey(foldCase(username));
         if (!account || !hasher_.verify(password, account->passwordHash)) {
             throw ApiError(403, ErrorCode::LoginFailed, "Benutzername oder Passwort ist falsch.");
@@ -264,8 +250,9 @@ std::int64_t AccountService::authenticate(const std::string& accessToken) {
 }
 
 nlohmann::json AccountService::changePassword(std::int64_t accountId, const FormFields& fields) {
-    const std::string& oldPassword = require(fields, "oldPassword");
-    const std::string& newPassword = requirePassword(fields, "newPassword");
+    const FormReader form(fields);
+    const std::string& oldPassword = form.text("oldPassword");
+    const std::string& newPassword = requirePassword(form, "newPassword");
     const auto account = storage_.accountById(accountId);
     if (!account) {
         throw errors::invalidToken();
@@ -283,13 +270,15 @@ nlohmann::json AccountService::changePassword(std::int64_t accountId, const Form
 }
 
 nlohmann::json AccountService::setAvatar(std::int64_t accountId, const FormFields& fields) {
-    const std::int64_t avatarId = avatarFor(require(fields, "newAvatarId"), false);
+    const FormReader form(fields);
+    const std::int64_t avatarId = avatarFor(form.integer("newAvatarId", avatarUnknown()), false);
     storage_.setAvatar(accountId, avatarId);
     return {{"avatar_id", avatarId}};
 }
 
 nlohmann::json AccountService::setEmail(std::int64_t accountId, const FormFields& fields) {
-    const std::string& email = requireEmail(fields, "newEmail");
+    const FormReader form(fields);
+    const std::string& email = requireEmail(form, "newEmail");
     if (storage_.setEmail(accountId, email, foldCase(email)) != Conflict::None) {
         throw emailTaken();
     }
@@ -297,7 +286,8 @@ nlohmann::json AccountService::setEmail(std::int64_t accountId, const FormFields
 }
 
 nlohmann::json AccountService::forgetPassword(const FormFields& fields) {
-    const std::string& email = requireEmail(fields, "email");
+    const FormReader form(fields);
+    const std::string& email = requireEmail(form, "email");
     const auto account = storage_.accountByEmailKey(foldCase(email));
     if (!account) {
         throw ApiError(404, ErrorCode::EmailUnknown,

@@ -50,7 +50,7 @@ public:
 
 private:
     std::string facebookUser(const std::string& token) const;
-    std::int64_t avatarFor(const std::string& text, bool zeroMeansDefault) const;
+    std::int64_t avatarFor(std::int64_t id, bool zeroMeansDefault) const;
     SessionToken newSession(const FormFields& deviceFields, std::string& token) const;
     nlohmann::json loginAnswer(const Account& account, const std::string& token) const;
 

@@ -3,6 +3,7 @@
 #include "accounts/account_service.h"
 #include "api/api_error.h"
 #include "api/form.h"
+#include "api/form_reader.h"
 #include "common/text.h"
 #include "http/router.h"
 #include "routes.h"
@@ -49,10 +50,8 @@ HttpResponse resetPassword(AccountService& accounts, const HttpRequest& request)
         return page(405, "<p>Diese Anfrage ist hier nicht erlaubt.</p>");
     }
     const ParsedForm fields = parseForm(post ? request.body : request.query);
-    const auto get = [&](const char* name) {
-        const auto it = fields.fields.find(name);
-        return it == fields.fields.end() ? std::string() : it->second;
-    };
+    const FormReader reader(fields.fields);
+    const auto get = [&](const char* name) { return reader.textOr(name); };
     const std::string token = get("token");
     if (fields.error != FormError::None || !isValidUtf8(token)) {
         return page(400, "<p>Die Anfrage ist ungültig.</p>");

@@ -2,6 +2,7 @@
 
 #include "api/api_error.h"
 #include "api/form.h"
+#include "api/form_reader.h"
 #include "common/clock.h"
 #include "common/text.h"
 #include "http/router.h"
@@ -22,11 +23,6 @@ constexpr std::size_t kMaxViewsListed = 1000;
 
 HttpResponse error(const ApiError& e) {
     return HttpResponse::json(e.httpStatus(), e.toJson());
-}
-
-std::string field(const FormFields& fields, const char* name) {
-    const auto it = fields.find(name);
-    return it == fields.end() ? std::string() : it->second;
 }
 
 HttpResponse track(Storage& storage, const Clock& clock, const HttpRequest& request) {
@@ -52,9 +48,10 @@ HttpResponse track(Storage& storage, const Clock& clock, const HttpRequest& requ
     }
     PageView view;
     view.receivedMs = clock.nowMs();
-    view.visitorId = field(form.fields, "_id");
-    view.actionName = field(form.fields, "action_name");
-    view.customVariables = field(form.fields, "_cvar");
+    const FormReader fields(form.fields);
+    view.visitorId = fields.textOr("_id");
+    view.actionName = fields.textOr("action_name");
+    view.customVariables = fields.textOr("_cvar");
     view.parametersJson = parameters.dump();
     view.remoteAddress = request.remoteAddress;
     try {
@@ -77,7 +74,7 @@ HttpResponse listViews(Storage& storage, const HttpRequest& request) {
     }
     const ParsedForm form = parseForm(request.query);
     std::size_t limit = 100;
-    if (const auto n = parseInteger(field(form.fields, "limit")); n && *n > 0) {
+    if (const auto n = FormReader(form.fields).optionalInteger("limit"); n && *n > 0) {
         limit = std::min<std::size_t>(static_cast<std::size_t>(*n), kMaxViewsListed);
     }
     nlohmann::json list = nlohmann::json::array();

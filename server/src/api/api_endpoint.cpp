@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "api/api_error.h"
+#include "api/form_reader.h"
 #include "api/signature.h"
 #include "common/text.h"
 
@@ -102,11 +103,7 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
     // A token field in the body of a POST is not where the app puts it; keep it out of the way.
     call.fields.erase("access-token");
     if (rules.requiresAppId) {
-        const auto appId = call.fields.find("app_id");
-        if (appId == call.fields.end()) {
-            throw errors::missingField("app_id");
-        }
-        if (appId->second != kAppId) {
+        if (FormReader(call.fields).text("app_id") != kAppId) {
             throw errors::unknownApp();
         }
     }

@@ -1,6 +1,7 @@
 #include "api/signature.h"
 
 #include "api/api_error.h"
+#include "api/form_reader.h"
 #include "common/crypto.h"
 #include "common/text.h"
 
@@ -10,14 +11,6 @@ namespace {
 
 bool isUnsigned(const std::string& name) {
     return name == "hash" || name == "access-token";
-}
-
-const std::string& requireField(const FormFields& fields, const char* name) {
-    const auto it = fields.find(name);
-    if (it == fields.end()) {
-        throw errors::missingField(name);
-    }
-    return it->second;
 }
 
 }  // namespace
@@ -46,9 +39,10 @@ SignatureVerifier::SignatureVerifier(std::string secret, const Clock& clock)
     : secret_(std::move(secret)), clock_(clock), replays_(kTimestampWindowMs) {}
 
 void SignatureVerifier::verify(const FormFields& fields) {
-    const std::string& hash = requireField(fields, "hash");
-    const std::string& appId = requireField(fields, "app_id");
-    const std::string& timestampText = requireField(fields, "timestamp");
+    const FormReader form(fields);
+    const std::string& hash = form.text("hash");
+    const std::string& appId = form.text("app_id");
+    const std::string& timestampText = form.text("timestamp");
     if (appId != kAppId) {
         throw errors::unknownApp();
     }

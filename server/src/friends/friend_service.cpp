@@ -1,7 +1,7 @@
 #include "friends/friend_service.h"
 
 #include "api/api_error.h"
-#include "common/text.h"
+#include "api/form_reader.h"
 
 namespace zanfolino::server {
 
@@ -13,15 +13,7 @@ ApiError unknownPlayer() {
 
 // The id of the other player; anything but a positive integer cannot name an account.
 std::int64_t requirePlayerId(const FormFields& fields) {
-    const auto it = fields.find("player_id");
-    if (it == fields.end()) {
-        throw errors::missingField("player_id");
-    }
-    const auto id = parseInteger(it->second);
-    if (!id || *id <= 0) {
-        throw unknownPlayer();
-    }
-    return *id;
+    return FormReader(fields).id("player_id", unknownPlayer());
 }
 
 nlohmann::json friendAnswer(std::int64_t playerId, bool isFriend) {
