@@ -121,13 +121,17 @@ AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
 nlohmann::json AccountService::checkUsername(const FormFields& fields) {
     const FormReader form(fields);
     const std::string& name = requireUsername(form);
-    return {{"valid", !storage_.accountByUsernameKey(foldCase(name))}};
+    const bool taken = storage_.read(
+        [&](Tx& tx) { return tx.accounts().byUsernameKey(foldCase(name)).has_value(); });
+    return {{"valid", !taken}};
 }
 
 nlohmann::json AccountService::checkEmail(const FormFields& fields) {
     const FormReader form(fields);
     const std::string& email = requireEmail(form, "email");
-    return {{"valid", !storage_.accountByEmailKey(foldCase(email))}};
+    const bool taken = storage_.read(
+        [&](Tx& tx) { return tx.accounts().byEmailKey(foldCase(email)).has_value(); });
+    return {{"valid", !taken}};
 }
 
 std::int64_t AccountService::avatarFor(std::int64_t id, bool zeroMeansDefault) const {
@@ -201,12 +205,17 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields) {
     }
     std::string token;
     const SessionToken session = newSession(fields, token);
-    std::int64_t id = 0;
-    const Conflict conflict = storage_.createAccount(account, session, id);
-    if (conflict != Conflict::None) {
-        throw conflictError(conflict);
-    }
-    return loginAnswer(*storage_.accountById(id), token);
+    // The account and its first session together, or neither.
+    const Account created = storage_.transact([&](Tx& tx) {
+        std::int64_t id = 0;
+        const Conflict conflict = tx.accounts().create(account, id);
+        if (conflict != Conflict::None) {
+            throw conflictError(conflict);
+        }
+        tx.sessions().add(id, session);
+        return *tx.accounts().byId(id);
+    });
+    return loginAnswer(created, token);
 }
 
 nlohmann::json AccountService::login(const FormFields& fields) {
@@ -216,25 +225,28 @@ nlohmann::json AccountService::login(const FormFields& fields) {
     if (form.nonEmptyText("facebook_token")) {
         const std::string facebookId =
             facebookUser(form.boundedText("facebook_token", kMaxFacebookToken));
-        account = storage_.accountByFacebookId(facebookId);
+        account = storage_.read([&](Tx& tx) { return tx.accounts().byFacebookId(facebookId); });
         if (!account) {
             throw ApiError(404, ErrorCode::FacebookUnknown, "Facebook-Benutzer unbekannt");
         }
     } else {
         const std::string& username = form.text("username");
         const std::string& password = form.text("password");
-        account = storage_.accountByUsernameKey(foldCase(username));
+        account =
+            storage_.read([&](Tx& tx) { return tx.accounts().byUsernameKey(foldCase(username)); });
+        // Hashing takes long: outside the transaction, which must stay short.
         if (!account || !hasher_.verify(password, account->passwordHash)) {
             throw ApiError(403, ErrorCode::LoginFailed, "Benutzername oder Passwort ist falsch.");
         }
     }
     std::string token;
-    storage_.addSession(account->id, newSession(fields, token));
+    const SessionToken session = newSession(fields, token);
+    storage_.transact([&](Tx& tx) { tx.sessions().add(account->id, session); });
     return loginAnswer(*account, token);
 }
 
 nlohmann::json AccountService::logout(const std::string& accessToken) {
-    storage_.removeSession(sha256Hex(accessToken));
+    storage_.transact([&](Tx& tx) { tx.sessions().remove(sha256Hex(accessToken)); });
     return success();
 }
 
@@ -242,7 +254,8 @@ std::int64_t AccountService::authenticate(const std::string& accessToken) {
     if (accessToken.empty() || accessToken.size() > 2 * kTokenBytes) {
         throw errors::invalidToken();
     }
-    const auto account = storage_.accountForSession(sha256Hex(accessToken), clock_.nowMs());
+    const auto account = storage_.read(
+        [&](Tx& tx) { return tx.sessions().accountFor(sha256Hex(accessToken), clock_.nowMs()); });
     if (!account) {
         throw errors::invalidToken();
     }
@@ -253,7 +266,7 @@ nlohmann::json AccountService::changePassword(std::int64_t accountId, const Form
     const FormReader form(fields);
     const std::string& oldPassword = form.text("oldPassword");
     const std::string& newPassword = requirePassword(form, "newPassword");
-    const auto account = storage_.accountById(accountId);
+    const auto account = storage_.read([&](Tx& tx) { return tx.accounts().byId(accountId); });
     if (!account) {
         throw errors::invalidToken();
     }
@@ -264,42 +277,55 @@ nlohmann::json AccountService::changePassword(std::int64_t accountId, const Form
     if (!oldMatches) {
         throw ApiError(403, ErrorCode::OldPasswordWrong, "Das bisherige Passwort ist falsch.");
     }
+    const std::string passwordHash = hasher_.hash(newPassword);
     std::string token;
-    storage_.replacePassword(accountId, hasher_.hash(newPassword), newSession({}, token));
+    const SessionToken session = newSession({}, token);
+    // The new password ends every session but the one it answers with.
+    storage_.transact([&](Tx& tx) {
+        tx.accounts().setPasswordHash(accountId, passwordHash);
+        tx.sessions().removeAllOf(accountId);
+        tx.sessions().add(accountId, session);
+    });
     return loginAnswer(*account, token);
 }
 
 nlohmann::json AccountService::setAvatar(std::int64_t accountId, const FormFields& fields) {
     const FormReader form(fields);
     const std::int64_t avatarId = avatarFor(form.integer("newAvatarId", avatarUnknown()), false);
-    storage_.setAvatar(accountId, avatarId);
+    storage_.transact([&](Tx& tx) { tx.accounts().setAvatar(accountId, avatarId); });
     return {{"avatar_id", avatarId}};
 }
 
 nlohmann::json AccountService::setEmail(std::int64_t accountId, const FormFields& fields) {
     const FormReader form(fields);
     const std::string& email = requireEmail(form, "newEmail");
-    if (storage_.setEmail(accountId, email, foldCase(email)) != Conflict::None) {
-        throw emailTaken();
-    }
+    storage_.transact([&](Tx& tx) {
+        if (tx.accounts().setEmail(accountId, email, foldCase(email)) != Conflict::None) {
+            throw emailTaken();
+        }
+    });
     return {{"email", email}};
 }
 
 nlohmann::json AccountService::forgetPassword(const FormFields& fields) {
     const FormReader form(fields);
     const std::string& email = requireEmail(form, "email");
-    const auto account = storage_.accountByEmailKey(foldCase(email));
-    if (!account) {
-        throw ApiError(404, ErrorCode::EmailUnknown,
-                       "Zu dieser E-Mail-Adresse gibt es bei uns kein Konto.");
-    }
     const std::string link = randomHex(kTokenBytes);
     const std::int64_t now = clock_.nowMs();
-    storage_.addPasswordReset(account->id, sha256Hex(link), now, now + policy_.resetLinkLifetimeMs);
+    const Account account = storage_.transact([&](Tx& tx) {
+        auto found = tx.accounts().byEmailKey(foldCase(email));
+        if (!found) {
+            throw ApiError(404, ErrorCode::EmailUnknown,
+                           "Zu dieser E-Mail-Adresse gibt es bei uns kein Konto.");
+        }
+        tx.accounts().addPasswordReset(found->id, sha256Hex(link), now,
+                                       now + policy_.resetLinkLifetimeMs);
+        return *found;
+    });
     Mail mail;
-    mail.to = account->email;
+    mail.to = account.email;
     mail.subject = "Dein neues Passwort für zanfolino";
-    mail.body = "Hallo " + account->username +
+    mail.body = "Hallo " + account.username +
                 ",\r\n\r\n"
                 "jemand (hoffentlich du) möchte für dein zanfolino-Konto ein neues Passwort "
                 "festlegen. Öffne dazu innerhalb einer Stunde diesen Link:\r\n\r\n" +
@@ -316,10 +342,21 @@ void AccountService::resetPassword(const std::string& linkToken, const std::stri
     if (!isValidPassword(newPassword)) {
         throw passwordInvalid();
     }
-    const bool done = linkToken.size() == 2 * kTokenBytes &&
-                      storage_.redeemPasswordReset(sha256Hex(linkToken), clock_.nowMs(),
-                                                   hasher_.hash(newPassword));
-    if (!done) {
+    const auto redeem = [&] {
+        const std::string passwordHash = hasher_.hash(newPassword);
+        const std::int64_t now = clock_.nowMs();
+        // The link is used once, sets the password and ends every session of the account.
+        return storage_.transact([&](Tx& tx) {
+            const auto accountId = tx.accounts().usePasswordReset(sha256Hex(linkToken), now);
+            if (!accountId) {
+                return false;
+            }
+            tx.accounts().setPasswordHash(*accountId, passwordHash);
+            tx.sessions().removeAllOf(*accountId);
+            return true;
+        });
+    };
+    if (linkToken.size() != 2 * kTokenBytes || !redeem()) {
         throw ApiError(404, ErrorCode::ResetLinkInvalid,
                        "Dieser Link ist ungültig oder abgelaufen. Bitte fordere in der App ein "
                        "neues Passwort an.");

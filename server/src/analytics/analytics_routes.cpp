@@ -55,7 +55,7 @@ HttpResponse track(Storage& storage, const Clock& clock, const HttpRequest& requ
     view.parametersJson = parameters.dump();
     view.remoteAddress = request.remoteAddress;
     try {
-        storage.recordPageView(view);
+        storage.transact([&](Tx& tx) { tx.pageViews().record(view); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "analytics: %s\n", e.what());
         return error(errors::internal());
@@ -78,7 +78,8 @@ HttpResponse listViews(Storage& storage, const HttpRequest& request) {
         limit = std::min<std::size_t>(static_cast<std::size_t>(*n), kMaxViewsListed);
     }
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& v : storage.recentPageViews(limit)) {
+    const auto views = storage.read([&](Tx& tx) { return tx.pageViews().recent(limit); });
+    for (const auto& v : views) {
         nlohmann::json cvar = nullptr;
         if (!v.customVariables.empty()) {
             cvar = nlohmann::json::parse(v.customVariables, nullptr, false);

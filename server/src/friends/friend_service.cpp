@@ -27,7 +27,8 @@ FriendService::FriendService(Storage& storage, const Clock& clock)
 
 nlohmann::json FriendService::friends(std::int64_t accountId) {
     nlohmann::json list = nlohmann::json::array();
-    for (const PlayerSummary& player : storage_.friendsOf(accountId)) {
+    const auto friends = storage_.read([&](Tx& tx) { return tx.friends().of(accountId); });
+    for (const PlayerSummary& player : friends) {
         // Highscore points come with the duels; until then every player has none.
         list.push_back({{"player_id", player.id},
                         {"username", player.username},
@@ -43,15 +44,19 @@ nlohmann::json FriendService::addFriend(std::int64_t accountId, const FormFields
         throw ApiError(422, ErrorCode::FriendIsSelf,
                        "Du kannst dich nicht selbst als Freund hinzufügen.");
     }
-    if (!storage_.addFriend(accountId, playerId, clock_.nowMs())) {
-        throw unknownPlayer();
-    }
+    const std::int64_t now = clock_.nowMs();
+    storage_.transact([&](Tx& tx) {
+        if (!tx.accounts().byId(playerId)) {
+            throw unknownPlayer();
+        }
+        tx.friends().add(accountId, playerId, now);
+    });
     return friendAnswer(playerId, true);
 }
 
 nlohmann::json FriendService::removeFriend(std::int64_t accountId, const FormFields& fields) {
     const std::int64_t playerId = requirePlayerId(fields);
-    storage_.removeFriend(accountId, playerId);
+    storage_.transact([&](Tx& tx) { tx.friends().remove(accountId, playerId); });
     return friendAnswer(playerId, false);
 }
 

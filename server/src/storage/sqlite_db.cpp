@@ -8,8 +8,12 @@ namespace zanfolino::server {
 
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+[[noreturn]] void fail(sqlite3* db, int rc, const std::string& what) {
+    const std::string message = what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    if ((rc & 0xFF) == SQLITE_BUSY) {
+        throw SqliteBusy(message);
+    }
+    throw std::runtime_error(message);
 }
 
 }  // namespace
@@ -32,10 +36,14 @@ SqliteDb::~SqliteDb() {
 
 void SqliteDb::execute(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const std::string message = std::string("SQL failed: ") + (error ? error : "unknown error");
         sqlite3_free(error);
-        throw std::runtime_error(std::string("SQL failed: ") + message);
+        if ((rc & 0xFF) == SQLITE_BUSY) {
+            throw SqliteBusy(message);
+        }
+        throw std::runtime_error(message);
     }
 }
 
@@ -48,8 +56,8 @@ int SqliteDb::changes() const {
 }
 
 Statement::Statement(SqliteDb& db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-        fail(db.handle(), "prepare");
+    if (const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr); rc != SQLITE_OK) {
+        fail(db.handle(), rc, "prepare");
     }
 }
 
@@ -58,23 +66,24 @@ Statement::~Statement() {
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
-        fail(db_.handle(), "bind");
+    if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK) {
+        fail(db_.handle(), rc, "bind");
     }
     return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
-    if (sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT,
-                            SQLITE_UTF8) != SQLITE_OK) {
-        fail(db_.handle(), "bind");
+    if (const int rc = sqlite3_bind_text64(stmt_, index, value.data(), value.size(),
+                                           SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc != SQLITE_OK) {
+        fail(db_.handle(), rc, "bind");
     }
     return *this;
 }
 
 Statement& Statement::bindNull(int index) {
-    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) {
-        fail(db_.handle(), "bind");
+    if (const int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK) {
+        fail(db_.handle(), rc, "bind");
     }
     return *this;
 }
@@ -87,7 +96,7 @@ bool Statement::step() {
     if (rc == SQLITE_DONE) {
         return false;
     }
-    fail(db_.handle(), "step");
+    fail(db_.handle(), rc, "step");
 }
 
 bool Statement::run() {
@@ -101,7 +110,7 @@ bool Statement::run() {
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
         return false;
     }
-    fail(db_.handle(), "step");
+    fail(db_.handle(), rc, "step");
 }
 
 std::int64_t Statement::columnInt(int index) const {
@@ -115,8 +124,8 @@ std::string Statement::columnText(int index) const {
                 : std::string();
 }
 
-Transaction::Transaction(SqliteDb& db) : db_(db) {
-    db_.execute("BEGIN IMMEDIATE");
+Transaction::Transaction(SqliteDb& db, Kind kind) : db_(db) {
+    db_.execute(kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
 }
 
 Transaction::~Transaction() {

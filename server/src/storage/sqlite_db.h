@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,14 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace zanfolino::server {
+
+// The database was locked by another connection for longer than the busy timeout, or a
+// transaction lost a race it cannot wait out. Rolling back and running the transaction again
+// from its start is safe.
+class SqliteBusy : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Thin RAII layer over the SQLite C API. Every statement is prepared and takes its values only
 // through bind calls.
@@ -20,6 +29,7 @@ public:
 
     sqlite3* handle() const { return db_; }
     // Runs fixed SQL text of the service itself (schema, pragmas); never outside input.
+    // Throws SqliteBusy when the database stayed locked.
     void execute(const char* sql);
     std::int64_t lastInsertId() const;
     int changes() const;
@@ -52,10 +62,13 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back when left without commit().
+// BEGIN ... COMMIT; rolls back when left without commit(). Immediate takes the write lock at
+// the start, so that what the transaction read stays true until it commits; Deferred is for
+// transactions that only read.
 class Transaction {
 public:
-    explicit Transaction(SqliteDb& db);
+    enum class Kind { Immediate, Deferred };
+    explicit Transaction(SqliteDb& db, Kind kind = Kind::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -91,8 +91,11 @@ TEST_F(AccountServiceTest, TokensExpireAfterTheirLifetime) {
 
 TEST_F(AccountServiceTest, TokensAreStoredOnlyAsHashes) {
     const std::string token = registerHans()["access_token"];
-    EXPECT_FALSE(storage.accountForSession(token, clock.nowMs()));
-    EXPECT_TRUE(storage.accountForSession(sha256Hex(token), clock.nowMs()));
+    const auto accountFor = [&](const std::string& hash) {
+        return storage.read([&](Tx& tx) { return tx.sessions().accountFor(hash, clock.nowMs()); });
+    };
+    EXPECT_FALSE(accountFor(token));
+    EXPECT_TRUE(accountFor(sha256Hex(token)));
 }
 
 TEST_F(AccountServiceTest, RegistrationPicksTheFirstAvatarForZeroAndRefusesUnknownOnes) {
@@ -107,19 +110,22 @@ TEST_F(AccountServiceTest, RegistrationPicksTheFirstAvatarForZeroAndRefusesUnkno
                                                           {"password", "abcd"}}));
               }),
               ErrorCode::AvatarUnknown);
-    EXPECT_FALSE(storage.accountByUsernameKey("zweite"));
+    EXPECT_FALSE(storage.read([](Tx& tx) { return tx.accounts().byUsernameKey("zweite"); }));
 }
 
 TEST_F(AccountServiceTest, WrongOldPasswordChangesNothing) {
     const auto answer = registerHans();
     const std::int64_t id = answer["player_id"];
     const std::string token = answer["access_token"];
-    const std::string before = storage.accountById(id)->passwordHash;
+    const auto passwordHash = [&] {
+        return storage.read([&](Tx& tx) { return tx.accounts().byId(id)->passwordHash; });
+    };
+    const std::string before = passwordHash();
     EXPECT_EQ(codeOf([&] {
                   accounts.changePassword(id, {{"oldPassword", "falsch"}, {"newPassword", "neu1"}});
               }),
               ErrorCode::OldPasswordWrong);
-    EXPECT_EQ(storage.accountById(id)->passwordHash, before);
+    EXPECT_EQ(passwordHash(), before);
     EXPECT_EQ(accounts.authenticate(token), id);
 }
 
