@@ -50,17 +50,15 @@ std::map<quint32, QJsonObject> roundEntriesOf(const QJsonValue& rounds) {
     if (rounds.isObject()) {
         const QJsonObject map = rounds.toObject();
         for (auto it = map.begin(); it != map.end(); ++it) {
-            const auto number = roundNumberOf(it.key());
-            if (number && it.value().isObject()) {
+            // A round that is no object keeps its place, as a round nobody has played.
+            if (const auto number = roundNumberOf(it.key())) {
                 entries.emplace(*number, it.value().toObject());
             }
         }
     } else if (rounds.isArray()) {
         const QJsonArray list = rounds.toArray();
         for (qsizetype i = 0; i < list.size() && i < kMostRounds; ++i) {
-            if (list.at(i).isObject()) {
-                entries.emplace(static_cast<quint32>(i + 1), list.at(i).toObject());
-            }
+            entries.emplace(static_cast<quint32>(i + 1), list.at(i).toObject());
         }
     }
     return entries;

@@ -45,8 +45,8 @@ struct Bar {
     // the duel lists' guard.
     void signedIn() {
         User::instance().setLoginStatus(User::LOGGEDIN);
-        while (platform->http.firstOpen() != nullptr) {
-            platform->http.answer("[]");
+        while (const auto* open = platform->http.firstOpen()) {
+            platform->http.answer(open->path().endsWith("activegames") ? "{}" : "[]");
         }
         platform->http.clear();
         platform->scheduler.advance(2000);
