@@ -1,10 +1,10 @@
-// Duel endpoints. What follows each answer is the duel game's own (DuelAnswers and the
+// Duel endpoints. What follows each answer is the duel game's own (DuelRoad and the
 // managers); the handlers only hand the answer over.
 #include "account/User.h"
 #include "duel/CategoryManager.h"
 #include "duel/ChallengeManager.h"
-#include "duel/DuelAnswers.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRoad.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -89,39 +89,39 @@ void WebserviceConnector::sendAnswers(const QString& gameId, quint32 roundId,
     _queue.clearDuplicateAnswers(gameId, roundId);
     send(ENDPOINT_ANSWERROUND, fields);
     if (!_isOnline) {
-        DuelAnswers::instance().answersWaiting();
+        DuelRoad::instance().answersWaiting();
     }
 }
 
 void WebserviceConnector::installDuelHandlers() {
     registerHandler(ENDPOINT_ACTIVE, [](const QJsonValue& answer) {
-        DuelAnswers::instance().activeGames(requiredObject(answer));
+        DuelRoad::instance().activeGames(requiredObject(answer));
     });
     registerHandler(ENDPOINT_GAMESTATUS, [](const QJsonValue& answer) {
-        DuelAnswers::instance().gameStatus(requiredObject(answer));
+        DuelRoad::instance().gameStatus(requiredObject(answer));
     });
     registerHandler(ENDPOINT_STARTGAME, [](const QJsonValue& answer) {
-        DuelAnswers::instance().gameStarted(requiredObject(answer));
+        DuelRoad::instance().gameStarted(requiredObject(answer));
     });
     registerHandler(ENDPOINT_RESPONDCHALLENGE, [](const QJsonValue&) {
         ChallengeManager::instance().applyChallengeResponse();
     });
     registerHandler(ENDPOINT_SURRENDER, [](const QJsonValue& answer) {
-        DuelAnswers::instance().gameSurrendered(requiredObject(answer));
+        DuelRoad::instance().gameSurrendered(requiredObject(answer));
     });
     registerHandler(ENDPOINT_DISMISSGAME, [](const QJsonValue& answer) {
-        DuelAnswers::instance().gameDismissed(requiredObject(answer));
+        DuelRoad::instance().gameDismissed(requiredObject(answer));
     });
     registerHandler(ENDPOINT_CATEGORIES, [](const QJsonValue& answer) {
         CategoryManager::instance().applyRandomCategories(requiredArray(answer));
     });
     const auto round = [](const QJsonValue& answer) {
-        DuelAnswers::instance().round(requiredObject(answer));
+        DuelRoad::instance().round(requiredObject(answer));
     };
     registerHandler(ENDPOINT_STARTROUND, round);
     registerHandler(ENDPOINT_ROUNDSTATUS, round);
     registerHandler(ENDPOINT_ANSWERROUND, [](const QJsonValue& answer) {
-        DuelAnswers::instance().roundAnswers(requiredObject(answer));
+        DuelRoad::instance().roundAnswers(requiredObject(answer));
     });
 }
 

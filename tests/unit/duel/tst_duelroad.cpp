@@ -4,7 +4,7 @@
 #include "DuelFixture.h"
 #include "JournalCorpus.h"
 #include "duel/CategoryManager.h"
-#include "duel/DuelAnswers.h"
+#include "duel/DuelRoad.h"
 #include "duel/GamesTableCodec.h"
 #include "net/NetworkManager.h"
 #include "platform/LocalFileStore.h"
@@ -173,11 +173,11 @@ private slots:
         f.audio.played.clear();
         QVERIFY(f.reply("rounds/do/answerround", json("{'won':1}")));
         QCOMPARE(f.audio.played, QStringList{WON_SOUND});
-        QVERIFY(DuelAnswers::instance().refreshAfterRound());
+        QVERIFY(DuelRoad::instance().refreshAfterRound());
         QVERIFY(f.reply("games/get/activegames", lists("9")));
         QCOMPARE(f.duels().waiton()->count(), 1);
         QVERIFY(f.reply("games/get/status", status()));
-        QVERIFY(!DuelAnswers::instance().refreshAfterRound());
+        QVERIFY(!DuelRoad::instance().refreshAfterRound());
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
         QCOMPARE(f.navigator().lastTransition(), ZanfolinoTransitionFactory::POP);
         QCOMPARE(f.audio.played, QStringList{WON_SOUND});  // no game sound on the way back
@@ -373,7 +373,7 @@ private slots:
         f.connector().sendAnswers(kGame, kRound, {1, 2, 3});
         QVERIFY(f.reply("rounds/do/answerround", json("{'won':1}")));  // within 1500 ms
         QVERIFY(f.inFlight() == nullptr);
-        QVERIFY(DuelAnswers::instance().refreshAfterRound());
+        QVERIFY(DuelRoad::instance().refreshAfterRound());
         f.later();
         f.connector().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames", lists()));

@@ -5,17 +5,17 @@
 
 namespace zanfolino {
 
-// What the app does with each answer of the duel endpoints: feeds the duel lists and the
-// active duel, resumes a round from the answer journal and opens its questions, and after a
-// round's answers leads through the reloaded lists and the duel's status back to the game
+// The duel game's road through the answers of the duel endpoints: feeds the duel lists and
+// the active duel, resumes a round from the answer journal and opens its questions, and after
+// a round's answers leads through the reloaded lists and the duel's status back to the game
 // summary.
-class DuelAnswers {
+class DuelRoad {
 public:
     static constexpr int QUESTIONS_PER_ROUND = 3;
     static constexpr int ANSWERS_PER_QUESTION = 4;
     static inline const QString SURRENDERED = QStringLiteral("Spiel aufgegeben");
 
-    static DuelAnswers& instance();
+    static DuelRoad& instance();
 
     // The duel lists.
     void activeGames(const QJsonObject& answer);

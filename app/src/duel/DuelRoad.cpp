@@ -1,4 +1,4 @@
-#include "duel/DuelAnswers.h"
+#include "duel/DuelRoad.h"
 
 #include "duel/CategoryManager.h"
 #include "duel/ChallengeManager.h"
@@ -49,7 +49,7 @@ Question* questionOf(const QJsonObject& entry) {
     }
     QList<AnswerEntry> answers;
     const QJsonArray texts = field(entry, "answers").toArray();
-    for (qsizetype i = 0; i < texts.size() && i < DuelAnswers::ANSWERS_PER_QUESTION; ++i) {
+    for (qsizetype i = 0; i < texts.size() && i < DuelRoad::ANSWERS_PER_QUESTION; ++i) {
         answers.append(AnswerEntry{ServiceValue::text(texts.at(i)), static_cast<qint32>(i + 1), 0});
     }
     WebserviceConnector::instance().shuffleAnswers(answers);
@@ -61,11 +61,11 @@ Question* questionOf(const QJsonObject& entry) {
 }
 }  // namespace
 
-DuelAnswers& DuelAnswers::instance() {
-    return SingleInstance<DuelAnswers>::get();
+DuelRoad& DuelRoad::instance() {
+    return SingleInstance<DuelRoad>::get();
 }
 
-void DuelAnswers::activeGames(const QJsonObject& answer) {
+void DuelRoad::activeGames(const QJsonObject& answer) {
     auto& connector = WebserviceConnector::instance();
     auto& duels = DuelManager::instance();
     auto& challenges = ChallengeManager::instance();
@@ -88,7 +88,7 @@ void DuelAnswers::activeGames(const QJsonObject& answer) {
     }
 }
 
-void DuelAnswers::gameStatus(const QJsonObject& answer) {
+void DuelRoad::gameStatus(const QJsonObject& answer) {
     DuelManager::instance().addDuelDetails(answer);
     if (_refreshAfterRound) {
         _refreshAfterRound = false;
@@ -105,30 +105,30 @@ void DuelAnswers::gameStatus(const QJsonObject& answer) {
     }
 }
 
-void DuelAnswers::showSummaryFromStart() {
+void DuelRoad::showSummaryFromStart() {
     ViewNavigator& views = navigator();
     views.popToFirstView();
     views.pushView(kGameSummary, {}, ZanfolinoTransitionFactory::POP);
 }
 
-void DuelAnswers::gameStarted(const QJsonObject& answer) {
+void DuelRoad::gameStarted(const QJsonObject& answer) {
     CheatBuster::instance().addGame(ServiceValue::text(field(answer, "game_id")));
     WebserviceConnector::instance().loadActiveGames();
 }
 
-void DuelAnswers::gameSurrendered(const QJsonObject& answer) {
+void DuelRoad::gameSurrendered(const QJsonObject& answer) {
     DialogManager::instance().toast(SURRENDERED);
     gameDismissed(answer);
 }
 
-void DuelAnswers::gameDismissed(const QJsonObject& answer) {
+void DuelRoad::gameDismissed(const QJsonObject& answer) {
     WebserviceConnector::instance().loadActiveGames();
     navigator().popToFirstView();
     SoundManager::instance().play(SoundManager::BACK);
     CheatBuster::instance().removeGame(ServiceValue::text(field(answer, "game_id")));
 }
 
-void DuelAnswers::round(const QJsonObject& answer) {
+void DuelRoad::round(const QJsonObject& answer) {
     Duel* duel = DuelManager::instance().activeDuel();
     DuelRound* round = duel != nullptr ? duel->activeRound() : nullptr;
     if (round == nullptr) {
@@ -170,7 +170,7 @@ void DuelAnswers::round(const QJsonObject& answer) {
     navigator().pushView(QStringLiteral("QuestionView"));
 }
 
-void DuelAnswers::roundAnswers(const QJsonObject& answer) {
+void DuelRoad::roundAnswers(const QJsonObject& answer) {
     _refreshAfterRound = true;
     const auto& duels = DuelManager::instance();
     const Duel* duel = duels.activeDuel();
@@ -185,7 +185,7 @@ void DuelAnswers::roundAnswers(const QJsonObject& answer) {
     WebserviceConnector::instance().loadActiveGames();
 }
 
-void DuelAnswers::answersWaiting() {
+void DuelRoad::answersWaiting() {
     showSummaryFromStart();
     DialogManager::instance().alertConnection();
 }
