@@ -1,6 +1,7 @@
 #include "shell/AppStartup.h"
 
 #include "account/AccountAnswers.h"
+#include "duel/CheatBuster.h"
 #include "duel/DuelAnswers.h"
 #include "duel/DuelManager.h"
 #include "media/AvatarProvider.h"
@@ -51,7 +52,8 @@ AppStartup::AppStartup() {
 
 void AppStartup::initSubsystems() {
     // Order matters: the caches create their folders before the settings answer can hand them
-    // their lists, and the tracker comes last.
+    // their lists, the answer journal is read before any round can open, and the tracker comes
+    // last.
     SponsorProvider::instance().init();
     AvatarProvider::instance().init();
     BannerProvider::instance().init();
@@ -59,14 +61,15 @@ void AppStartup::initSubsystems() {
     CorporateProvider::instance().init();
     SoundManager::instance().init();
     WebserviceConnector::instance().init();
+    CheatBuster::instance().init();
     PiwikTracker::getInstance().init();
 }
 
 void AppStartup::applySettings(const ServiceSettings& settings) {
     auto& duels = DuelManager::instance();
     auto& configuration = Configuration::instance();
-    duels.setRoundTime(settings.questionTime);
-    duels.setMaxRounds(settings.rounds);
+    duels.setRoundTime(static_cast<quint32>(settings.questionTime));
+    duels.setMaxRounds(static_cast<quint32>(settings.rounds));
     configuration.setSponsorsPerSite(settings.sponsorsPerSite);
     configuration.setDownload(settings.appLink);
     configuration.setRequestTimeout(settings.requestTimeout);

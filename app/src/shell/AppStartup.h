@@ -25,7 +25,7 @@ public:
     AppStartup();
 
     // Starts the subsystems, in order: the picture caches, the sounds, the connector (which
-    // asks for the settings), the analytics tracker.
+    // asks for the settings), the answer journal, the analytics tracker.
     static void initSubsystems();
     // Applies the service's settings, then asks for the picture lists.
     static void applySettings(const ServiceSettings& settings);

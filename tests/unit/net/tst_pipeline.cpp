@@ -310,7 +310,7 @@ private slots:
         QVERIFY(
             p.http.answer(json("{'settings':{'question_time':'25','rounds':'6',"
                                "'sponsors_site':4,'app_link':'x'}}")));
-        QCOMPARE(DuelManager::instance().roundTime(), 25);
+        QCOMPARE(DuelManager::instance().roundTime(), 25u);
         QCOMPARE(p.http.last().path(), QStringLiteral("/quiz app/apiv2/photos/get/list"));
     }
 

@@ -80,8 +80,8 @@ private slots:
         f.connector.fetchSettings();
         QCOMPARE(f.http().last().field("app_id"), QStringLiteral("2"));
         QVERIFY(f.http().answer(body));
-        QCOMPARE(DuelManager::instance().roundTime(), roundTime);
-        QCOMPARE(DuelManager::instance().maxRounds(), rounds);
+        QCOMPARE(DuelManager::instance().roundTime(), quint32(roundTime));
+        QCOMPARE(DuelManager::instance().maxRounds(), quint32(rounds));
         QCOMPARE(Configuration::instance().sponsorsPerSite(), 4);
         QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
         QCOMPARE(Configuration::instance().requestTimeout(), timeout);
