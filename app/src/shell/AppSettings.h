@@ -14,7 +14,7 @@ struct AppSettings {
     QString piwikUrl;  // the analytics server, ending in "/"
     QString appUrlBase;
     int piwikSiteId = 0;
-    QString caFile;  // extra CA certificate to trust (development against a local service)
+    QString caFile;   // extra CA certificate to trust (development against a local service)
     QString version;  // the app's version number
 
     // The build's values.
