@@ -11,10 +11,14 @@
 #include "shell/DialogManager.h"
 
 #include <QJsonArray>
+#include <optional>
 
 namespace zanfolino {
 
 namespace {
+// Seconds a busy period may last when the settings give no usable time-out.
+constexpr int kDefaultRequestTimeout = 20;
+
 // Integers may come as numbers or as text; text is read as its leading decimal digits, and
 // a value that does not start with a number becomes 0.
 int leadingInteger(const QJsonValue& value) {
@@ -45,19 +49,33 @@ void WebserviceConnector::fetchImages() {
 
 void WebserviceConnector::installMediaHandlers() {
     registerHandler(ENDPOINT_SETTINGS, [this](const QJsonValue& answer) {
-        const QJsonObject settings =
-            required(requiredObject(answer), QStringLiteral("settings")).toObject();
+        // The app cannot start without the image list: what the answer lacks keeps its
+        // default, and the handling always goes on to the images.
+        const QJsonObject settings = answer.toObject().value(QLatin1String("settings")).toObject();
+        const auto given = [&settings](const char* key) {
+            const QJsonValue value = settings.value(QLatin1String(key));
+            return value.isUndefined() || value.isNull() ? std::nullopt
+                                                         : std::optional<QJsonValue>(value);
+        };
         auto& duels = DuelManager::instance();
         auto& configuration = Configuration::instance();
-        duels.setRoundTime(leadingInteger(required(settings, QStringLiteral("question_time"))));
-        duels.setMaxRounds(leadingInteger(required(settings, QStringLiteral("rounds"))));
-        configuration.setSponsorsPerSite(
-            leadingInteger(required(settings, QStringLiteral("sponsors_site"))));
-        configuration.setDownload(required(settings, QStringLiteral("app_link")).toString());
-        const QJsonValue timeout = settings.value(QLatin1String("request_timeout"));
-        const bool missing = timeout.isUndefined() || timeout.isNull() ||
-                             (timeout.isString() && timeout.toString().isEmpty());
-        configuration.setRequestTimeout(missing ? 20 : leadingInteger(timeout));
+        if (const auto value = given("question_time")) {
+            duels.setRoundTime(leadingInteger(*value));
+        }
+        if (const auto value = given("rounds")) {
+            duels.setMaxRounds(leadingInteger(*value));
+        }
+        if (const auto value = given("sponsors_site")) {
+            configuration.setSponsorsPerSite(leadingInteger(*value));
+        }
+        if (const auto value = given("app_link"); value && value->isString()) {
+            configuration.setDownload(value->toString());
+        }
+        // Missing, empty, not a number or below one second: a time-out of 0 would end every
+        // busy period at once.
+        const auto timeout = given("request_timeout");
+        const int seconds = timeout ? leadingInteger(*timeout) : 0;
+        configuration.setRequestTimeout(seconds >= 1 ? seconds : kDefaultRequestTimeout);
         fetchImages();
     });
     registerHandler(ENDPOINT_IMAGES, [](const QJsonValue& answer) {

@@ -234,15 +234,20 @@ private slots:
     }
 
     void anAnswerLackingANeededFieldEndsByTheTimeOut_data() {
+        QTest::addColumn<bool>("settings");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("not json") << QByteArray("{nope");
-        QTest::newRow("no settings") << json("{'other':1}");
-        QTest::newRow("no rounds") << json("{'settings':{'question_time':'20','sponsors_site':4}}");
+        QTest::newRow("settings, not json") << true << QByteArray("{nope");
+        QTest::newRow("password change without its token") << false << json("{'other':1}");
     }
     void anAnswerLackingANeededFieldEndsByTheTimeOut() {
+        QFETCH(bool, settings);
         QFETCH(QByteArray, body);
         PipelineFixture f;
-        f.connector.fetchSettings();
+        if (settings) {
+            f.connector.fetchSettings();
+        } else {
+            f.connector.changePassword("neu");
+        }
         f.connector.getGameStatus("2");
         QVERIFY(f.http().answer(body));
         QCOMPARE(f.http().sent().size(), 1);
@@ -273,6 +278,27 @@ private slots:
                    "{'settings':{'question_time':'abc','rounds':'6','sponsors_site':4,'app_link':'"
                    "https://z.test/app','request_timeout':''}}")
             << 0 << 6 << 20;
+        // A time-out below one second would end every busy period at once.
+        QTest::newRow("time-out not a number")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':'bald'}}")
+            << 15 << 5 << 20;
+        QTest::newRow("time-out 0")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':'0'}}")
+            << 15 << 5 << 20;
+        QTest::newRow("negative time-out")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':-3}}")
+            << 15 << 5 << 20;
+        QTest::newRow("time-out 1")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':1}}")
+            << 15 << 5 << 1;
     }
     void settingsAnswerIsAppliedThenThePicturesAreRequested() {
         QFETCH(QByteArray, body);
@@ -289,6 +315,33 @@ private slots:
         QCOMPARE(Configuration::instance().sponsorsPerSite(), 4);
         QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
         QCOMPARE(Configuration::instance().requestTimeout(), timeout);
+        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
+    }
+
+    // The app cannot leave the launch screen without the image list: a settings answer that
+    // lacks fields keeps the defaults for them and still asks for the pictures.
+    void aSettingsAnswerLackingFieldsGoesOnWithDefaults_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("rounds");
+        QTest::newRow("no settings") << json("{'other':1}") << 0;
+        QTest::newRow("a list") << json("[1,2]") << 0;
+        QTest::newRow("settings not an object") << json("{'settings':'x'}") << 0;
+        QTest::newRow("only rounds") << json("{'settings':{'rounds':'6'}}") << 6;
+        QTest::newRow("link not a text") << json("{'settings':{'rounds':6,'app_link':7}}") << 6;
+    }
+    void aSettingsAnswerLackingFieldsGoesOnWithDefaults() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, rounds);
+        PipelineFixture f;
+        auto& configuration = Configuration::instance();
+        const QString statusPage = configuration.download();
+        f.connector.fetchSettings();
+        QVERIFY(f.http().answer(body));
+        QCOMPARE(DuelManager::instance().roundTime(), 0);
+        QCOMPARE(DuelManager::instance().maxRounds(), rounds);
+        QCOMPARE(configuration.sponsorsPerSite(), 0);
+        QCOMPARE(configuration.download(), statusPage);
+        QCOMPARE(configuration.requestTimeout(), 20);
         QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
     }
 
