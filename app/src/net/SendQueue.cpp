@@ -49,6 +49,10 @@ void SendQueue::clearDuplicateAnswers(const QString& gameId, qint64 roundId) {
     });
 }
 
+void SendQueue::dropAuthorised() {
+    _requests.removeIf([](const SendRequest& r) { return r.needsAuth; });
+}
+
 void SendQueue::checkVital() {
     if (_isOnline()) {
         return;

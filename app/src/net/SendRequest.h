@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace zanfolino {
 
@@ -11,6 +12,9 @@ struct SendRequest {
     QString endpoint;  // the endpoint's full URL, without query
     QString method;    // "GET" or "POST"
     bool needsAuth = false;
+    // The access token taken along when the request was queued; without one the token is read
+    // when the request is sent.
+    std::optional<QString> accessToken = std::nullopt;
 };
 
 }  // namespace zanfolino

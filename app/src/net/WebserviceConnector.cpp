@@ -177,10 +177,14 @@ QVariantMap WebserviceConnector::internalData(QVariantMap fields) const {
 
 void WebserviceConnector::sendData(const QVariantMap& fields, const QString& endpointUrl,
                                    const QString& method, bool needsAuth) {
+    enqueue(SendRequest{fields, endpointUrl, method, needsAuth});
+}
+
+void WebserviceConnector::enqueue(const SendRequest& request) {
     if (!_isOnline) {
         DialogManager::instance().alertConnection();
     }
-    _queue.push(SendRequest{fields, endpointUrl, method, needsAuth});
+    _queue.push(request);
     if (!_busy) {
         checkSendQueue();
     }
@@ -214,7 +218,8 @@ void WebserviceConnector::checkSendQueue() {
     http.method = request.method.toLatin1();
     http.headers.append({QByteArrayLiteral("accept"), QByteArrayLiteral("application/json")});
     QVariantMap fields = request.data;
-    const QString token = request.needsAuth ? accessToken() : QString();
+    const QString token =
+        request.needsAuth ? request.accessToken.value_or(accessToken()) : QString();
     if (request.method == QLatin1String("GET")) {
         if (request.needsAuth) {
             fields.insert(QStringLiteral("access-token"), token);
@@ -276,11 +281,15 @@ void WebserviceConnector::onError(const QByteArray& body) {
     const QString message = error.value(QLatin1String("message")).toString();
     const auto code = numberOf(error.value(QLatin1String("code")));
     switch (code.value_or(-1)) {
+        // The service ended the session: the waiting requests with its token can only fail
+        // again, each with its own alert.
         case 0:
+            _queue.dropAuthorised();
             endSession();
             dialogs.alert(QStringLiteral("Fehler"), kCommunicationError);
             break;
         case 1:
+            _queue.dropAuthorised();
             endSession();
             dialogs.alert(QStringLiteral("Fehler"), message);
             break;

@@ -121,6 +121,8 @@ signals:
     void facebookRegistrationChanged();
 
 private:
+    // Queues a request and sends it when nothing is in flight.
+    void enqueue(const SendRequest& request);
     void onAnswer(const QByteArray& body);
     void onError(const QByteArray& body);
     void dispatch(const QJsonValue& answer);

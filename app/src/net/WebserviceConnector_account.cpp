@@ -98,7 +98,13 @@ void WebserviceConnector::registerUser(const QVariantMap& fields) {
 }
 
 void WebserviceConnector::logoutUser() {
-    send(ENDPOINT_LOGOUT);
+    // The record forgets the token right after this; the request takes it along, so that the
+    // service ends this session also when the logout waits behind another request.
+    enqueue(SendRequest{{},
+                        endpointUrl(ENDPOINT_LOGOUT),
+                        QString::fromLatin1(ENDPOINT_LOGOUT.method()),
+                        ENDPOINT_LOGOUT.token,
+                        accessToken()});
 }
 
 void WebserviceConnector::changePassword(const QString& newPassword) {

@@ -193,6 +193,7 @@ private slots:
         PipelineFixture f;
         f.connector.getGameStatus("1");
         f.connector.getGameStatus("2");
+        f.connector.checkUsername("frei");  // sends no token
         QVERIFY(asStatus ? f.http().answer(body) : f.http().fail(body, 400));
 
         QCOMPARE(User::instance().loginStatus() == User::LOGGEDOUT, signedOut);
@@ -204,7 +205,11 @@ private slots:
             QVERIFY(f.dialogs().topAlert() == nullptr);
         }
         QCOMPARE(f.navigator().length(), stack);
-        QCOMPARE(f.http().sent().size(), 2);  // the next request went out
+        // The next request went out; once the session has ended, the next that sends no token.
+        QCOMPARE(f.http().sent().size(), 2);
+        QCOMPARE(f.http().last().path(), signedOut
+                                             ? QStringLiteral("/apiv2/players/do/checkusername")
+                                             : QStringLiteral("/apiv2/games/get/status"));
     }
 
     void code47AsksAboutRegistration() {
