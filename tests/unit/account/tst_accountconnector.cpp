@@ -234,6 +234,7 @@ private slots:
         AccountFixture f;
         f.signIn();
         f.restart();
+        f.platform->scheduler.advance(2000);  // past the duel lists' 1500 ms guard
         f.user().init();  // signed in from the file: loads the friends and the duel lists
         QCOMPARE(f.paths(), (QStringList{"friends/get/friends"}));
         QCOMPARE(f.connector().queue().length(), 1);  // the duel lists wait
