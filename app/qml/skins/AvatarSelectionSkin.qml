@@ -1,8 +1,9 @@
 import QtQuick
 import Zanfolino
 
-// The skin of the avatar picker: a row of the sideways scroller around the avatars, 580 units
-// wide on a transparent background, and the arrow that hints at more to the side. States
+// The skin of the avatar picker: a row of the sideways scroller around the avatars on a
+// transparent background, and the arrow that hints at more to the side. Given a width (the
+// form's column), the scroller takes what the arrow leaves; 580 units wide otherwise. States
 // "disabled" (the first) and "normal" look the same.
 Item {
     id: skin
@@ -20,7 +21,7 @@ Item {
     ListView {
         id: list
         objectName: "list"
-        width: 580
+        width: skin.width - arrow.width - arrow.anchors.leftMargin
         height: parent.height
         orientation: ListView.Horizontal
         clip: true
