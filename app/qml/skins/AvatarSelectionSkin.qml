@@ -30,8 +30,15 @@ Item {
         flickableDirection: Flickable.HorizontalFlick
         model: skin.dataProvider
         currentIndex: skin.selectedIndex
+        // The selected avatar stays in view. When the row is laid out anew (its pictures or its
+        // width arrive), it starts from the first avatar as far as the selected one allows.
+        function showSelected() {
+            positionViewAtBeginning()
+            positionViewAtIndex(currentIndex, ListView.Contain)
+        }
         onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
-        onCountChanged: positionViewAtIndex(currentIndex, ListView.Contain)
+        onCountChanged: showSelected()
+        onWidthChanged: showSelected()
         delegate: AvatarSelectionItemRenderer {
             selected: ListView.isCurrentItem
             onClicked: skin.itemClicked(index)
