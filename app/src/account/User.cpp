@@ -131,7 +131,7 @@ void User::setAvatar(quint32 position) {
         }
     }
     if (_avatar == position) {
-        // avatarIndex may have been set on its own since (the registration starts from 0).
+        // avatarIndex may have been set on its own since: the position's id holds again.
         if (assignChanged(_avatarIndex, avatarId, [this] { emit avatarIndexChanged(); })) {
             updatePlayer();
         }
