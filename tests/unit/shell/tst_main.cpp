@@ -65,7 +65,8 @@ private slots:
         // The busy indicator takes the back key until it hides.
         f.shell.backKey();
         QVERIFY(f.platform->dialogs.topAlert() == nullptr);
-        f.platform->http.answer("[]");
+        f.platform->http.answer(
+            "{\"challenged\":[],\"games\":[],\"finished\":[],\"challenges\":[]}");
         f.platform->scheduler.advance(DialogManager::LOADING_DISMISS_DELAY_MS);
 
         f.shell.backKey();
