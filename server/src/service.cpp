@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "common/crypto.h"
 #include "friends/friend_service.h"
+#include "friends/player_search.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
 #include "routes.h"
@@ -88,11 +89,12 @@ struct Service::Parts {
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config)),
           friends(storage, clock),
+          search(storage),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);
-        addFriendRoutes(router, api, friends);
+        addFriendRoutes(router, api, friends, search);
         addDuelRoutes(router, api);
         addAnalyticsRoutes(router, storage, clock);
         addResetPageRoutes(router, accounts);
@@ -107,6 +109,7 @@ struct Service::Parts {
     SignatureVerifier verifier;
     AccountService accounts;
     FriendService friends;
+    PlayerSearch search;
     ApiEndpointFactory api;
     Router router;
 };

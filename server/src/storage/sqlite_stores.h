@@ -59,6 +59,17 @@ private:
     SqliteDb& db_;
 };
 
+class SqlitePlayerStore final : public PlayerStore {
+public:
+    explicit SqlitePlayerStore(SqliteDb& db) : db_(db) {}
+
+    std::vector<PlayerSummary> searchByName(const std::string& nameKey, std::int64_t excludedId,
+                                            std::size_t limit) override;
+
+private:
+    SqliteDb& db_;
+};
+
 class SqlitePageViewStore final : public PageViewStore {
 public:
     explicit SqlitePageViewStore(SqliteDb& db) : db_(db) {}
