@@ -12,6 +12,7 @@
 #include "friends/player_search.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
+#include "questions/question_bank.h"
 #include "routes.h"
 #include "storage/sqlite_storage.h"
 
@@ -56,6 +57,15 @@ std::unique_ptr<FacebookVerifier> facebookVerifier(const ServerConfig& config) {
     return std::make_unique<DisabledFacebookVerifier>();
 }
 
+// Every category of the catalog must have enough questions: the service stops at start rather
+// than offer a category it cannot fill. The message names the file and the entry.
+QuestionBank loadQuestions(const ServerConfig& config, const Catalog& catalog) {
+    const auto folder = contentDir(config) / "questions";
+    QuestionBank bank = QuestionBank::load(folder, catalog);
+    bank.requireEveryCategory(catalog, folder);
+    return bank;
+}
+
 AccountPolicy accountPolicy(const ServerConfig& config) {
     AccountPolicy policy;
     policy.sessionLifetimeMs = std::int64_t{config.sessionDays} * 24 * 60 * 60 * 1000;
@@ -85,6 +95,7 @@ struct Service::Parts {
           outbox(outboxDir(config)),
           pictures(picturesDir(config)),
           catalog(contentDir(config) / "catalog.json", pictures),
+          questions(loadQuestions(config, catalog)),
           verifier(config.appSecret, clock),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config)),
@@ -106,6 +117,7 @@ struct Service::Parts {
     Outbox outbox;
     PictureLibrary pictures;
     Catalog catalog;
+    QuestionBank questions;
     SignatureVerifier verifier;
     AccountService accounts;
     FriendService friends;
