@@ -9,6 +9,7 @@ namespace zanfolino::server {
 class AccountService;
 class ApiEndpointFactory;
 class FriendService;
+class LearnService;
 class PlayerSearch;
 class PictureLibrary;
 class Router;
@@ -25,6 +26,7 @@ void addAccountRoutes(Router& router, const ApiEndpointFactory& api, AccountServ
 void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendService& friends,
                      PlayerSearch& search);
 void addDuelRoutes(Router& router, const ApiEndpointFactory& api);
+void addLearnRoutes(Router& router, const ApiEndpointFactory& api, LearnService& learn);
 void addAnalyticsRoutes(Router& router, Storage& storage, const Clock& clock);
 // The web page behind the password-reset link.
 void addResetPageRoutes(Router& router, AccountService& accounts);

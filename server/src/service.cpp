@@ -8,6 +8,7 @@
 #include "api/signature.h"
 #include "common/clock.h"
 #include "common/crypto.h"
+#include "duels/learn_service.h"
 #include "friends/friend_service.h"
 #include "friends/player_search.h"
 #include "questions/catalog.h"
@@ -101,12 +102,14 @@ struct Service::Parts {
                    accountPolicy(config)),
           friends(storage, clock),
           search(storage),
+          learn(storage, questions, catalog, clock),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);
         addFriendRoutes(router, api, friends, search);
         addDuelRoutes(router, api);
+        addLearnRoutes(router, api, learn);
         addAnalyticsRoutes(router, storage, clock);
         addResetPageRoutes(router, accounts);
     }
@@ -122,6 +125,7 @@ struct Service::Parts {
     AccountService accounts;
     FriendService friends;
     PlayerSearch search;
+    LearnService learn;
     ApiEndpointFactory api;
     Router router;
 };

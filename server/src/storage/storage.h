@@ -8,6 +8,7 @@
 #include "storage/account_store.h"
 #include "storage/duel_store.h"
 #include "storage/friend_store.h"
+#include "storage/learn_store.h"
 #include "storage/page_view_store.h"
 #include "storage/player_store.h"
 #include "storage/session_store.h"
@@ -25,6 +26,7 @@ public:
     virtual PageViewStore& pageViews() = 0;
     virtual DuelStore& duels() = 0;
     virtual PlayerStore& players() = 0;
+    virtual LearnStore& learn() = 0;
 };
 
 // Everything the service keeps, one store per subject, reached only through a transaction, so
