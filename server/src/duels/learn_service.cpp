@@ -98,7 +98,7 @@ const Category* LearnService::category(std::int64_t id) const {
     return nullptr;
 }
 
-nlohmann::json LearnService::handOutRound(Tx& tx, StoredLearnGame& stored) {
+LearnService::HandedOut LearnService::handOutRound(Tx& tx, StoredLearnGame& stored) {
     rules::LearnGame& game = stored.game;
     std::size_t index = 0;
     if (const auto open = rules::openLearnRound(game)) {
@@ -121,8 +121,11 @@ nlohmann::json LearnService::handOutRound(Tx& tx, StoredLearnGame& stored) {
         index = valueOr(rules::addLearnRound(game, game.player, drawn, round));
     }
     tx.learn().save(stored);
+    return {stored.roundIds[index], game.rounds[index]};
+}
 
-    const rules::LearnRound& round = game.rounds[index];
+nlohmann::json LearnService::roundAnswer(const HandedOut& handedOut) const {
+    const rules::LearnRound& round = handedOut.round;
     const Category* cat = category(round.category);
     const Sponsor* sponsor = cat ? catalog_.sponsor(cat->sponsorPhotoId) : nullptr;
     nlohmann::json questions = nlohmann::json::array();
@@ -138,7 +141,7 @@ nlohmann::json LearnService::handOutRound(Tx& tx, StoredLearnGame& stored) {
                              {"answers", question->answers},
                              {"correct_answer", q.correctAnswer}});
     }
-    return {{"learnround_id", stored.roundIds[index]},
+    return {{"learnround_id", handedOut.roundId},
             {"categorie_id", round.category},
             {"categorie_name", cat ? cat->name : ""},
             {"categorie_photo_id", cat ? cat->photoId : ""},
@@ -178,25 +181,25 @@ nlohmann::json LearnService::status(std::int64_t accountId) {
 
 nlohmann::json LearnService::start(std::int64_t accountId) {
     const std::int64_t now = clock_.nowMs();
-    return storage_.transact([&](Tx& tx) {
+    return roundAnswer(storage_.transact([&](Tx& tx) {
         auto game = tx.learn().running(accountId);
         if (!game) {
             game.emplace();
             game->game = valueOr(rules::startLearnGame(accountId, false, now));
         }
         return handOutRound(tx, *game);
-    });
+    }));
 }
 
 nlohmann::json LearnService::continueGame(std::int64_t accountId, const FormFields& fields) {
     const std::int64_t gameId = FormReader(fields).id("learngame_id", learnGameGone());
-    return storage_.transact([&](Tx& tx) {
+    return roundAnswer(storage_.transact([&](Tx& tx) {
         StoredLearnGame game = requireGame(tx, accountId, gameId);
         if (!game.game.running) {
             throw learnGameGone();
         }
         return handOutRound(tx, game);
-    });
+    }));
 }
 
 nlohmann::json LearnService::answer(std::int64_t accountId, const FormFields& fields) {

@@ -36,8 +36,13 @@ public:
     nlohmann::json end(std::int64_t accountId, const FormFields& fields);
 
 private:
-    // Hands out the game's next round and saves the game: the round's answer.
-    nlohmann::json handOutRound(Tx& tx, StoredLearnGame& game);
+    struct HandedOut {
+        std::int64_t roundId = 0;
+        rules::LearnRound round;
+    };
+    // Inside the transaction: the game's next round, with the game saved.
+    HandedOut handOutRound(Tx& tx, StoredLearnGame& game);
+    nlohmann::json roundAnswer(const HandedOut& handedOut) const;
     nlohmann::json statsAnswer(const rules::LearnStats& stats) const;
     const Category* category(std::int64_t id) const;
 
