@@ -147,6 +147,8 @@ signals:
     void roundAnswersWaiting();
 
 private:
+    // Queues a request and sends it when nothing is in flight.
+    void enqueue(const SendRequest& request);
     void onAnswer(const QByteArray& body);
     void onError(const QByteArray& body);
     // The error table; false when the next request has been started already.
