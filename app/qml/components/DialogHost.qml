@@ -70,12 +70,16 @@ Item {
                         Layout.fillWidth: true
                     }
                     RowLayout {
+                        id: buttonRow
                         visible: !entry.progress
                         spacing: Theme.margin / 2
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.margin / 2
                         Repeater {
                             model: entry.buttons
+                            // The buttons read their dialog's entry: Qt 6.4's qmllint does
+                            // not follow ids into a delegate.
+                            // qmllint disable unqualified
                             delegate: Button {
                                 id: choice
                                 required property string modelData
@@ -83,7 +87,15 @@ Item {
                                 text: modelData
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontNormal
+                                font.bold: true
+                                // The keyboard focus stays with the window's back-key handler:
+                                // a focused button would take it along when its dialog goes.
+                                focusPolicy: Qt.NoFocus
+                                // The buttons of one dialog share its width equally.
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: (buttonRow.width - buttonRow.spacing
+                                                        * (entry.buttons.length - 1))
+                                                       / entry.buttons.length
                                 Layout.preferredHeight: 84
                                 background: Rectangle {
                                     radius: Theme.radius
@@ -97,11 +109,9 @@ Item {
                                     verticalAlignment: Text.AlignVCenter
                                 }
                                 // Closing destroys this button: leave its handler first.
-                                // (qmllint of Qt 6.4 does not follow ids into a delegate.)
-                                // qmllint disable unqualified
                                 onClicked: Qt.callLater(Dialogs.press, entry.dialogKey, index)
-                                // qmllint enable unqualified
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }

@@ -27,7 +27,7 @@ FormPage {
         }
         AvatarSelection {
             objectName: "avatarSelection"
-            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width
             model: page.view.avatars
         }
     }

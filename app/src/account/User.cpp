@@ -108,10 +108,6 @@ void User::setEmail(const QString& email) {
 }
 
 void User::setAvatar(quint32 position) {
-    if (_avatar == position) {
-        return;
-    }
-    _avatar = position;
     const QStringList names = AvatarProvider::instance().names();
     quint32 avatarId = 0;
     if (position < static_cast<quint64>(names.size())) {
@@ -121,6 +117,14 @@ void User::setAvatar(quint32 position) {
             avatarId = 0;
         }
     }
+    if (_avatar == position) {
+        // avatarIndex may have been set on its own since: the position's id holds again.
+        if (assignChanged(_avatarIndex, avatarId, [this] { emit avatarIndexChanged(); })) {
+            updatePlayer();
+        }
+        return;
+    }
+    _avatar = position;
     _avatarIndex = avatarId;  // directly: the position's event stands for both
     emit avatarChanged();
     updatePlayer();

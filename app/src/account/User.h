@@ -61,7 +61,9 @@ public:
     void setEmail(const QString& email);
     quint32 avatar() const { return _avatar; }
     // Also sets avatarIndex (without its event) from the avatar cache's names. A position of
-    // -1 (an id not in the cache) arrives as 4294967295 and gives the id 0.
+    // -1 (an id not in the cache) arrives as 4294967295 and gives the id 0. The same position
+    // again still brings avatarIndex back to that position's id (announced as its own change),
+    // so that the record never holds an id and a position of two different avatars.
     void setAvatar(quint32 position);
     quint32 avatarIndex() const { return _avatarIndex; }
     void setAvatarIndex(quint32 avatarId);

@@ -123,6 +123,17 @@ const AnswerReader& AnswerReader::object() const {
     return *this;
 }
 
+QJsonObject AnswerReader::jsonObject() const {
+    return object().value().toObject();
+}
+
+QJsonArray AnswerReader::jsonList() const {
+    if (!_answer.isArray()) {
+        throw AnswerFieldMissing(QStringLiteral("(list)"));
+    }
+    return _answer.toArray();
+}
+
 AnswerField AnswerReader::required(const QString& key) const {
     AnswerField field = optional(key);
     if (field.isMissing()) {

@@ -71,6 +71,10 @@ public:
     bool isObject() const { return _answer.isObject(); }
     // The answer as an object to read fields from; AnswerFieldMissing when it is none.
     const AnswerReader& object() const;
+    // The answer as JSON, for data classes that read their own entries; AnswerFieldMissing
+    // when it is no object, or no list.
+    QJsonObject jsonObject() const;
+    QJsonArray jsonList() const;
 
     // A field the handler cannot do without: AnswerFieldMissing when it is absent or null,
     // or when the answer is no object.

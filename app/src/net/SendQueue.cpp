@@ -34,6 +34,10 @@ void SendQueue::clearDuplicateAnswers(const QString& gameId, qint64 roundId) {
     });
 }
 
+void SendQueue::dropAuthorised() {
+    _requests.removeIf([](const SendRequest& r) { return r.endpoint.token; });
+}
+
 void SendQueue::checkVital() {
     if (_isOnline()) {
         return;

@@ -24,6 +24,9 @@ public:
     void flushGameStati();
     // Drops the waiting answers of that game up to and including that round.
     void clearDuplicateAnswers(const QString& gameId, qint64 roundId);
+    // Drops every waiting request that sends the access token (the service ended the session:
+    // they can only fail).
+    void dropAuthorised();
     // Offline with a vital request waiting: the connection warning.
     void checkVital();
 

@@ -3,6 +3,7 @@
 #include "net/Endpoints.h"
 
 #include <QVariantMap>
+#include <optional>
 
 namespace zanfolino {
 
@@ -11,6 +12,9 @@ namespace zanfolino {
 struct SendRequest {
     Endpoint endpoint;
     QVariantMap data;  // the fields, already signed if the operation signs
+    // The access token taken along when the request was queued; without one the token is read
+    // when the request is sent.
+    std::optional<QString> accessToken = std::nullopt;
 };
 
 }  // namespace zanfolino

@@ -174,10 +174,14 @@ QVariantMap WebserviceConnector::internalData(QVariantMap fields) const {
 }
 
 void WebserviceConnector::sendData(const QVariantMap& fields, const Endpoint& endpoint) {
+    enqueue(SendRequest{endpoint, fields});
+}
+
+void WebserviceConnector::enqueue(const SendRequest& request) {
     if (!_isOnline) {
         DialogManager::instance().alertConnection();
     }
-    _queue.push(SendRequest{endpoint, fields});
+    _queue.push(request);
     if (!_busy) {
         checkSendQueue();
     }
@@ -212,7 +216,7 @@ void WebserviceConnector::checkSendQueue() {
     http.method = endpoint.method();
     http.headers.append({QByteArrayLiteral("accept"), QByteArrayLiteral("application/json")});
     QVariantMap fields = request.data;
-    const QString token = endpoint.token ? accessToken() : QString();
+    const QString token = endpoint.token ? request.accessToken.value_or(accessToken()) : QString();
     if (!endpoint.post) {
         if (endpoint.token) {
             fields.insert(QStringLiteral("access-token"), token);
@@ -293,11 +297,15 @@ bool WebserviceConnector::handleError(const AnswerReader& error) {
     const QString message = error.optional(QStringLiteral("message")).text();
     const auto code = error.optional(QStringLiteral("code")).integer();
     switch (code.value_or(-1)) {
+        // The service ended the session: the waiting requests with its token can only fail
+        // again, each with its own alert.
         case 0:
+            _queue.dropAuthorised();
             endSession();
             dialogs.alert(QStringLiteral("Fehler"), kCommunicationError);
             break;
         case 1:
+            _queue.dropAuthorised();
             endSession();
             dialogs.alert(QStringLiteral("Fehler"), message);
             break;

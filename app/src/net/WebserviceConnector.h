@@ -109,9 +109,25 @@ public:
     Q_INVOKABLE void forceRegistration(bool answer);
 
     // Duels.
+    // An empty opponent id asks for a random opponent.
+    Q_INVOKABLE void startGame(const QString& opponentId = {});
+    Q_INVOKABLE void respondChallenge(const QString& gameId, bool accept);
+    // Nothing within 1500 ms of the previous load; empties the lists and asks for them
+    // while signed in.
     Q_INVOKABLE void loadActiveGames();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void getGameStatus(const QString& gameId);
+    Q_INVOKABLE void dismissGame(const QString& gameId);
+    Q_INVOKABLE void surrenderGame(const QString& gameId);
+    Q_INVOKABLE void getRandomCategories();
+    // Starts the active round of that duel (the active one); an empty category lets the
+    // service choose.
+    Q_INVOKABLE void startRound(const QString& gameId, const QString& categoryId = {});
+    Q_INVOKABLE void getRoundStatus(const QString& gameId, quint32 roundId);
+    // The round's answers in question order; drops the answers of that game for this round
+    // and earlier ones that still wait to be sent.
+    Q_INVOKABLE void sendAnswers(const QString& gameId, quint32 roundId,
+                                 const QList<qint32>& answers);
 
     // Friends.
     Q_INVOKABLE void getFriends();
@@ -127,8 +143,12 @@ signals:
     void registrationChosen();
     // loadActiveGames passed its guard and is about to ask for the duel lists.
     void activeGamesLoading();
+    // sendAnswers queued a round's answers while offline: they wait in the queue.
+    void roundAnswersWaiting();
 
 private:
+    // Queues a request and sends it when nothing is in flight.
+    void enqueue(const SendRequest& request);
     void onAnswer(const QByteArray& body);
     void onError(const QByteArray& body);
     // The error table; false when the next request has been started already.

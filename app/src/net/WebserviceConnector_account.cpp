@@ -24,7 +24,9 @@ void WebserviceConnector::registerUser(const QVariantMap& fields) {
 }
 
 void WebserviceConnector::logoutUser() {
-    send(ENDPOINT_LOGOUT);
+    // The record forgets the token right after this; the request takes it along, so that the
+    // service ends this session also when the logout waits behind another request.
+    enqueue(SendRequest{ENDPOINT_LOGOUT, {}, accessToken()});
 }
 
 void WebserviceConnector::changePassword(const QString& newPassword) {

@@ -40,6 +40,7 @@ public:
     void dismiss(int id) override;
     void dismissAll() override;
     void toast(const QString& text) override;
+    bool backKey() override;
 
     ListModelBase* dialogs() { return &_model; }
     const QList<OpenDialog>& open() const { return _model.rows(); }

@@ -4,6 +4,7 @@
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
 #include "core/ZanfolinoTransitionFactory.h"
+#include "duel/CheatBuster.h"
 #include "duel/DuelAnswers.h"
 #include "duel/DuelManager.h"
 #include "media/AvatarProvider.h"
@@ -23,17 +24,29 @@
 namespace zanfolino {
 
 namespace {
+// Seconds a busy period may last when the settings give no usable time-out.
+constexpr int kDefaultRequestTimeout = 20;
+
+// Lenient: the app cannot start without the image list that follows, so what the answer
+// lacks, or gives in a form of no use, keeps its default.
 ServiceSettings readSettings(const AnswerReader& answer) {
-    const AnswerReader settings = answer.required(QStringLiteral("settings")).object();
+    const AnswerReader settings(answer.optional(QStringLiteral("settings")).value());
+    const auto integer = [&settings](const char* key) -> std::optional<int> {
+        const AnswerField field = settings.optional(QString::fromLatin1(key));
+        return field.isMissing() ? std::nullopt : std::optional(field.leadingInteger());
+    };
     ServiceSettings read;
-    read.questionTime = settings.required(QStringLiteral("question_time")).leadingInteger();
-    read.rounds = settings.required(QStringLiteral("rounds")).leadingInteger();
-    read.sponsorsPerSite = settings.required(QStringLiteral("sponsors_site")).leadingInteger();
-    read.appLink = settings.required(QStringLiteral("app_link")).text();
-    const AnswerField timeout = settings.optional(QStringLiteral("request_timeout"));
-    if (!timeout.isEmpty()) {
-        read.requestTimeout = timeout.leadingInteger();
+    read.questionTime = integer("question_time");
+    read.rounds = integer("rounds");
+    read.sponsorsPerSite = integer("sponsors_site");
+    const AnswerField link = settings.optional(QStringLiteral("app_link"));
+    if (link.value().isString()) {
+        read.appLink = link.text();
     }
+    // Missing, empty, not a number or below one second: a time-out of 0 would end every
+    // busy period at once.
+    const int timeout = integer("request_timeout").value_or(0);
+    read.requestTimeout = timeout >= 1 ? timeout : kDefaultRequestTimeout;
     return read;
 }
 }  // namespace
@@ -67,7 +80,8 @@ AppStartup::AppStartup() {
 
 void AppStartup::initSubsystems() {
     // Order matters: the caches create their folders before the settings answer can hand them
-    // their lists, and the tracker comes last.
+    // their lists, the answer journal is read before any round can open, and the tracker comes
+    // last.
     SponsorProvider::instance().init();
     AvatarProvider::instance().init();
     BannerProvider::instance().init();
@@ -75,16 +89,25 @@ void AppStartup::initSubsystems() {
     CorporateProvider::instance().init();
     SoundManager::instance().init();
     WebserviceConnector::instance().init();
+    CheatBuster::instance().init();
     PiwikTracker::getInstance().init();
 }
 
 void AppStartup::applySettings(const ServiceSettings& settings) {
     auto& duels = DuelManager::instance();
     auto& configuration = Configuration::instance();
-    duels.setRoundTime(settings.questionTime);
-    duels.setMaxRounds(settings.rounds);
-    configuration.setSponsorsPerSite(settings.sponsorsPerSite);
-    configuration.setDownload(settings.appLink);
+    if (settings.questionTime) {
+        duels.setRoundTime(static_cast<quint32>(*settings.questionTime));
+    }
+    if (settings.rounds) {
+        duels.setMaxRounds(static_cast<quint32>(*settings.rounds));
+    }
+    if (settings.sponsorsPerSite) {
+        configuration.setSponsorsPerSite(*settings.sponsorsPerSite);
+    }
+    if (settings.appLink) {
+        configuration.setDownload(*settings.appLink);
+    }
     configuration.setRequestTimeout(settings.requestTimeout);
     WebserviceConnector::instance().fetchImages();
 }

@@ -2,16 +2,17 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace zanfolino {
 
-// The settings answer of the service.
+// The settings answer of the service. What it lacks keeps its current value.
 struct ServiceSettings {
-    int questionTime = 0;     // seconds allowed per question
-    int rounds = 0;           // rounds per duel
-    int sponsorsPerSite = 0;  // sponsor logos per page of the sponsor screen
-    QString appLink;          // the app's download link, used in invitations
-    int requestTimeout = 20;  // seconds a busy period may last
+    std::optional<int> questionTime;     // seconds allowed per question
+    std::optional<int> rounds;           // rounds per duel
+    std::optional<int> sponsorsPerSite;  // sponsor logos per page of the sponsor screen
+    std::optional<QString> appLink;      // the app's download link, used in invitations
+    int requestTimeout = 20;             // seconds a busy period may last
 };
 
 // The app's start-up wiring, made once before anything is sent (Main::preinitialize; tests
@@ -27,9 +28,10 @@ public:
     AppStartup();
 
     // Starts the subsystems, in order: the picture caches, the sounds, the connector (which
-    // asks for the settings), the analytics tracker.
+    // asks for the settings), the answer journal, the analytics tracker.
     static void initSubsystems();
-    // Applies the service's settings, then asks for the picture lists.
+    // Applies the service's settings, then asks for the picture lists (also when the answer
+    // held none: the app cannot leave the launch screen without them).
     static void applySettings(const ServiceSettings& settings);
 };
 

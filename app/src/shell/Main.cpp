@@ -49,6 +49,10 @@ void Main::onStage() {
 }
 
 void Main::backKey() {
+    // An open dialog takes the key first: it closes without an answer, the screen stays.
+    if (DialogManager::instance().backKey()) {
+        return;
+    }
     auto* navigator = ViewHandler::instance().navigator();
     const QString active = navigator->activeViewName();
     if (active == QLatin1String("QuestionView")) {

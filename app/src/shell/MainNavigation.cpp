@@ -4,6 +4,7 @@
 #include "account/User.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
+#include "duel/DuelManager.h"
 #include "media/SoundManager.h"
 #include "platform/SingleInstance.h"
 #include "shell/Main.h"
@@ -43,11 +44,8 @@ void MainNavigation::refresh() {
 }
 
 void MainNavigation::surrender() {
-    DialogManager::instance().askDialog(SURRENDER_QUESTION, [this](bool yes) {
-        if (yes) {
-            emit surrenderConfirmed();
-        }
-    });
+    DialogManager::instance().askDialog(
+        SURRENDER_QUESTION, [](bool yes) { DuelManager::instance().surrenderActiveDuel(yes); });
 }
 
 void MainNavigation::info() {

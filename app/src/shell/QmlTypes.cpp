@@ -30,6 +30,9 @@ void registerQmlTypes(QmlDialogs* dialogs) {
     ViewHandler::instance();
     WebserviceConnector::instance();
     User::instance();
+    DuelManager::instance();
+    ChallengeManager::instance();
+    CategoryManager::instance();
     Main::instance();
     MainNavigation::instance();
     FacebookManager::instance();

@@ -26,6 +26,14 @@
 #include "core/ViewHandler.h"
 #include "core/ViewNavigator.h"
 #include "core/ZanfolinoTransitionFactory.h"
+#include "duel/Category.h"
+#include "duel/CategoryManager.h"
+#include "duel/ChallengeManager.h"
+#include "duel/Duel.h"
+#include "duel/DuelList.h"
+#include "duel/DuelManager.h"
+#include "duel/DuelRound.h"
+#include "duel/Question.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
@@ -108,6 +116,39 @@ struct UserSingleton {
     QML_SINGLETON
 public:
     static zanfolino::User* create(QQmlEngine*, QJSEngine*) { return cppOwned(&User::instance()); }
+};
+
+struct DuelManagerSingleton {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::DuelManager)
+    QML_NAMED_ELEMENT(DuelManager)
+    QML_SINGLETON
+public:
+    static zanfolino::DuelManager* create(QQmlEngine*, QJSEngine*) {
+        return cppOwned(&DuelManager::instance());
+    }
+};
+
+struct ChallengeManagerSingleton {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::ChallengeManager)
+    QML_NAMED_ELEMENT(ChallengeManager)
+    QML_SINGLETON
+public:
+    static zanfolino::ChallengeManager* create(QQmlEngine*, QJSEngine*) {
+        return cppOwned(&ChallengeManager::instance());
+    }
+};
+
+struct CategoryManagerSingleton {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::CategoryManager)
+    QML_NAMED_ELEMENT(CategoryManager)
+    QML_SINGLETON
+public:
+    static zanfolino::CategoryManager* create(QQmlEngine*, QJSEngine*) {
+        return cppOwned(&CategoryManager::instance());
+    }
 };
 
 struct MainSingleton {
@@ -277,6 +318,41 @@ struct PlayerType {
     QML_FOREIGN(zanfolino::Player)
     QML_NAMED_ELEMENT(Player)
     QML_UNCREATABLE("made by the record and the lists")
+};
+
+struct DuelType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::Duel)
+    QML_NAMED_ELEMENT(Duel)
+    QML_UNCREATABLE("made from the service's answers")
+};
+
+struct DuelRoundType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::DuelRound)
+    QML_NAMED_ELEMENT(DuelRound)
+    QML_UNCREATABLE("made from the service's answers")
+};
+
+struct QuestionType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::Question)
+    QML_NAMED_ELEMENT(Question)
+    QML_UNCREATABLE("made from the service's answers")
+};
+
+struct CategoryType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::Category)
+    QML_NAMED_ELEMENT(Category)
+    QML_UNCREATABLE("made from the service's answers")
+};
+
+struct DuelListType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::DuelList)
+    QML_NAMED_ELEMENT(DuelList)
+    QML_UNCREATABLE("made from the service's answers")
 };
 
 struct FormViewType {

@@ -5,9 +5,9 @@
 #include <random>
 #include <sstream>
 
-#include "signature.h"
+#include "accounts/validation.h"
+#include "api/signature.h"
 #include "test_service.h"
-#include "validation.h"
 
 namespace zanfolino::server::testing {
 namespace {
@@ -307,6 +307,19 @@ TEST_F(RobustnessTest, AThousandMutatedRequestsNeverBreakTheService) {
         {"POST", "friends/set/friend", {{"player_id", greteId}}, true, true},
         {"POST", "friends/set/unfriend", {{"player_id", greteId}}, true, true},
         {"GET", "friends/get/friends", {}, true, false},
+        {"GET", "players/get/search", {{"username", "Gre"}}, true, false},
+        {"GET", "learnings/get/status", {}, true, false},
+        {"GET", "learnings/do/start", {}, true, false},
+        {"POST", "learnings/do/continue", {{"learngame_id", "1"}}, true, true},
+        {"POST",
+         "learnings/do/answer",
+         {{"learnround_id", "1"},
+          {"question1_answer", "1"},
+          {"question2_answer", "-1"},
+          {"question3_answer", "4"}},
+         true,
+         true},
+        {"POST", "learnings/do/end", {{"learngame_id", "1"}}, true, true},
         {"GET", "games/get/activegames", {}, true, false},
         {"GET", "apps/get/settings", {{"app_id", "2"}}, false, false},
         {"GET", "photos/get/list", {{"app_id", "2"}}, false, false},

@@ -20,7 +20,8 @@ struct PipelineFixture {
     PipelineFixture() {
         AppStartup::instance();
         auto* navigator = ViewHandler::instance().navigator();
-        TestPlatform::standIns({"StartView", "HighscoreView", "RegistrationAvatarView"});
+        TestPlatform::standIns(
+            {"StartView", "HighscoreView", "RegistrationAvatarView", "GameSummaryView"});
         navigator->pushView(QStringLiteral("StartView"));
         navigator->pushView(QStringLiteral("HighscoreView"));
         connector.setIsOnline(true);

@@ -117,6 +117,10 @@ private slots:
         QVERIFY(missingField([&] { list.required("a"); }));
         QVERIFY(list.optional("a").isMissing());
         QVERIFY(!missingField([&] { answer("{}").object(); }));
+        QCOMPARE(list.jsonList().size(), 1);
+        QVERIFY(missingField([&] { list.jsonObject(); }));
+        QVERIFY(missingField([&] { answer("{}").jsonList(); }));
+        QCOMPARE(answer("{'a':1}").jsonObject().value("a").toInt(), 1);
     }
 
     void recordsAreTheObjectsOfAList() {

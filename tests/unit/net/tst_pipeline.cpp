@@ -199,6 +199,7 @@ private slots:
         PipelineFixture f;
         f.connector.getGameStatus("1");
         f.connector.getGameStatus("2");
+        f.connector.checkUsername("frei");  // sends no token
         QVERIFY(asStatus ? f.http().answer(body) : f.http().fail(body, 400));
 
         QCOMPARE(User::instance().loginStatus() == User::LOGGEDOUT, signedOut);
@@ -210,7 +211,11 @@ private slots:
             QVERIFY(f.dialogs().topAlert() == nullptr);
         }
         QCOMPARE(f.navigator().length(), stack);
-        QCOMPARE(f.http().sent().size(), 2);  // the next request went out
+        // The next request went out; once the session has ended, the next that sends no token.
+        QCOMPARE(f.http().sent().size(), 2);
+        QCOMPARE(f.http().last().path(), signedOut
+                                             ? QStringLiteral("/apiv2/players/do/checkusername")
+                                             : QStringLiteral("/apiv2/games/get/status"));
     }
 
     void code47AsksAboutRegistration() {
@@ -240,15 +245,20 @@ private slots:
     }
 
     void anAnswerLackingANeededFieldEndsByTheTimeOut_data() {
+        QTest::addColumn<bool>("settings");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("not json") << QByteArray("{nope");
-        QTest::newRow("no settings") << json("{'other':1}");
-        QTest::newRow("no rounds") << json("{'settings':{'question_time':'20','sponsors_site':4}}");
+        QTest::newRow("settings, not json") << true << QByteArray("{nope");
+        QTest::newRow("password change without its token") << false << json("{'other':1}");
     }
     void anAnswerLackingANeededFieldEndsByTheTimeOut() {
+        QFETCH(bool, settings);
         QFETCH(QByteArray, body);
         PipelineFixture f;
-        f.connector.fetchSettings();
+        if (settings) {
+            f.connector.fetchSettings();
+        } else {
+            f.connector.changePassword("neu");
+        }
         f.connector.getGameStatus("2");
         QVERIFY(f.http().answer(body));
         QCOMPARE(f.http().sent().size(), 1);
@@ -310,7 +320,7 @@ private slots:
         QVERIFY(
             p.http.answer(json("{'settings':{'question_time':'25','rounds':'6',"
                                "'sponsors_site':4,'app_link':'x'}}")));
-        QCOMPARE(DuelManager::instance().roundTime(), 25);
+        QCOMPARE(DuelManager::instance().roundTime(), 25u);
         QCOMPARE(p.http.last().path(), QStringLiteral("/quiz app/apiv2/photos/get/list"));
     }
 

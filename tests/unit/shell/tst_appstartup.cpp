@@ -69,6 +69,27 @@ private slots:
                    "{'settings':{'question_time':'abc','rounds':'6','sponsors_site':4,'app_link':'"
                    "https://z.test/app','request_timeout':''}}")
             << 0 << 6 << 20;
+        // A time-out below one second would end every busy period at once.
+        QTest::newRow("time-out not a number")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':'bald'}}")
+            << 15 << 5 << 20;
+        QTest::newRow("time-out 0")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':'0'}}")
+            << 15 << 5 << 20;
+        QTest::newRow("negative time-out")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':-3}}")
+            << 15 << 5 << 20;
+        QTest::newRow("time-out 1")
+            << json(
+                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
+                   "https://z.test/app','request_timeout':1}}")
+            << 15 << 5 << 1;
     }
     void settingsAnswerIsAppliedThenThePicturesAreRequested() {
         QFETCH(QByteArray, body);
@@ -81,8 +102,8 @@ private slots:
         f.connector.fetchSettings();
         QCOMPARE(f.http().last().field("app_id"), QStringLiteral("2"));
         QVERIFY(f.http().answer(body));
-        QCOMPARE(DuelManager::instance().roundTime(), roundTime);
-        QCOMPARE(DuelManager::instance().maxRounds(), rounds);
+        QCOMPARE(DuelManager::instance().roundTime(), quint32(roundTime));
+        QCOMPARE(DuelManager::instance().maxRounds(), quint32(rounds));
         QCOMPARE(Configuration::instance().sponsorsPerSite(), 4);
         QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
         QCOMPARE(Configuration::instance().requestTimeout(), timeout);
@@ -108,6 +129,34 @@ private slots:
         c.clearWaiter();  // one too many changes nothing
         QCOMPARE(c.waiterCount(), 0u);
         QCOMPARE(navigator->length(), 1);
+    }
+
+    // The app cannot leave the launch screen without the image list: a settings answer that
+    // lacks fields keeps the defaults for them and still asks for the pictures.
+    void aSettingsAnswerLackingFieldsGoesOnWithDefaults_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("rounds");
+        QTest::newRow("no settings") << json("{'other':1}") << 0;
+        QTest::newRow("a list") << json("[1,2]") << 0;
+        QTest::newRow("settings not an object") << json("{'settings':'x'}") << 0;
+        QTest::newRow("only rounds") << json("{'settings':{'rounds':'6'}}") << 6;
+        QTest::newRow("link not a text") << json("{'settings':{'rounds':6,'app_link':7}}") << 6;
+    }
+    void aSettingsAnswerLackingFieldsGoesOnWithDefaults() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, rounds);
+        Startup f;
+        f.connector.setIsOnline(true);
+        auto& configuration = Configuration::instance();
+        const QString statusPage = configuration.download();
+        f.connector.fetchSettings();
+        QVERIFY(f.http().answer(body));
+        QCOMPARE(DuelManager::instance().roundTime(), 0u);
+        QCOMPARE(DuelManager::instance().maxRounds(), quint32(rounds));
+        QCOMPARE(configuration.sponsorsPerSite(), 0);
+        QCOMPARE(configuration.download(), statusPage);
+        QCOMPARE(configuration.requestTimeout(), 20);
+        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
     }
 };
 

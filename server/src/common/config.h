@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zanfolino::server {
+
+struct GameSettings {
+    int questionTime = 20;  // seconds per question
+    int rounds = 6;
+    int sponsorsPerPage = 4;
+    int requestTimeout = 20;  // seconds
+    std::string appLink;      // empty: base URL + "site/store?id=2"
+    // Added to a round's 3 × questionTime before its answers count as late.
+    int answerGraceS = 30;
+    // A running duel whose active player has not moved for this long is lost by him.
+    int moveTimeoutDays = 7;
+    // A challenge or a search for a random opponent unanswered for this long vanishes.
+    int challengeExpiryDays = 7;
+};
+
+struct ServerConfig {
+    std::string listen = "127.0.0.1";
+    std::uint16_t port = 8443;
+    std::filesystem::path certFile;
+    std::filesystem::path keyFile;
+    std::string appSecret;
+    std::filesystem::path database = "zanfolino-server.db";
+    std::string baseUrl = "https://localhost:8443/";
+    std::filesystem::path contentDir;   // empty: the shipped content
+    std::filesystem::path picturesDir;  // empty: <content>/pictures
+    std::filesystem::path outboxDir;    // empty: "outbox" next to the database
+    bool fresh = false;
+    bool facebookDevTokens = false;
+    bool logRequests = false;
+    int networkThreads = 0;            // 0: one per core, at most 8
+    int workerThreads = 0;             // 0: one per core, at least 2
+    int hashingThreads = 0;            // 0: two (one on a single core)
+    unsigned long long argon2Ops = 0;  // 0: libsodium's interactive limits
+    std::size_t argon2MemKiB = 0;
+    int sessionDays = 90;
+    GameSettings game;
+
+    bool useTls() const { return !certFile.empty(); }
+    // The path part of the base URL ("/" or "/zanfolino/"), which requests must start with.
+    std::string basePath() const;
+};
+
+// Reads flags and, with --config FILE, a file of key=value lines (# comments; the keys are the
+// flag names without "--", "_" and "-" alike). Flags override the file. Throws
+// std::invalid_argument with a message for the user on any unknown or malformed setting.
+ServerConfig parseConfig(const std::vector<std::string>& args);
+
+// The help text listing every flag.
+std::string usage();
+
+// Reads the application secret from a file holding a line "app_secret=...".
+std::string readSecretFile(const std::filesystem::path& file);
+
+}  // namespace zanfolino::server
