@@ -134,6 +134,10 @@ private slots:
 
         setAvatarNames(20);
         AppStartup::instance();
+        // The screens the account's answers lead to, as plain ones: this test is about the
+        // service's answers, not the screens.
+        TestPlatform::standIns({"StartView", "RegistrationAvatarView", "RegistrationUserView",
+                                "RegistrationPasswordView"});
         connector().setIsOnline(true);
         navigator().pushView("StartView");
     }

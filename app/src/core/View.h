@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -43,6 +44,7 @@ private:
     QString _viewName;
     QVariant _data;
     QList<QMetaObject::Connection> _listening;
+    QPointer<QObject> _page;  // the QML page that shows it, while there is one
 };
 
 }  // namespace zanfolino

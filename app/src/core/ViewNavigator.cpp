@@ -100,14 +100,32 @@ void ViewNavigator::replaceView(const QString& name, const QVariant& data,
     });
 }
 
+void ViewNavigator::pageShows(QObject* page, View* view) {
+    if (page == nullptr || view == nullptr) {
+        return;
+    }
+    view->_page = page;
+    connect(page, &QObject::destroyed, view, [this, view] {
+        if (_leaving.contains(view)) {
+            release(view);
+        }
+    });
+}
+
 void ViewNavigator::transitionEnded() {
-    const auto leaving = std::exchange(_leaving, {});
+    const auto leaving = _leaving;
     for (const auto& view : leaving) {
-        if (view) {
-            // Later still: the host drops the page that showed it in this same event.
-            view->deleteLater();
+        if (view && !view->_page) {
+            release(view);
         }
     }
+}
+
+void ViewNavigator::release(View* view) {
+    _leaving.removeAll(view);
+    _leaving.removeAll(nullptr);
+    // Later, not now: whoever reported it may still be handling the screen in this event.
+    view->deleteLater();
 }
 
 void ViewNavigator::apply(std::function<void()> change) {

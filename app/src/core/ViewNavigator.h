@@ -18,8 +18,10 @@ namespace zanfolino {
 // builds it is logged and the screen stays as it is.
 //
 // A screen dropped from the top is deactivated at once and hears no more of what it listens
-// to (View::listen), but its object stays until the QML host reports that the page transition has
-// ended, so that the page sliding out keeps its bindings.
+// to (View::listen), but its object stays while its page does: the QML host tells which page
+// shows a screen, and a dropped screen goes once its page has gone, so that the page sliding
+// out keeps its bindings to the end. A screen no page shows goes when the host reports that
+// no page transition is running.
 //
 // A change requested while another is being carried out (a screen that navigates from its
 // lifecycle handlers) is carried out right after it, in order. A lifecycle handler that throws
@@ -79,8 +81,9 @@ public:
     Q_INVOKABLE void replaceView(const QString& name, const QVariant& data = {},
                                  const QString& transition = {});
 
-    // The QML host's report that no page transition is running any more: the screens dropped
-    // before it go.
+    // The QML host's reports: this page shows that screen; no page transition is running any
+    // more (the dropped screens without a page go).
+    Q_INVOKABLE void pageShows(QObject* page, zanfolino::View* view);
     Q_INVOKABLE void transitionEnded();
 
     View* activeView() const { return _active; }
@@ -107,6 +110,7 @@ private:
     void apply(std::function<void()> change);
     void show(const QString& action, const QString& transition);
     void dropActive();
+    void release(View* view);
 
     QHash<QString, Factory> _factories;
     QList<Entry> _stack;

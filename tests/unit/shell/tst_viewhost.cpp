@@ -1,5 +1,5 @@
-// The QML host of the screens: while a page slides out, the screen it shows stays alive and
-// its bindings hold; when the slide is over the host says so and the screen goes. The
+// The QML host of the screens: while a page slides out, the screen it shows stays alive, so
+// its bindings hold; the page goes first and then its screen, without a QML warning. The
 // animations run on a clock of the test's own.
 #include "TestPlatform.h"
 #include "core/ViewHandler.h"
@@ -41,6 +41,14 @@ class PlainView : public View {
     Q_OBJECT
 };
 
+QStringList messages;
+
+void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        messages.append(message);
+    }
+}
+
 }  // namespace
 
 class ViewHostTest : public QObject {
@@ -56,10 +64,13 @@ private slots:
         platform.platform().dialogs = &dialogs;
         registerQmlTypes(&dialogs);
         auto* navigator = ViewHandler::instance().navigator();
-        // Screens with plain pages: the launch screen and one for the page of any screen.
+        // Screens with plain pages (no pictures, whose textures would outlive a window that
+        // renders no more frames): the launch screen and the page for any screen.
         navigator->registerView<SplashView>();
         navigator->registerView("BlankView", [] { return new PlainView(); });
         navigator->pushView("SplashView");
+        messages.clear();
+        const auto previous = qInstallMessageHandler(collect);
 
         QQmlEngine engine;
         setUpEngine(engine);
@@ -89,18 +100,29 @@ private slots:
         QCOMPARE(first->property("view").value<QObject*>(), leaving.data());
         QCOMPARE(navigator->leavingCount(), 1);
 
+        QStringList gone;
+        connect(first.data(), &QObject::destroyed, [&gone] { gone << "page"; });
+        connect(leaving.data(), &QObject::destroyed, [&gone] { gone << "screen"; });
         clock.step(300, window);
         QVERIFY(!stack->property("busy").toBool());
-        QCOMPARE(navigator->leavingCount(), 0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int round = 0; round < 3; ++round) {  // the page goes, and then its screen
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         QVERIFY(leaving.isNull());
+        QCOMPARE(gone, (QStringList{"page", "screen"}));
+        QCOMPARE(navigator->leavingCount(), 0);
 
-        // An instant change lets the dropped screen go at once.
+        // An instant change lets the dropped screen go with its page, in this same event.
         QPointer<View> second = navigator->activeView();
         navigator->replaceView("SplashView", {}, "nothingHappens");
-        QCOMPARE(navigator->leavingCount(), 0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         QVERIFY(second.isNull());
+        QCOMPARE(navigator->leavingCount(), 0);
+        host.reset();  // before its window
+        qInstallMessageHandler(previous);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         clock.uninstall();
     }
 };
