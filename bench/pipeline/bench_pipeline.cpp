@@ -5,11 +5,11 @@
 #include "net/WebserviceConnector.h"
 #include "shell/AppStartup.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <benchmark/benchmark.h>
 
 using namespace zanfolino;
 using namespace zanfolino::test;
@@ -25,7 +25,8 @@ QByteArray friendsAnswer() {
                                    {"score", 1234 * i},
                                    {"rank", i + 1}});
     }
-    QByteArray body = QJsonDocument(QJsonObject{{"friends", friends}}).toJson(QJsonDocument::Compact);
+    QByteArray body =
+        QJsonDocument(QJsonObject{{"friends", friends}}).toJson(QJsonDocument::Compact);
     return body;
 }
 

@@ -7,8 +7,8 @@
 #include "duel/DuelRoad.h"
 #include "duel/GamesTableCodec.h"
 #include "net/NetworkManager.h"
-#include "shell/AppStartup.h"
 #include "platform/LocalFileStore.h"
+#include "shell/AppStartup.h"
 #include "shell/DialogManager.h"
 #include "shell/ZanfolinoTransitionFactory.h"
 
