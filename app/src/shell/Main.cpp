@@ -4,6 +4,7 @@
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
+#include "duel/GameSummaryView.h"
 #include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
@@ -58,7 +59,7 @@ void Main::backKey() {
     if (active == QLatin1String("QuestionView")) {
         return;
     }
-    if (active == QLatin1String("GameSummaryView")) {
+    if (navigator->isActive<GameSummaryView>()) {
         WebserviceConnector::instance().loadActiveGames();
     }
     if (navigator->length() > 1) {
@@ -74,11 +75,11 @@ void Main::invoked() {
 }
 
 void Main::reloadScreenData() {
-    const QString active = ViewHandler::instance().navigator()->activeViewName();
+    const auto* navigator = ViewHandler::instance().navigator();
     auto& connector = WebserviceConnector::instance();
-    if (active == ViewNavigator::nameOf<StartView>()) {
+    if (navigator->isActive<StartView>()) {
         connector.loadActiveGames();
-    } else if (active == QLatin1String("GameSummaryView")) {
+    } else if (navigator->isActive<GameSummaryView>()) {
         const QString gameId = DuelManager::instance().activeGameId();
         if (!gameId.isEmpty()) {
             connector.getGameStatus(gameId);

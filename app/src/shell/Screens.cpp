@@ -7,6 +7,8 @@
 #include "account/RestoreView.h"
 #include "account/SettingsView.h"
 #include "core/ViewNavigator.h"
+#include "duel/CategorySelectionView.h"
+#include "duel/GameSummaryView.h"
 #include "media/SponsorsView.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
@@ -23,6 +25,8 @@ void registerScreens(ViewNavigator& navigator) {
     navigator.registerView<RegistrationUserView>();
     navigator.registerView<RegistrationPasswordView>();
     navigator.registerView<SettingsView>();
+    navigator.registerView<CategorySelectionView>();
+    navigator.registerView<GameSummaryView>();
 }
 
 }  // namespace zanfolino
