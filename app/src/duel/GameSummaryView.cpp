@@ -9,6 +9,8 @@
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
+#include <algorithm>
+
 namespace zanfolino {
 
 namespace {
@@ -136,7 +138,16 @@ void GameSummaryView::updateCanAddFriend() {
 
 void GameSummaryView::updatePoints() {
     const int own = _duel != nullptr ? static_cast<int>(_duel->playerPoints()) : 0;
-    const int other = _duel != nullptr ? static_cast<int>(_duel->opponentPoints()) : 0;
+    int other = _duel != nullptr ? static_cast<int>(_duel->opponentPoints()) : 0;
+    if (_duel != nullptr) {
+        // A result the round overview hides does not show in the sum either. The duel counts
+        // a round's points when the round carries the answers.
+        for (const DuelRound* round : _duel->rounds()) {
+            if (!round->givenAnswersPlayer().isEmpty() && RoundOverview::hidesOpponent(*round)) {
+                other -= std::max(0, round->opponentPoints());
+            }
+        }
+    }
     if (own != _playerPoints || other != _opponentPoints) {
         _playerPoints = own;
         _opponentPoints = other;

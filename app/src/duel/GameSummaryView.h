@@ -22,7 +22,8 @@ class GameSummaryView : public zanfolino::View {
     Q_PROPERTY(zanfolino::Duel* duel READ duel NOTIFY duelChanged)
     // The signed-in player.
     Q_PROPERTY(zanfolino::Player* player READ player CONSTANT)
-    // The duel's points, the player's and the opponent's.
+    // The duel's points, the player's and the opponent's; a round result that is hidden from
+    // the player is left out.
     Q_PROPERTY(int playerPoints READ playerPoints NOTIFY pointsChanged)
     Q_PROPERTY(int opponentPoints READ opponentPoints NOTIFY pointsChanged)
     // Six RoundOverview, in round order.

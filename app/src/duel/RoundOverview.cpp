@@ -41,8 +41,7 @@ void RoundOverview::setRound(DuelRound* round) {
     _oppStatus.setActive(opponent != nullptr && round->activePlayerID() == opponent->id());
     _playerStatus.setPoints(round->points());
     _playerStatus.setActive(round->activePlayerID() == User::instance().id());
-    // The opponent's result waits until the player has played the round too.
-    const bool hidden = _playerStatus.active() && round->opponentPoints() != -1;
+    const bool hidden = hidesOpponent(*round);
     if (hidden) {
         _oppStatus.hidePoints();
     }
@@ -51,9 +50,23 @@ void RoundOverview::setRound(DuelRound* round) {
             indicator->setState(PointIndicator::BLANK);
         }
     }
-    mark(_playerMarks.rows(), round->givenAnswersPlayer(), false);
-    mark(_opponentMarks.rows(), round->givenAnswersOpponent(), hidden);
-    showMarks(!round->givenAnswersPlayer().isEmpty(), !round->givenAnswersOpponent().isEmpty());
+    // A side that has not played the round has no marks to show, whatever the service
+    // lists for it.
+    const bool playerPlayed = !round->givenAnswersPlayer().isEmpty() && round->points() != -1;
+    const bool opponentPlayed =
+        !round->givenAnswersOpponent().isEmpty() && round->opponentPoints() != -1;
+    if (playerPlayed) {
+        mark(_playerMarks.rows(), round->givenAnswersPlayer(), false);
+    }
+    if (opponentPlayed) {
+        mark(_opponentMarks.rows(), round->givenAnswersOpponent(), hidden);
+    }
+    showMarks(playerPlayed, opponentPlayed);
+}
+
+bool RoundOverview::hidesOpponent(const DuelRound& round) {
+    // The opponent's result waits until the player has played the round too.
+    return round.activePlayerID() == User::instance().id() && round.opponentPoints() != -1;
 }
 
 void RoundOverview::showMarks(bool player, bool opponent) {

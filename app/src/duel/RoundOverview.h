@@ -36,6 +36,7 @@ public:
     QString title() const { return _title; }
     DuelRound* round() const { return _round; }
     // Shows the round, none shows nothing more; the active duel says who the opponent is.
+    // The opponent's result stays hidden while it is the player's turn in the round.
     void setRound(DuelRound* round);
     StatusIndicator* playerStatus() { return &_playerStatus; }
     StatusIndicator* oppStatus() { return &_oppStatus; }
@@ -45,6 +46,9 @@ public:
     PointIndicator* opponentMark(int i) const { return _opponentMarks.at(i); }
     bool playerPointsShown() const { return _playerPointsShown; }
     bool opPointsShown() const { return _opPointsShown; }
+
+    // The opponent's result in this round is hidden from the player.
+    static bool hidesOpponent(const DuelRound& round);
 
     // Acts only in the player's turn: the connection alert while offline, else the round's
     // questions (with a category) or the random categories to choose from.
