@@ -18,8 +18,24 @@ Item {
     implicitHeight: 124
     state: row.challenge ? "challenge" : "duel"
     states: [
-        State { name: "duel" },
-        State { name: "challenge" }
+        State {
+            name: "duel"
+            PropertyChanges {
+                target: mark
+                width: 32
+                height: 48
+                source: "qrc:/Zanfolino/assets/images/chevron.png"
+            }
+        },
+        State {
+            name: "challenge"
+            PropertyChanges {
+                target: mark
+                width: 44
+                height: 44
+                source: "qrc:/Zanfolino/assets/images/status_wait.png"
+            }
+        }
     ]
 
     Rectangle {
@@ -52,7 +68,7 @@ Item {
     Column {
         anchors.left: avatarFrame.right
         anchors.leftMargin: 20
-        anchors.right: chevron.visible ? chevron.left : parent.right
+        anchors.right: mark.left
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
@@ -60,6 +76,9 @@ Item {
             objectName: "name"
             width: parent.width
             text: row.duel && row.duel.opponent ? row.duel.opponent.name : ""
+            // A long name gets smaller before it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 18
             elide: Text.ElideRight
             color: Theme.text
             font.family: Theme.fontFamily
@@ -98,13 +117,13 @@ Item {
             }
         }
     }
+    // A duel opens; a challenge waits for its opponent.
     Image {
-        id: chevron
+        id: mark
+        objectName: "mark"
         anchors.right: parent.right
         anchors.rightMargin: 20
         anchors.verticalCenter: parent.verticalCenter
-        visible: row.state === "duel"
-        source: "qrc:/Zanfolino/assets/images/chevron.png"
     }
     MouseArea {
         anchors.fill: parent

@@ -10,7 +10,7 @@ Item {
     property RoundOverviewModel model
     readonly property bool playable: overview.model !== null && overview.model.playerStatus.active
     implicitWidth: 584
-    implicitHeight: 112
+    implicitHeight: 96
 
     Rectangle {
         anchors.fill: parent
@@ -25,6 +25,8 @@ Item {
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
+        width: 64
+        height: 64
         model: overview.model ? overview.model.playerStatus : null
     }
     StatusIndicator {
@@ -33,6 +35,8 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
+        width: 64
+        height: 64
         model: overview.model ? overview.model.oppStatus : null
     }
     Item {
@@ -46,7 +50,7 @@ Item {
         Text {
             objectName: "title"
             anchors.top: parent.top
-            anchors.topMargin: 18
+            anchors.topMargin: 14
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
@@ -60,7 +64,7 @@ Item {
             objectName: "playerPoints"
             anchors.left: parent.left
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 24
+            anchors.bottomMargin: 20
             spacing: 8
             visible: overview.model !== null && overview.model.playerPointsShown
             Repeater {
@@ -79,7 +83,7 @@ Item {
             objectName: "opPoints"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 24
+            anchors.bottomMargin: 20
             spacing: 8
             visible: overview.model !== null && overview.model.opPointsShown
             Repeater {

@@ -43,7 +43,7 @@ Item {
             text: indicator.model ? indicator.model.pdisplay : ""
             color: Theme.textLight
             font.family: Theme.fontFamily
-            font.pixelSize: 34
+            font.pixelSize: Math.round(indicator.height * 0.45)
             font.bold: true
         }
     }

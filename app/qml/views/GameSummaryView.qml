@@ -28,30 +28,30 @@ ZanfolinoViewSkin {
         anchors.topMargin: Theme.margin
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 2 * Theme.margin
-        spacing: 24
+        spacing: 20
 
         // The players.
         Item {
             id: players
             objectName: "players"
             width: parent.width
-            height: 300
+            height: 248
 
             Column {
                 id: playerSide
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
                 width: 200
-                spacing: 12
+                spacing: 8
                 Item {
                     width: parent.width
-                    height: 180
+                    height: 176
                     Rectangle {
                         id: playerAvatar
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
-                        width: 160
-                        height: 160
+                        width: 144
+                        height: 144
                         radius: 20
                         color: Theme.unanswered
                         Image {
@@ -69,7 +69,7 @@ ZanfolinoViewSkin {
                         objectName: "playerWinner"
                         anchors.horizontalCenter: playerAvatar.horizontalCenter
                         anchors.bottom: playerAvatar.top
-                        anchors.bottomMargin: -28
+                        anchors.bottomMargin: -36
                         visible: false
                         source: "qrc:/Zanfolino/assets/images/winner.png"
                     }
@@ -77,7 +77,14 @@ ZanfolinoViewSkin {
                 Text {
                     objectName: "playerName"
                     width: parent.width
+                    height: 64
                     horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignTop
+                    // A long name takes two lines and gets smaller before it is cut.
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: 2
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 18
                     elide: Text.ElideRight
                     text: page.view.player ? page.view.player.name : ""
                     color: Theme.text
@@ -91,7 +98,7 @@ ZanfolinoViewSkin {
                 anchors.left: playerSide.right
                 anchors.right: opponentSide.left
                 anchors.verticalCenter: playerSide.verticalCenter
-                anchors.verticalCenterOffset: -20
+                anchors.verticalCenterOffset: -24
                 spacing: 4
                 Text {
                     objectName: "points"
@@ -120,16 +127,16 @@ ZanfolinoViewSkin {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 width: 200
-                spacing: 12
+                spacing: 8
                 Item {
                     width: parent.width
-                    height: 180
+                    height: 176
                     Rectangle {
                         id: opponentAvatar
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
-                        width: 160
-                        height: 160
+                        width: 144
+                        height: 144
                         radius: 20
                         color: Theme.unanswered
                         Image {
@@ -147,7 +154,7 @@ ZanfolinoViewSkin {
                         objectName: "opponentWinner"
                         anchors.horizontalCenter: opponentAvatar.horizontalCenter
                         anchors.bottom: opponentAvatar.top
-                        anchors.bottomMargin: -28
+                        anchors.bottomMargin: -36
                         visible: false
                         source: "qrc:/Zanfolino/assets/images/winner.png"
                     }
@@ -169,7 +176,14 @@ ZanfolinoViewSkin {
                 Text {
                     objectName: "opponentName"
                     width: parent.width
+                    height: 64
                     horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignTop
+                    // A long name takes two lines and gets smaller before it is cut.
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: 2
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 18
                     elide: Text.ElideRight
                     text: page.opponent ? page.opponent.name : ""
                     color: Theme.text
@@ -198,7 +212,7 @@ ZanfolinoViewSkin {
             objectName: "rounds"
             width: parent.width
             visible: page.playing
-            spacing: 12
+            spacing: 10
             Repeater {
                 model: page.view.rounds
                 RoundOverview {

@@ -126,6 +126,8 @@ ZanfolinoViewSkin {
                     Text {
                         objectName: "greeting"
                         width: parent.width
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 22
                         elide: Text.ElideRight
                         text: "Hallo " + User.username + "!"
                         color: Theme.red
