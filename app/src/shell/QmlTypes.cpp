@@ -16,6 +16,7 @@
 #include "duel/Duel.h"
 #include "duel/DuelList.h"
 #include "duel/DuelManager.h"
+#include "duel/QuestionView.h"
 #include "duel/StartView.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
@@ -61,6 +62,7 @@ void registerViews() {
     ViewNavigator::registerView<RegistrationPasswordView>(
         QStringLiteral("RegistrationPasswordView"));
     ViewNavigator::registerView<SettingsView>(QStringLiteral("SettingsView"));
+    ViewNavigator::registerView<QuestionView>(QStringLiteral("QuestionView"));
 }
 
 // Types that the screens hand to their pages.
@@ -79,6 +81,11 @@ void registerDuelTypes() {
     qmlRegisterUncreatableType<Question>(kUri, 1, 0, "Question", reason);
     qmlRegisterUncreatableType<Category>(kUri, 1, 0, "Category", reason);
     qmlRegisterUncreatableType<DuelList>(kUri, 1, 0, "DuelList", reason);
+    const QString part = QStringLiteral("owned by its screen");
+    qmlRegisterUncreatableType<QuestionView>(kUri, 1, 0, "QuestionView", part);
+    qmlRegisterUncreatableType<AnswerButton>(kUri, 1, 0, "AnswerButtonModel", part);
+    qmlRegisterUncreatableType<PointIndicator>(kUri, 1, 0, "PointIndicatorModel", part);
+    qmlRegisterUncreatableType<Timer>(kUri, 1, 0, "TimerModel", part);
     single("DuelManager", &DuelManager::instance());
     single("ChallengeManager", &ChallengeManager::instance());
     single("CategoryManager", &CategoryManager::instance());
