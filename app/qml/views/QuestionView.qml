@@ -62,7 +62,7 @@ ZanfolinoViewSkin {
                 id: catName
                 objectName: "catName"
                 width: parent.width
-                height: 84
+                height: 72
                 text: page.category ? page.category.name : ""
                 color: Theme.textLight
                 wrapMode: Text.Wrap
@@ -77,8 +77,8 @@ ZanfolinoViewSkin {
             }
             Rectangle {
                 objectName: "sponsor"
-                width: 140
-                height: 54
+                width: 160
+                height: 64
                 radius: 8
                 color: Theme.textLight
                 visible: page.category !== null && page.category.sponsor !== null

@@ -54,6 +54,13 @@ void QuestionView::initialize() {
             _points.append(new PointIndicator(this));
         }
         connect(_round, &DuelRound::currentQuestionChanged, this, &QuestionView::questionChanged);
+        // A round that goes while on screen (its duel replaced by a reload of the lists)
+        // leaves an empty screen whose clock answers nothing.
+        connect(_round, &QObject::destroyed, this, [this] {
+            _timer.stopTimer();
+            emit roundChanged();
+            emit questionChanged();
+        });
     }
     emit roundChanged();
     buildButtons();

@@ -164,10 +164,7 @@ class QuestionPageTest : public QObject {
     // the window at once (the software renderer swaps no frame when nothing has changed).
     QImage settle() {
         QCoreApplication::processEvents();
-        QSignalSpy frame(_window, &QQuickWindow::frameSwapped);
-        _window->update();
-        frame.wait(200);
-        return {};
+        return _window->grabWindow();
     }
     // The visible item of that name on the page shown.
     QQuickItem* named(const QString& name) {

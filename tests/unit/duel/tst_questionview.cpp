@@ -464,6 +464,25 @@ private slots:
         view->switchQuestion();
         QVERIFY(f.paths().isEmpty());
     }
+
+    // The duel lists reloaded while a question is shown: the active duel moves to the new
+    // entry of its game and the old one goes with its rounds. The screen is left empty and its
+    // clock answers nothing.
+    void aRoundThatGoesWhileShown() {
+        RoundFixture f;
+        QuestionView* view = f.open();
+        QVERIFY(view != nullptr);
+        f.later();
+        f.connector().loadActiveGames();
+        QVERIFY(f.reply("games/get/activegames", lists()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(view->round(), nullptr);
+        QCOMPARE(view->question(), nullptr);
+        QVERIFY(!view->timer()->running());
+        f.seconds(kSeconds);
+        view->answerTapped(view->answerButtons().value(0));
+        QVERIFY(f.journaled().isEmpty());
+    }
 };
 
 QTEST_MAIN(QuestionViewTest)
