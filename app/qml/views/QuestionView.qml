@@ -1,5 +1,6 @@
 import QtQuick
 import Zanfolino.Core
+import Zanfolino.Core as Core
 import Zanfolino
 
 // The question screen: the round's category, the marks of its questions, the question, the
@@ -8,10 +9,10 @@ import Zanfolino
 // banner, no scrolling).
 ZanfolinoViewSkin {
     id: page
-    property var view
-    readonly property var question: page.view ? page.view.question : null
-    readonly property var category: page.view ? page.view.category : null
-    state: page.view ? page.view.state : "question"
+    required property Core.QuestionView view
+    readonly property Question question: page.view.question
+    readonly property Category category: page.view.category
+    state: page.view.state
 
     // The category: its photo, its name and its sponsor's logo.
     Rectangle {
@@ -39,7 +40,8 @@ ZanfolinoViewSkin {
                 anchors.margins: 5
                 source: page.category ? page.category.imageUrl : ""
                 fillMode: Image.PreserveAspectCrop
-                sourceSize: Qt.size(320, 240)
+                sourceSize.width: 320
+                sourceSize.height: 240
             }
         }
         Column {
@@ -52,7 +54,7 @@ ZanfolinoViewSkin {
 
             Text {
                 width: parent.width
-                text: page.view && page.view.learnMode ? "Lernmodus" : "Kategorie"
+                text: page.view.learnMode ? "Lernmodus" : "Kategorie"
                 color: Theme.textLight
                 opacity: 0.85
                 font.family: Theme.fontFamily
@@ -87,7 +89,8 @@ ZanfolinoViewSkin {
                     anchors.margins: 4
                     source: page.category && page.category.sponsor ? page.category.sponsor.imageUrl : ""
                     fillMode: Image.PreserveAspectFit
-                    sourceSize: Qt.size(300, 150)
+                    sourceSize.width: 300
+                    sourceSize.height: 150
                 }
             }
         }
@@ -106,7 +109,7 @@ ZanfolinoViewSkin {
         Text {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            text: page.view && page.view.questionNumber > 0
+            text: page.view.questionNumber > 0
                   ? "Frage " + page.view.questionNumber + " von " + page.view.questionCount : ""
             color: Theme.textMuted
             font.family: Theme.fontFamily
@@ -120,9 +123,9 @@ ZanfolinoViewSkin {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
             Repeater {
-                model: page.view ? page.view.points : []
+                model: page.view.points
                 PointIndicator {
-                    required property var modelData
+                    required property PointIndicatorModel modelData
                     width: 100
                     model: modelData
                 }
@@ -178,7 +181,7 @@ ZanfolinoViewSkin {
             objectName: "timer"
             anchors.bottom: parent.bottom
             width: parent.width
-            timer: page.view ? page.view.timer : null
+            timer: page.view.timer
         }
 
         // The result, the correct answer and the explanation; a tap moves on.
@@ -242,7 +245,7 @@ ZanfolinoViewSkin {
                     objectName: "next"
                     width: parent.width
                     horizontalAlignment: Text.AlignRight
-                    text: page.view && page.view.lastQuestion ? "Runde abschließen  ›"
+                    text: page.view.lastQuestion ? "Runde abschließen  ›"
                                                               : "Weiter zur nächsten Frage  ›"
                     color: Theme.red
                     font.family: Theme.fontFamily
@@ -269,13 +272,16 @@ ZanfolinoViewSkin {
         spacing: 12
 
         Repeater {
-            model: page.view ? page.view.answers : []
+            model: page.view.answers
             AnswerButton {
-                required property var modelData
-                width: answers.width
+                required property AnswerButtonModel modelData
                 model: modelData
+                // Qt 6.4's qmllint does not follow ids into a delegate.
+                // qmllint disable unqualified
+                width: answers.width
                 interactive: page.state === "question"
                 onClicked: page.view.answerTapped(modelData)
+                // qmllint enable unqualified
             }
         }
     }
@@ -293,7 +299,7 @@ ZanfolinoViewSkin {
 
     // The result's headline and colour.
     Item {
-        state: page.view ? page.view.result : ""
+        state: page.view.result
         states: [
             State {
                 name: "wrong"

@@ -1,16 +1,17 @@
 #include "duel/DuelRoad.h"
 
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
+#include "core/ZanfolinoTransitionFactory.h"
 #include "duel/CategoryManager.h"
 #include "duel/ChallengeManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
+#include "duel/QuestionView.h"
 #include "duel/ServiceValue.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
-#include "shell/ZanfolinoTransitionFactory.h"
 
 namespace zanfolino {
 
@@ -167,7 +168,7 @@ void DuelRoad::round(const QJsonObject& answer) {
         WebserviceConnector::instance().sendAnswers(gameId, round->id(), round->answers());
         return;
     }
-    navigator().pushView(QStringLiteral("QuestionView"));
+    navigator().push<QuestionView>();
 }
 
 void DuelRoad::roundAnswers(const QJsonObject& answer) {

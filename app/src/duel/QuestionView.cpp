@@ -1,6 +1,7 @@
 #include "duel/QuestionView.h"
 
 #include "account/Player.h"
+#include "core/Configuration.h"
 #include "duel/CategoryManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
@@ -8,7 +9,6 @@
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -50,13 +50,16 @@ void QuestionView::initialize() {
         if (_round->category() > 0) {
             _category = CategoryManager::instance().get(static_cast<quint32>(_round->category()));
         }
+        QList<PointIndicator*> points;
         for (qsizetype i = 0; i < _round->questions().size(); ++i) {
-            _points.append(new PointIndicator(this));
+            points.append(new PointIndicator());
         }
-        connect(_round, &DuelRound::currentQuestionChanged, this, &QuestionView::questionChanged);
+        _points.replace(points);
+        listen(_round.data(), &DuelRound::currentQuestionChanged,
+               [this] { emit questionChanged(); });
         // A round that goes while on screen (its duel replaced by a reload of the lists)
         // leaves an empty screen whose clock answers nothing.
-        connect(_round, &QObject::destroyed, this, [this] {
+        listen(_round.data(), &QObject::destroyed, [this] {
             _timer.stopTimer();
             emit roundChanged();
             emit questionChanged();
@@ -68,7 +71,7 @@ void QuestionView::initialize() {
         // Shown again after its answer was given: the result, not a second chance.
         const qint32 number = _round->answers().at(_round->currentQuestionIndex());
         AnswerButton* chosen = nullptr;
-        for (AnswerButton* button : _buttons) {
+        for (AnswerButton* button : _buttons.rows()) {
             if (button->data().id == number) {
                 chosen = button;
             }
@@ -117,21 +120,17 @@ bool QuestionView::hasAnswer() const {
 }
 
 void QuestionView::buildButtons() {
-    const QList<AnswerButton*> old = _buttons;
-    _buttons.clear();
     _answered = false;
+    QList<AnswerButton*> buttons;
     if (Question* shown = question()) {
         QList<AnswerEntry> entries = shown->answers();
         for (qsizetype i = 0; i < entries.size(); ++i) {
             entries[i].index = static_cast<qint32>(i);
-            _buttons.append(new AnswerButton(entries[i], this));
+            buttons.append(new AnswerButton(entries[i]));
         }
         shown->setAnswers(entries);
     }
-    emit answersChanged();
-    for (AnswerButton* button : old) {
-        button->deleteLater();  // the page may still hold it in this event
-    }
+    _buttons.replace(buttons);  // the old ones go once this event is over
 }
 
 void QuestionView::enterQuestion() {
@@ -145,7 +144,7 @@ void QuestionView::enterQuestion() {
 
 void QuestionView::answerTapped(QObject* target) {
     auto* button = qobject_cast<AnswerButton*>(target);
-    if (button == nullptr || !_buttons.contains(button)) {
+    if (button == nullptr || !_buttons.rows().contains(button)) {
         return;  // between the buttons, or a button of an earlier question
     }
     answer(button);
@@ -194,7 +193,7 @@ void QuestionView::showAnswer(qint32 number, AnswerButton* tapped) {
     const qint32 opponents = shown->opponendAnswer();
     if (!_learnMode && opponents > 0 && duel != nullptr && duel->opponent() != nullptr) {
         const QUrl avatar(AvatarProvider::instance().urlFor(duel->opponent()->avatar()));
-        for (AnswerButton* button : _buttons) {
+        for (AnswerButton* button : _buttons.rows()) {
             if (button->data().id == opponents) {
                 button->setByOpponent(avatar);
             }
@@ -210,10 +209,11 @@ void QuestionView::showAnswer(qint32 number, AnswerButton* tapped) {
 void QuestionView::markAnswered() {
     const QList<qint32>& answers = _round->answers();
     const QList<Question*>& questions = _round->questions();
-    for (qsizetype i = 0; i < answers.size() && i < questions.size() && i < _points.size(); ++i) {
+    const QList<PointIndicator*>& points = _points.rows();
+    for (qsizetype i = 0; i < answers.size() && i < questions.size() && i < points.size(); ++i) {
         const bool right = answers.at(i) != NO_ANSWER &&
                            static_cast<quint32>(answers.at(i)) == questions.at(i)->correctAnswer();
-        _points.at(i)->setState(right ? PointIndicator::CORRECT : PointIndicator::WRONG);
+        points.at(i)->setState(right ? PointIndicator::CORRECT : PointIndicator::WRONG);
     }
 }
 

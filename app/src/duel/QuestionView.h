@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/View.h"
 #include "duel/AnswerButton.h"
 #include "duel/Category.h"
 #include "duel/DuelRound.h"
 #include "duel/PointIndicator.h"
 #include "duel/Timer.h"
-#include "shell/View.h"
+#include "platform/ListModel.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,7 +23,7 @@ namespace zanfolino {
 // States: "question" (the clock runs, an answer can be tapped) and "answer" (the result is
 // shown; a tap on the answer area moves on). Every answer of a duel round is in the answer
 // journal before it is shown as right or wrong.
-class QuestionView : public View {
+class QuestionView : public zanfolino::View {
     Q_OBJECT
     Q_PROPERTY(zanfolino::DuelRound* round READ round NOTIFY roundChanged)
     Q_PROPERTY(bool learnMode READ learnMode CONSTANT)
@@ -34,10 +35,10 @@ class QuestionView : public View {
     Q_PROPERTY(int questionCount READ questionCount NOTIFY roundChanged)
     Q_PROPERTY(bool lastQuestion READ lastQuestion NOTIFY questionChanged)
     Q_PROPERTY(zanfolino::Timer* timer READ timer CONSTANT)
-    // The answer buttons of the current question in display order (AnswerButton).
-    Q_PROPERTY(QList<QObject*> answers READ answerObjects NOTIFY answersChanged)
-    // One mark per question of the round, in question order (PointIndicator).
-    Q_PROPERTY(QList<QObject*> points READ pointObjects NOTIFY roundChanged)
+    // The answer buttons of the current question in display order (AnswerButton rows).
+    Q_PROPERTY(zanfolino::ListModelBase* answers READ answerModel CONSTANT)
+    // One mark per question of the round, in question order (PointIndicator rows).
+    Q_PROPERTY(zanfolino::ListModelBase* points READ pointModel CONSTANT)
     // The current question's result in the "answer" state: "correct", "wrong" or "timeout".
     Q_PROPERTY(QString result READ result NOTIFY stateChanged)
 
@@ -72,10 +73,10 @@ public:
     int questionCount() const;
     bool lastQuestion() const;
     Timer* timer() { return &_timer; }
-    const QList<AnswerButton*>& answerButtons() const { return _buttons; }
-    QList<QObject*> answerObjects() const { return {_buttons.cbegin(), _buttons.cend()}; }
-    const QList<PointIndicator*>& pointIndicators() const { return _points; }
-    QList<QObject*> pointObjects() const { return {_points.cbegin(), _points.cend()}; }
+    const QList<AnswerButton*>& answerButtons() const { return _buttons.rows(); }
+    ListModelBase* answerModel() { return &_buttons; }
+    const QList<PointIndicator*>& pointIndicators() const { return _points.rows(); }
+    ListModelBase* pointModel() { return &_points; }
     QString result() const { return _result; }
 
     // A tap in the answer group: answers with the tapped button; a tap on anything else (the
@@ -91,7 +92,6 @@ signals:
     void roundChanged();
     void stateChanged();
     void questionChanged();
-    void answersChanged();
 
 private:
     DuelRound* roundToPlay() const;
@@ -113,8 +113,8 @@ private:
     bool _answered = false;
     QString _result;
     Timer _timer;
-    QList<AnswerButton*> _buttons;
-    QList<PointIndicator*> _points;
+    ListModel<AnswerButton*> _buttons;
+    ListModel<PointIndicator*> _points;
 };
 
 }  // namespace zanfolino

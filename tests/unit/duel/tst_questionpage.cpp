@@ -3,13 +3,14 @@
 // leaves the window or lies over another, before and after an answer, with the longest texts
 // of the question bank. With ZANFOLINO_SHOTS naming a folder, the test keeps its pictures.
 #include "DuelFixture.h"
+#include "core/Configuration.h"
 #include "duel/QuestionView.h"
 #include "media/CategoryProvider.h"
 #include "media/PictureImageProvider.h"
 #include "media/SponsorProvider.h"
 #include "platform/QmlDialogs.h"
-#include "shell/Configuration.h"
 #include "shell/QmlTypes.h"
+#include "shell/Screens.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,6 @@ using namespace zanfolino;
 using namespace zanfolino::test;
 
 namespace {
-
-QByteArray lists() {
-    return json(
-        "{'challenged':[],'games':[{'game_id':'g1','username':'bea','opponent_id':9,"
-        "'avatar_id':'3','active_player':42,'opponent_player':9,'active_round':1}],"
-        "'finished':[],'challenges':[]}");
-}
 
 // Game g1 at its round 1, whose id is `round`.
 QByteArray status(quint32 round) {
@@ -224,18 +218,12 @@ class QuestionPageTest : public QObject {
         QVERIFY(settle().save(QDir(folder).filePath(name + ".png")));
     }
 
-    // The round's questions arrive and the question screen opens. After a round played
-    // before, its answers are taken and the road back to the game summary is taken first.
-    void openRound(quint32 round) {
-        if (!_f->paths().isEmpty() && _f->paths().last() == "rounds/do/answerround") {
-            QVERIFY(_f->reply("rounds/do/answerround", json("{'won':0}")));
-            QVERIFY(_f->reply("games/get/activegames", lists()));
-            QVERIFY(_f->reply("games/get/status", status(round)));
-        } else {
-            _f->openDuel(lists(), "g1", status(round));
-        }
-        _f->connector().getRoundStatus("g1", round);
-        QVERIFY(_f->reply("rounds/get/status", roundAnswer(round)));
+    // The duel's status is known (its summary is another screen's), the round's questions
+    // arrive and the question screen opens.
+    void openRound() {
+        _f->duels().addDuelDetails(QJsonDocument::fromJson(status(12)).object());
+        _f->connector().getRoundStatus("g1", 12);
+        QVERIFY(_f->reply("rounds/get/status", roundAnswer(12)));
         QVERIFY(view() != nullptr);
         settle();
         QTRY_VERIFY(!host()->property("busy").toBool());  // the page has slid in
@@ -255,24 +243,26 @@ class QuestionPageTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QQuickStyle::setStyle("Basic");
-        _f = std::make_unique<DuelFixture>();
+    void initTestCase() { QQuickStyle::setStyle("Basic"); }
+
+    // The app on the test doubles with the main window, signed in on the start screen.
+    void init() {
+        _f = std::make_unique<DuelFixture>(
+            nullptr, [](ViewNavigator& navigator) { registerScreens(navigator); });
         _f->platform->platform().dialogs = &_dialogs;
         _f->platform->random.setValues({0.99, 0.5, 0.99});  // shown: numbers 1, 3, 2, 4
         registerQmlTypes(&_dialogs);
         putPictures(*_f->platform);
 
         _engine = std::make_unique<QQmlApplicationEngine>();
-        _engine->addImportPath(QStringLiteral("qrc:/"));
-        _engine->addImageProvider(ImageProvider::IMAGE_PROVIDER_ID, new PictureImageProvider());
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/Main.qml")));
+        setUpEngine(*_engine);
+        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
         QVERIFY(!_engine->rootObjects().isEmpty());
         _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
         QVERIFY(_window != nullptr);
         Configuration::instance().removeSplash();
     }
-    void cleanupTestCase() {
+    void cleanup() {
         // A picture item hands its texture to the window to be released with the next frame;
         // items that go with their window would leave theirs behind.
         ViewHandler::instance().navigator()->popToFirstView();
@@ -301,7 +291,7 @@ private slots:
     void aRoundOnThePage() {
         QFETCH(QSize, size);
         _size = QString::fromLatin1(QTest::currentDataTag());
-        openRound(size.width() == 640 ? 12 : 13);
+        openRound();
         _window->resize(size);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window));

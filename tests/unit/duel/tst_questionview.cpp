@@ -2,10 +2,10 @@
 // road, played by taps and by the clock; the journal written before a result shows; the round
 // resumed from the journal; a learn-mode round from a stand-in; the clock bar's colours.
 #include "DuelFixture.h"
+#include "core/Configuration.h"
 #include "duel/CategoryManager.h"
 #include "duel/GamesTableCodec.h"
 #include "duel/QuestionView.h"
-#include "shell/Configuration.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QJsonArray>
@@ -107,7 +107,11 @@ AnswerButton* buttonFor(const QuestionView& view, qint32 number) {
 
 // The duel fixture with game g1 open at its first round, whose questions are on the way.
 struct RoundFixture : DuelFixture {
-    explicit RoundFixture(const QList<qint32>& journaled = {}) {
+    explicit RoundFixture(const QList<qint32>& journaled = {})
+        : DuelFixture(nullptr, [](ViewNavigator& navigator) {
+              navigator.registerView<QuestionView>();
+              navigator.registerView("CoverView", [] { return new View(); });
+          }) {
         platform->random.setValues(kShownOrder);
         openDuel(lists(), kGame, status());
         for (const qint32 number : journaled) {
@@ -159,8 +163,6 @@ DuelRound* learnRound(QObject* parent) {
 class QuestionViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { ViewNavigator::registerView<QuestionView>("QuestionView"); }
-
     void clockColours_data() {
         QTest::addColumn<qreal>("percent");
         QTest::addColumn<quint32>("color");
@@ -395,7 +397,7 @@ private slots:
         QuestionView* view = f.open();
         QVERIFY(view != nullptr);
         view->answerTapped(buttonFor(*view, 4));
-        f.navigator().pushView("BlankView");
+        f.navigator().pushView("CoverView");
         f.navigator().popView();
         view = qobject_cast<QuestionView*>(f.navigator().activeView());
         QVERIFY(view != nullptr);
@@ -424,7 +426,7 @@ private slots:
         QuestionView::setLearnRounds(
             {[round] { return round; },
              [&sent](const QList<qint32>& answers) { sent.append(answers); }});
-        f.navigator().pushView("QuestionView", true);
+        f.navigator().push<QuestionView>(true);
         auto* view = qobject_cast<QuestionView*>(f.navigator().activeView());
         QVERIFY(view != nullptr);
         QVERIFY(view->learnMode());
@@ -454,7 +456,7 @@ private slots:
     // screen whose taps do nothing.
     void aScreenWithoutARound() {
         RoundFixture f;
-        f.navigator().pushView("QuestionView", true);
+        f.navigator().push<QuestionView>(true);
         auto* view = qobject_cast<QuestionView*>(f.navigator().activeView());
         QVERIFY(view != nullptr);
         QCOMPARE(view->round(), nullptr);
