@@ -36,6 +36,7 @@
 #include "shell/ViewHandler.h"
 #include "shell/ViewNavigator.h"
 #include "shell/ZanfolinoTransitionFactory.h"
+#include "social/InviteView.h"
 
 #include <QQmlEngine>
 
@@ -61,6 +62,7 @@ void registerViews() {
     ViewNavigator::registerView<RegistrationPasswordView>(
         QStringLiteral("RegistrationPasswordView"));
     ViewNavigator::registerView<SettingsView>(QStringLiteral("SettingsView"));
+    ViewNavigator::registerView<InviteView>(QStringLiteral("InviteView"));
 }
 
 // Types that the screens hand to their pages.
