@@ -81,6 +81,10 @@ bool BrowserFacebookSdk::start() {
 }
 
 void BrowserFacebookSdk::closeSession() {
+    endOpening();
+}
+
+void BrowserFacebookSdk::endOpening() {
     if (!_opening) {
         return;
     }
@@ -241,10 +245,7 @@ void BrowserFacebookSdk::exchange(const QString& code) {
 }
 
 void BrowserFacebookSdk::finish(SessionEvent event) {
-    if (_opening) {
-        _scheduler.cancel(_opening->timeout);
-        _opening.reset();
-    }
+    endOpening();
     emit sessionEvent(event);
 }
 

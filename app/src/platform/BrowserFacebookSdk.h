@@ -56,7 +56,9 @@ private:
     void onReadable(QTcpSocket* socket);
     Answer readRedirect(const QByteArray& head) const;
     void exchange(const QString& code);
+    // Ends the opening (loopback address, time-out, exchange) and reports how.
     void finish(SessionEvent event);
+    void endOpening();
 
     QString _appId;
     UrlLauncher& _browser;

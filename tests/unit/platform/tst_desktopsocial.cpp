@@ -304,6 +304,16 @@ private slots:
         QCOMPARE(login.events[0].kind, FacebookSdk::SessionEvent::OpenCancelled);
     }
 
+    // The time-out also ends a code exchange that takes too long; its late answer is dropped.
+    void theTimeOutEndsASlowExchange() {
+        BrowserLogin login;
+        visit(login.redirect({{"code", "abc"}}));
+        login.scheduler.advance(BrowserFacebookSdk::LOGIN_TIMEOUT_MS);
+        QCOMPARE(login.events.size(), 1);
+        QCOMPARE(login.events[0].kind, FacebookSdk::SessionEvent::OpenCancelled);
+        QVERIFY(login.http.sent()[0].aborted);
+    }
+
     // Closing ends the opening without an event, also while the code is being exchanged.
     void closingEndsTheOpeningSilently() {
         BrowserLogin login;
