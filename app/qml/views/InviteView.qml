@@ -1,10 +1,12 @@
 import QtQuick
+import Zanfolino.Core as Core
 import Zanfolino
 
 // The invitations screen: one button per channel; a channel the device lacks shows no button
 // and leaves no gap.
 FormPage {
     id: page
+    required property Core.InviteView view
     title: "Freunde einladen"
     subtitle: "Lade deine Freunde zu zanfolino ein und spiel gegen sie."
 
@@ -25,7 +27,7 @@ FormPage {
     RedIconButton {
         objectName: "invWhats"
         width: parent.width
-        visible: page.view ? page.view.invWhatsVisible : false
+        visible: page.view.invWhatsVisible
         channel: "whatsapp"
         text: "WhatsApp"
         onClicked: page.view.invWhats()
@@ -33,7 +35,7 @@ FormPage {
     RedIconButton {
         objectName: "invWall"
         width: parent.width
-        visible: page.view ? page.view.invWallVisible : false
+        visible: page.view.invWallVisible
         channel: "facebook"
         text: "Facebook"
         onClicked: page.view.invWall()
@@ -41,7 +43,7 @@ FormPage {
     RedIconButton {
         objectName: "invFbMsg"
         width: parent.width
-        visible: page.view ? page.view.invFbMsgVisible : false
+        visible: page.view.invFbMsgVisible
         channel: "facebook_msg"
         text: "Messenger"
         onClicked: page.view.invFbMsg()

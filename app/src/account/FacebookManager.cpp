@@ -1,11 +1,11 @@
 #include "account/FacebookManager.h"
 
 #include "account/User.h"
+#include "core/DialogManager.h"
 #include "net/WebserviceConnector.h"
+#include "platform/AppSettings.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
-#include "shell/AppSettings.h"
-#include "shell/DialogManager.h"
 
 namespace zanfolino {
 

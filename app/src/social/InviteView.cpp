@@ -2,9 +2,9 @@
 
 #include "account/FacebookManager.h"
 #include "account/User.h"
+#include "core/Configuration.h"
 #include "platform/Platform.h"
 #include "platform/UrlLauncher.h"
-#include "shell/Configuration.h"
 #include "social/ClassicUrlEscape.h"
 #include "social/MessageManager.h"
 #include "tracking/PiwikConstants.h"

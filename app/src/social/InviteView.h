@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/View.h"
+#include "core/View.h"
 
 namespace zanfolino {
 

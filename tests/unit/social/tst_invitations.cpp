@@ -1,12 +1,15 @@
 // The invitations screen without a window (its buttons, texts and links), its page's layout,
 // and the classic URL escape of the WhatsApp link.
-#include "QmlModuleCopy.h"
 #include "TestPlatform.h"
 #include "account/FacebookManager.h"
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
+#include "platform/QmlDialogs.h"
+#include "shell/AppStartup.h"
+#include "shell/Main.h"
+#include "shell/QmlTypes.h"
 #include "social/ClassicUrlEscape.h"
 #include "social/InviteView.h"
 #include "tracking/PiwikConstants.h"
@@ -14,7 +17,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zanfolino;
@@ -28,7 +30,9 @@ struct InviteFixture {
     std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
 
     InviteFixture() {
-        ViewNavigator::registerView<InviteView>("InviteView");
+        AppStartup::instance();
+        TestPlatform::standIns({"StartView"});
+        navigator().registerView<InviteView>();
         WebserviceConnector::instance().setIsOnline(true);
         navigator().pushView("StartView");
     }
@@ -71,10 +75,7 @@ QString bodyFor(const QString& name, const QString& link) {
 
 class InvitationsTest : public QObject {
     Q_OBJECT
-    QTemporaryDir _qml;
-
 private slots:
-    void initTestCase() { QVERIFY(copyQmlModule(_qml.path())); }
 
     void theChannelsShownAreDecidedWhenTheScreenOpens_data() {
         QTest::addColumn<bool>("whatsApp");
@@ -215,16 +216,16 @@ private slots:
         InviteFixture f;
         f.facebook().supported = facebook;
         auto& view = f.open();
+        QmlDialogs dialogs;
+        registerQmlTypes(&dialogs);
         QQmlEngine engine;
-        engine.addImportPath(_qml.path());
-        QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport Zanfolino\nInviteView { width: 640; height: 1136 }",
-            QUrl::fromLocalFile(_qml.path() + "/test.qml"));
+        setUpEngine(engine);
+        QQmlComponent component(&engine, Main::instance().pageFor("InviteView"));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{"view", QVariant::fromValue<QObject*>(&view)}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto* page = qobject_cast<QQuickItem*>(object.get());
+        page->setWidth(640);
 
         QList<QQuickItem*> visible;
         for (const QString name : {"invSMS", "invMail", "invWhats", "invWall", "invFbMsg"}) {
