@@ -11,6 +11,7 @@
 #include "media/SponsorsView.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
+#include "social/InviteView.h"
 
 namespace zanfolino {
 
@@ -24,6 +25,7 @@ void registerScreens(ViewNavigator& navigator) {
     navigator.registerView<RegistrationUserView>();
     navigator.registerView<RegistrationPasswordView>();
     navigator.registerView<SettingsView>();
+    navigator.registerView<InviteView>();
     navigator.registerView<QuestionView>();
 }
 
