@@ -1,5 +1,7 @@
 #include "accounts/account_service.h"
 
+#include <algorithm>
+
 #include "accounts/facebook_verifier.h"
 #include "accounts/outbox.h"
 #include "accounts/password_hasher.h"
@@ -104,6 +106,12 @@ nlohmann::json success() {
     return {{"success", true}};
 }
 
+bool isLowerHex(std::string_view text, std::size_t length) {
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
 }  // namespace
 
 AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
@@ -201,7 +209,19 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields) {
     } else {
         account.email = requireEmail(form, "email");
         account.emailKey = foldCase(account.email);
-        account.passwordHash = hasher_.hash(requirePassword(form, "password"));
+        const std::string& password = requirePassword(form, "password");
+        // Hashing is the expensive part: only for a registration that can still succeed. The
+        // transaction below checks again, for a name taken in the meantime.
+        const Conflict taken = storage_.read([&](Tx& tx) {
+            if (tx.accounts().byUsernameKey(account.usernameKey)) {
+                return Conflict::Username;
+            }
+            return tx.accounts().byEmailKey(account.emailKey) ? Conflict::Email : Conflict::None;
+        });
+        if (taken != Conflict::None) {
+            throw conflictError(taken);
+        }
+        account.passwordHash = hasher_.hash(password);
     }
     std::string token;
     const SessionToken session = newSession(fields, token);
@@ -342,24 +362,34 @@ void AccountService::resetPassword(const std::string& linkToken, const std::stri
     if (!isValidPassword(newPassword)) {
         throw passwordInvalid();
     }
-    const auto redeem = [&] {
-        const std::string passwordHash = hasher_.hash(newPassword);
-        const std::int64_t now = clock_.nowMs();
-        // The link is used once, sets the password and ends every session of the account.
-        return storage_.transact([&](Tx& tx) {
-            const auto accountId = tx.accounts().usePasswordReset(sha256Hex(linkToken), now);
-            if (!accountId) {
-                return false;
-            }
-            tx.accounts().setPasswordHash(*accountId, passwordHash);
-            tx.sessions().removeAllOf(*accountId);
-            return true;
-        });
-    };
-    if (linkToken.size() != 2 * kTokenBytes || !redeem()) {
-        throw ApiError(404, ErrorCode::ResetLinkInvalid,
-                       "Dieser Link ist ungültig oder abgelaufen. Bitte fordere in der App ein "
-                       "neues Passwort an.");
+    const ApiError linkInvalid(404, ErrorCode::ResetLinkInvalid,
+                               "Dieser Link ist ungültig oder abgelaufen. Bitte fordere in der App "
+                               "ein neues Passwort an.");
+    // Everything cheap first: the link's form, then whether it is usable at all. Only a link
+    // that can succeed costs a password hash.
+    if (!isLowerHex(linkToken, 2 * kTokenBytes)) {
+        throw linkInvalid;
+    }
+    const std::string linkHash = sha256Hex(linkToken);
+    if (!storage_.read(
+            [&](Tx& tx) { return tx.accounts().passwordResetUsable(linkHash, clock_.nowMs()); })) {
+        throw linkInvalid;
+    }
+    const std::string passwordHash = hasher_.hash(newPassword);
+    const std::int64_t now = clock_.nowMs();
+    // The link is used once, sets the password and ends every session of the account; a second
+    // request with the same link may have used it while this one was hashing.
+    const bool redeemed = storage_.transact([&](Tx& tx) {
+        const auto accountId = tx.accounts().usePasswordReset(linkHash, now);
+        if (!accountId) {
+            return false;
+        }
+        tx.accounts().setPasswordHash(*accountId, passwordHash);
+        tx.sessions().removeAllOf(*accountId);
+        return true;
+    });
+    if (!redeemed) {
+        throw linkInvalid;
     }
 }
 

@@ -16,12 +16,14 @@ struct Argon2Cost {
 
 // Hashes and checks passwords with argon2id (self-describing PHC strings, so a changed cost keeps
 // old hashes verifiable). Slow on purpose: call it from worker threads, never network threads.
+// Virtual so that tests can count the hashing work a request causes.
 class PasswordHasher {
 public:
     explicit PasswordHasher(Argon2Cost cost) : cost_(cost) {}
+    virtual ~PasswordHasher() = default;
 
-    std::string hash(const std::string& password) const;
-    bool verify(const std::string& password, const std::string& storedHash) const;
+    virtual std::string hash(const std::string& password) const;
+    virtual bool verify(const std::string& password, const std::string& storedHash) const;
 
 private:
     Argon2Cost cost_;

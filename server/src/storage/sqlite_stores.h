@@ -23,6 +23,7 @@ public:
                       const std::string& emailKey) override;
     void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
                           std::int64_t createdMs, std::int64_t expiresMs) override;
+    bool passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) override;
     std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,
                                                  std::int64_t nowMs) override;
 

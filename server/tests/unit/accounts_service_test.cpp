@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -28,11 +29,28 @@ FormFields with(FormFields fields, const FormFields& more) {
     return fields;
 }
 
+// Counts the hashing work, which is what an anonymous caller must not be able to cause at will.
+class CountingHasher final : public PasswordHasher {
+public:
+    CountingHasher() : PasswordHasher(Argon2Cost::cheapForTests()) {}
+    std::string hash(const std::string& password) const override {
+        ++hashes;
+        return PasswordHasher::hash(password);
+    }
+    bool verify(const std::string& password, const std::string& storedHash) const override {
+        ++verifications;
+        return PasswordHasher::verify(password, storedHash);
+    }
+    int work() const { return hashes + verifications; }
+
+    mutable std::atomic<int> hashes{0};
+    mutable std::atomic<int> verifications{0};
+};
+
 class AccountServiceTest : public ::testing::Test {
 protected:
     AccountServiceTest()
         : storage((initCrypto(), ":memory:")),
-          hasher(Argon2Cost::cheapForTests()),
           outbox(dir / "outbox"),
           accounts(storage, hasher, facebook, outbox, {"1", "2", "3", "10"}, clock, policy()) {}
 
@@ -74,7 +92,7 @@ protected:
     TempDir dir;
     FakeClock clock;
     SqliteStorage storage;
-    PasswordHasher hasher;
+    CountingHasher hasher;
     DevFacebookVerifier facebook;
     Outbox outbox;
     AccountService accounts;
@@ -160,6 +178,51 @@ TEST_F(AccountServiceTest, AResetLinkIsMailedAndWorksOnceWithinAnHour) {
                   accounts.forgetPassword({{"email", "nobody@example.de"}});
               }),
               ErrorCode::EmailUnknown);
+}
+
+TEST_F(AccountServiceTest, RequestsThatCannotSucceedCostNoHashing) {
+    registerHans();
+    accounts.forgetPassword({{"email", "hans@example.de"}});
+    const std::string mail = onlyMail();
+    const std::string link = mail.substr(mail.find("token=") + 6, 64);
+    accounts.resetPassword(link, "neuesPasswort");
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        ErrorCode code;
+    } cases[] = {
+        {"made-up link", [&] { accounts.resetPassword(std::string(64, 'a'), "gutesPw1"); },
+         ErrorCode::ResetLinkInvalid},
+        {"link of the wrong form", [&] { accounts.resetPassword("xyz", "gutesPw1"); },
+         ErrorCode::ResetLinkInvalid},
+        {"upper-case link", [&] { accounts.resetPassword(std::string(64, 'A'), "gutesPw1"); },
+         ErrorCode::ResetLinkInvalid},
+        {"used link", [&] { accounts.resetPassword(link, "gutesPw1"); },
+         ErrorCode::ResetLinkInvalid},
+        {"bad new password", [&] { accounts.resetPassword(link, "x"); },
+         ErrorCode::PasswordInvalid},
+        {"taken name",
+         [&] {
+             accounts.registerAccount(with(kDevice, {{"avatar_id", "1"},
+                                                     {"username", "HANS"},
+                                                     {"email", "neu@example.de"},
+                                                     {"password", "geheim"}}));
+         },
+         ErrorCode::UsernameTaken},
+        {"taken address",
+         [&] {
+             accounts.registerAccount(with(kDevice, {{"avatar_id", "1"},
+                                                     {"username", "Neu"},
+                                                     {"email", "Hans@Example.de"},
+                                                     {"password", "geheim"}}));
+         },
+         ErrorCode::EmailTaken},
+    };
+    for (const auto& c : cases) {
+        const int before = hasher.work();
+        EXPECT_EQ(codeOf(c.call), c.code) << c.what;
+        EXPECT_EQ(hasher.work(), before) << c.what;
+    }
 }
 
 TEST_F(AccountServiceTest, FacebookSignInRegistersAndFindsItsUser) {
