@@ -254,8 +254,15 @@ nlohmann::json AccountService::login(const FormFields& fields) {
         const std::string& password = form.text("password");
         account =
             storage_.read([&](Tx& tx) { return tx.accounts().byUsernameKey(foldCase(username)); });
-        // Hashing takes long: outside the transaction, which must stay short.
-        if (!account || !hasher_.verify(password, account->passwordHash)) {
+        // Hashing takes long: outside the transaction, which must stay short. A name without
+        // an account (or without a password) costs the same time as a wrong password.
+        bool matches = false;
+        if (account && !account->passwordHash.empty()) {
+            matches = hasher_.verify(password, account->passwordHash);
+        } else {
+            hasher_.imitateVerify(password);
+        }
+        if (!matches) {
             throw ApiError(403, ErrorCode::LoginFailed, "Benutzername oder Passwort ist falsch.");
         }
     }

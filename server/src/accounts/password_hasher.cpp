@@ -14,6 +14,16 @@ Argon2Cost Argon2Cost::cheapForTests() {
     return {crypto_pwhash_OPSLIMIT_MIN, std::size_t{64} * 1024};
 }
 
+PasswordHasher::PasswordHasher(Argon2Cost cost) : cost_(cost) {
+    unsigned char random[16];
+    randombytes_buf(random, sizeof random);
+    standIn_ = hash(std::string(reinterpret_cast<const char*>(random), sizeof random));
+}
+
+void PasswordHasher::imitateVerify(const std::string& password) const {
+    verify(password, standIn_);
+}
+
 std::string PasswordHasher::hash(const std::string& password) const {
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, password.data(), password.size(), cost_.opsLimit,

@@ -19,14 +19,19 @@ struct Argon2Cost {
 // Virtual so that tests can count the hashing work a request causes.
 class PasswordHasher {
 public:
-    explicit PasswordHasher(Argon2Cost cost) : cost_(cost) {}
+    // Hashes once at construction: the stand-in that imitateVerify checks against.
+    explicit PasswordHasher(Argon2Cost cost);
     virtual ~PasswordHasher() = default;
 
     virtual std::string hash(const std::string& password) const;
     virtual bool verify(const std::string& password, const std::string& storedHash) const;
+    // Takes as long as verify() of a real hash and always fails: for a name without an account
+    // or without a password, so that the answer's time does not tell which names exist.
+    void imitateVerify(const std::string& password) const;
 
 private:
     Argon2Cost cost_;
+    std::string standIn_;
 };
 
 }  // namespace zanfolino::server

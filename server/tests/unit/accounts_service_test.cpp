@@ -225,6 +225,22 @@ TEST_F(AccountServiceTest, RequestsThatCannotSucceedCostNoHashing) {
     }
 }
 
+TEST_F(AccountServiceTest, UnknownNamesCostAsMuchHashingAsWrongPasswords) {
+    registerHans();
+    accounts.registerAccount(
+        with(kDevice, {{"facebook_token", "dev-1"}, {"avatar_id", "3"}, {"username", "Fritz"}}));
+    for (const auto& [name, password] : std::vector<std::pair<std::string, std::string>>{
+             {"Hans", "falsch"}, {"Niemand", "geheim"}, {"Fritz", ""}, {"Fritz", "egal"}}) {
+        const int before = hasher.verifications;
+        EXPECT_EQ(codeOf([&] {
+                      accounts.login(with(kDevice, {{"username", name}, {"password", password}}));
+                  }),
+                  ErrorCode::LoginFailed)
+            << name;
+        EXPECT_EQ(hasher.verifications - before, 1) << name;
+    }
+}
+
 TEST_F(AccountServiceTest, FacebookSignInRegistersAndFindsItsUser) {
     const FormFields login = with(kDevice, {{"facebook_token", "dev-4711"}});
     EXPECT_EQ(codeOf([&] { accounts.login(login); }), ErrorCode::FacebookUnknown);
