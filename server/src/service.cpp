@@ -59,6 +59,10 @@ AccountPolicy accountPolicy(const ServerConfig& config) {
     AccountPolicy policy;
     policy.sessionLifetimeMs = std::int64_t{config.sessionDays} * 24 * 60 * 60 * 1000;
     policy.baseUrl = config.baseUrl;
+    policy.limits.loginFailuresPerAccount = config.limits.loginFailuresPerAccount;
+    policy.limits.loginFailuresPerAddress = config.limits.loginFailuresPerAddress;
+    policy.limits.resetMailsPerAccount = config.limits.resetMailsPerAccount;
+    policy.limits.resetMailsPerAddress = config.limits.resetMailsPerAddress;
     return policy;
 }
 

@@ -124,7 +124,38 @@ AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
       outbox_(outbox),
       avatars_(std::move(avatars)),
       clock_(clock),
-      policy_(std::move(policy)) {}
+      policy_(std::move(policy)),
+      loginFailuresByAccount_(policy_.limits.loginFailuresPerAccount,
+                              AccountLimits::kLoginWindowMs),
+      loginFailuresByAddress_(policy_.limits.loginFailuresPerAddress,
+                              AccountLimits::kLoginWindowMs),
+      resetMailsByAccount_(policy_.limits.resetMailsPerAccount, AccountLimits::kResetWindowMs),
+      resetRequestsByAddress_(policy_.limits.resetMailsPerAddress, AccountLimits::kResetWindowMs) {}
+
+void AccountService::checkLoginFailures(const std::string& usernameKey,
+                                        const std::string& address) const {
+    const std::int64_t now = clock_.nowMs();
+    std::int64_t wait = loginFailuresByAccount_.waitMs(usernameKey, now);
+    if (!address.empty()) {
+        wait = std::max(wait, loginFailuresByAddress_.waitMs(address, now));
+    }
+    if (wait > 0) {
+        throw retryLater(429, ErrorCode::TooManyAttempts,
+                         "Zu viele falsche Anmeldeversuche. Bitte versuche es {wait} noch einmal.",
+                         wait);
+    }
+}
+
+void AccountService::recordLoginFailure(const std::string& usernameKey,
+                                        const std::string& address) {
+    const std::int64_t now = clock_.nowMs();
+    if (!usernameKey.empty()) {
+        loginFailuresByAccount_.record(usernameKey, now);
+    }
+    if (!address.empty()) {
+        loginFailuresByAddress_.record(address, now);
+    }
+}
 
 nlohmann::json AccountService::checkUsername(const FormFields& fields) {
     const FormReader form(fields);
@@ -195,7 +226,7 @@ std::string AccountService::facebookUser(const std::string& token) const {
     return *user;
 }
 
-nlohmann::json AccountService::registerAccount(const FormFields& fields) {
+nlohmann::json AccountService::registerAccount(const FormFields& fields, const Caller& caller) {
     const FormReader form(fields);
     requireDevice(form);
     NewAccount account;
@@ -223,6 +254,10 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields) {
         }
         account.passwordHash = hasher_.hash(password);
     }
+    // A client that gave up while the password was hashed gets no account it never heard of.
+    if (caller.hasGone()) {
+        throw errors::abandoned();
+    }
     std::string token;
     const SessionToken session = newSession(fields, token);
     // The account and its first session together, or neither.
@@ -238,7 +273,7 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields) {
     return loginAnswer(created, token);
 }
 
-nlohmann::json AccountService::login(const FormFields& fields) {
+nlohmann::json AccountService::login(const FormFields& fields, const Caller& caller) {
     const FormReader form(fields);
     requireDevice(form);
     std::optional<Account> account;
@@ -252,8 +287,10 @@ nlohmann::json AccountService::login(const FormFields& fields) {
     } else {
         const std::string& username = form.text("username");
         const std::string& password = form.text("password");
-        account =
-            storage_.read([&](Tx& tx) { return tx.accounts().byUsernameKey(foldCase(username)); });
+        const std::string key = foldCase(username);
+        // A name counts its failures whether or not it exists, so the limit tells nothing.
+        checkLoginFailures(key, caller.address);
+        account = storage_.read([&](Tx& tx) { return tx.accounts().byUsernameKey(key); });
         // Hashing takes long: outside the transaction, which must stay short. A name without
         // an account (or without a password) costs the same time as a wrong password.
         bool matches = false;
@@ -263,8 +300,13 @@ nlohmann::json AccountService::login(const FormFields& fields) {
             hasher_.imitateVerify(password);
         }
         if (!matches) {
+            recordLoginFailure(key, caller.address);
             throw ApiError(403, ErrorCode::LoginFailed, "Benutzername oder Passwort ist falsch.");
         }
+        loginFailuresByAccount_.forget(key);
+    }
+    if (caller.hasGone()) {
+        throw errors::abandoned();  // no 90-day session for a client that is not there any more
     }
     std::string token;
     const SessionToken session = newSession(fields, token);
@@ -334,13 +376,30 @@ nlohmann::json AccountService::setEmail(std::int64_t accountId, const FormFields
     return {{"email", email}};
 }
 
-nlohmann::json AccountService::forgetPassword(const FormFields& fields) {
+nlohmann::json AccountService::forgetPassword(const FormFields& fields, const Caller& caller) {
     const FormReader form(fields);
     const std::string& email = requireEmail(form, "email");
+    const std::string emailKey = foldCase(email);
     const std::string link = randomHex(kTokenBytes);
     const std::int64_t now = clock_.nowMs();
+    // Every request from an address counts, also those for unknown addresses.
+    if (!caller.address.empty()) {
+        if (const auto wait = resetRequestsByAddress_.take(caller.address, now); wait > 0) {
+            throw retryLater(429, ErrorCode::TooManyAttempts,
+                             "Es wurden zu viele neue Passwörter angefordert. Bitte versuche es "
+                             "{wait} noch einmal.",
+                             wait);
+        }
+    }
+    if (const auto wait = resetMailsByAccount_.waitMs(emailKey, now); wait > 0) {
+        throw retryLater(429, ErrorCode::TooManyAttempts,
+                         "Wir haben dir gerade schon eine E-Mail mit einem Link geschickt. Bitte "
+                         "sieh in deinem Postfach nach (auch im Spam-Ordner) oder fordere {wait} "
+                         "einen neuen Link an.",
+                         wait);
+    }
     const Account account = storage_.transact([&](Tx& tx) {
-        auto found = tx.accounts().byEmailKey(foldCase(email));
+        auto found = tx.accounts().byEmailKey(emailKey);
         if (!found) {
             throw ApiError(404, ErrorCode::EmailUnknown,
                            "Zu dieser E-Mail-Adresse gibt es bei uns kein Konto.");
@@ -362,27 +421,33 @@ nlohmann::json AccountService::forgetPassword(const FormFields& fields) {
                 "du diese E-Mail einfach ignorieren; dein bisheriges Passwort bleibt gültig.\r\n"
                 "\r\nDein zanfolino-Team\r\n";
     outbox_.send(mail, now);
+    resetMailsByAccount_.record(emailKey, now);
     return success();
 }
 
-void AccountService::resetPassword(const std::string& linkToken, const std::string& newPassword) {
+void AccountService::resetPassword(const std::string& linkToken, const std::string& newPassword,
+                                   const Caller& caller) {
     if (!isValidPassword(newPassword)) {
         throw passwordInvalid();
     }
+    // Guessing links is guessing passwords: unknown links count as the address's failures.
+    checkLoginFailures({}, caller.address);
     const ApiError linkInvalid(404, ErrorCode::ResetLinkInvalid,
                                "Dieser Link ist ungültig oder abgelaufen. Bitte fordere in der App "
                                "ein neues Passwort an.");
     // Everything cheap first: the link's form, then whether it is usable at all. Only a link
     // that can succeed costs a password hash.
-    if (!isLowerHex(linkToken, 2 * kTokenBytes)) {
-        throw linkInvalid;
-    }
     const std::string linkHash = sha256Hex(linkToken);
-    if (!storage_.read(
-            [&](Tx& tx) { return tx.accounts().passwordResetUsable(linkHash, clock_.nowMs()); })) {
+    if (!isLowerHex(linkToken, 2 * kTokenBytes) || !storage_.read([&](Tx& tx) {
+            return tx.accounts().passwordResetUsable(linkHash, clock_.nowMs());
+        })) {
+        recordLoginFailure({}, caller.address);
         throw linkInvalid;
     }
     const std::string passwordHash = hasher_.hash(newPassword);
+    if (caller.hasGone()) {
+        throw errors::abandoned();
+    }
     const std::int64_t now = clock_.nowMs();
     // The link is used once, sets the password and ends every session of the account; a second
     // request with the same link may have used it while this one was hashing.

@@ -53,11 +53,15 @@ std::string takeToken(FormFields& fields) {
     return token;
 }
 
-HttpResponse errorAnswer(const ApiError& e) {
-    return HttpResponse::json(e.httpStatus(), e.toJson());
-}
-
 }  // namespace
+
+HttpResponse errorAnswer(const ApiError& e) {
+    HttpResponse r = HttpResponse::json(e.httpStatus(), e.toJson());
+    if (const auto seconds = e.retryAfterSeconds()) {
+        r.headers.emplace_back("Retry-After", std::to_string(*seconds));
+    }
+    return r;
+}
 
 HttpResponse jsonAnswer(const nlohmann::json& answer) {
     return HttpResponse::json(
@@ -89,6 +93,7 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
         throw errors::methodNotAllowed();
     }
     ApiCall call;
+    call.caller = {request.remoteAddress, request.clientGone};
     if (request.method == "POST") {
         if (!isFormContentType(request.contentType)) {
             throw errors::malformed();

@@ -130,6 +130,14 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.game.requestTimeout = static_cast<int>(number(key, value, 1, 600));
         } else if (key == "app-link") {
             c.game.appLink = value;
+        } else if (key == "login-failures-per-account") {
+            c.limits.loginFailuresPerAccount = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "login-failures-per-address") {
+            c.limits.loginFailuresPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "reset-mails-per-account") {
+            c.limits.resetMailsPerAccount = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "reset-mails-per-address") {
+            c.limits.resetMailsPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
         } else {
             throw std::invalid_argument("unknown setting --" + key + " (see --help)");
         }
@@ -237,6 +245,10 @@ std::string usage() {
   --session-days N       lifetime of an access token (90)
   --question-time N --rounds N --sponsors-per-page N --request-timeout N --app-link URL
                          values of the settings answer (20, 6, 4, 20, <base>site/store?id=2)
+  --login-failures-per-account N   wrong passwords per name in 15 minutes (10; 0: no limit)
+  --login-failures-per-address N   wrong passwords and reset links per address, 15 minutes (100)
+  --reset-mails-per-account N      reset mails per account and hour (3)
+  --reset-mails-per-address N      reset requests per address and hour (20)
   --log-requests         print one line per request (address, method, path, status, time)
   --facebook-dev-tokens  accept "dev-<id>" as Facebook tokens: local development only
 )";

@@ -16,6 +16,14 @@ struct GameSettings {
     std::string appLink;      // empty: base URL + "site/store?id=2"
 };
 
+// Limits against abuse and overload. A limit of attempts that is 0 is switched off.
+struct ServiceLimits {
+    int loginFailuresPerAccount = 10;   // wrong passwords for one name per 15 minutes
+    int loginFailuresPerAddress = 100;  // wrong passwords and reset links per address, 15 minutes
+    int resetMailsPerAccount = 3;       // reset mails to one account per hour
+    int resetMailsPerAddress = 20;      // reset requests from one address per hour
+};
+
 struct ServerConfig {
     std::string listen = "127.0.0.1";
     std::uint16_t port = 8443;
@@ -37,6 +45,7 @@ struct ServerConfig {
     std::size_t argon2MemKiB = 0;
     int sessionDays = 90;
     GameSettings game;
+    ServiceLimits limits;
 
     bool useTls() const { return !certFile.empty(); }
     // The path part of the base URL ("/" or "/zanfolino/"), which requests must start with.
