@@ -14,6 +14,9 @@
 #include "routes.h"
 #include "storage/sqlite_storage.h"
 
+#include <algorithm>
+#include <thread>
+
 #ifndef ZANFOLINO_SERVER_SOURCE_CONTENT
 #define ZANFOLINO_SERVER_SOURCE_CONTENT ""
 #endif
@@ -122,6 +125,27 @@ Service::~Service() = default;
 
 const Router& Service::router() const {
     return parts_->router;
+}
+
+HttpServerOptions Service::httpOptions(const ServerConfig& config) const {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto threadsOr = [](int configured, int fallback) {
+        return configured > 0 ? configured : fallback;
+    };
+    HttpServerOptions options;
+    options.listen = config.listen;
+    options.port = config.port;
+    options.certFile = config.certFile;
+    options.keyFile = config.keyFile;
+    options.basePath = config.basePath();
+    options.networkThreads = threadsOr(config.networkThreads, std::min(cores, 8));
+    options.workerThreads = threadsOr(config.workerThreads, std::max(cores, 2));
+    options.hashingThreads = threadsOr(config.hashingThreads, std::min(cores, 2));
+    options.logRequests = config.logRequests;
+    options.queueLimit = static_cast<std::size_t>(config.limits.queueLimit);
+    options.queueWait = std::chrono::seconds(config.limits.queueWaitSeconds);
+    options.expectedHashTime = parts_->hasher.hashTime();
+    return options;
 }
 
 }  // namespace zanfolino::server

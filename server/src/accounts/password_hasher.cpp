@@ -17,7 +17,10 @@ Argon2Cost Argon2Cost::cheapForTests() {
 PasswordHasher::PasswordHasher(Argon2Cost cost) : cost_(cost) {
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
+    const auto start = std::chrono::steady_clock::now();
     standIn_ = hash(std::string(reinterpret_cast<const char*>(random), sizeof random));
+    hashTime_ = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
 }
 
 void PasswordHasher::imitateVerify(const std::string& password) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -28,10 +29,13 @@ public:
     // Takes as long as verify() of a real hash and always fails: for a name without an account
     // or without a password, so that the answer's time does not tell which names exist.
     void imitateVerify(const std::string& password) const;
+    // How long the hash at construction took: what one hash costs on this machine.
+    std::chrono::microseconds hashTime() const { return hashTime_; }
 
 private:
     Argon2Cost cost_;
     std::string standIn_;
+    std::chrono::microseconds hashTime_{0};
 };
 
 }  // namespace zanfolino::server

@@ -130,6 +130,10 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.game.requestTimeout = static_cast<int>(number(key, value, 1, 600));
         } else if (key == "app-link") {
             c.game.appLink = value;
+        } else if (key == "queue-limit") {
+            c.limits.queueLimit = static_cast<int>(number(key, value, 1, 1'000'000));
+        } else if (key == "queue-wait") {
+            c.limits.queueWaitSeconds = static_cast<int>(number(key, value, 1, 600));
         } else if (key == "login-failures-per-account") {
             c.limits.loginFailuresPerAccount = static_cast<int>(number(key, value, 0, 1'000'000));
         } else if (key == "login-failures-per-address") {
@@ -245,6 +249,8 @@ std::string usage() {
   --session-days N       lifetime of an access token (90)
   --question-time N --rounds N --sponsors-per-page N --request-timeout N --app-link URL
                          values of the settings answer (20, 6, 4, 20, <base>site/store?id=2)
+  --queue-limit N        requests that may wait for a worker, per pool (1000)
+  --queue-wait N         seconds a request may wait for a worker (15)
   --login-failures-per-account N   wrong passwords per name in 15 minutes (10; 0: no limit)
   --login-failures-per-address N   wrong passwords and reset links per address, 15 minutes (100)
   --reset-mails-per-account N      reset mails per account and hour (3)

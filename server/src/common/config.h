@@ -22,6 +22,8 @@ struct ServiceLimits {
     int loginFailuresPerAddress = 100;  // wrong passwords and reset links per address, 15 minutes
     int resetMailsPerAccount = 3;       // reset mails to one account per hour
     int resetMailsPerAddress = 20;      // reset requests from one address per hour
+    int queueLimit = 1000;              // requests waiting for a worker, per pool
+    int queueWaitSeconds = 15;          // longest wait for a worker; below the app's time-out
 };
 
 struct ServerConfig {

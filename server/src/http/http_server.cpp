@@ -1,5 +1,6 @@
 #include "http/http_server.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -7,7 +8,6 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "api/api_endpoint.h"
 #include "api/api_error.h"
 #include "http/router.h"
+#include "http/work_queue.h"
 
 namespace zanfolino::server {
 
@@ -35,10 +37,20 @@ constexpr std::chrono::seconds kWriteTimeout{30};
 
 struct Shared {
     const Router& router;
-    net::thread_pool& workers;
-    net::thread_pool& hashers;
+    WorkQueue& workers;
+    WorkQueue& hashers;
     const HttpServerOptions& options;
 };
+
+// True when the peer has closed or reset the connection (also with unread bytes before the
+// end). Safe from any thread while the connection object lives.
+bool peerHasGone(int fd) {
+    if (fd < 0) {
+        return true;
+    }
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 
 // One connection: reads a request, answers it, and reads the next while the client keeps the
 // connection alive. Derived supplies the stream (plain TCP or TLS) through stream().
@@ -120,15 +132,31 @@ private:
             write(run(route, req), keepAlive, head);
             return;
         }
-        auto& pool = route.execution == Execution::Hashing ? shared_.hashers : shared_.workers;
-        net::post(pool, [self = self().shared_from_this(), &route, req = std::move(req), keepAlive,
-                         head]() mutable {
+        auto& queue = route.execution == Execution::Hashing ? shared_.hashers : shared_.workers;
+        const int fd = beast::get_lowest_layer(self().stream()).socket().native_handle();
+        req.clientGone = [fd, weak = std::weak_ptr(self().shared_from_this())] {
+            const auto alive = weak.lock();
+            return !alive || peerHasGone(fd);
+        };
+        auto session = self().shared_from_this();
+        WorkQueue::Job job;
+        job.run = [self = session, &route, req = std::move(req), keepAlive, head]() mutable {
             HttpResponse response = run(route, req);
             auto executor = self->stream().get_executor();
             net::post(executor,
                       [self = std::move(self), response = std::move(response), keepAlive,
                        head]() mutable { self->write(std::move(response), keepAlive, head); });
-        });
+        };
+        job.refuse = [self = session, keepAlive, head](const ApiError& e) {
+            net::post(self->stream().get_executor(),
+                      [self, response = errorAnswer(e), keepAlive, head]() mutable {
+                          self->write(std::move(response), keepAlive, head);
+                      });
+        };
+        job.gone = [fd] { return peerHasGone(fd); };
+        if (auto refusal = queue.submit(std::move(job))) {
+            write(errorAnswer(*refusal), keepAlive, head);
+        }
     }
 
     static HttpResponse run(const Route& route, const HttpRequest& request) {
@@ -258,9 +286,11 @@ struct HttpServer::Impl {
     Impl(HttpServerOptions o, const Router& r)
         : options(std::move(o)),
           router(r),
-          workers(static_cast<std::size_t>(std::max(1, options.workerThreads))),
-          hashers(static_cast<std::size_t>(std::max(1, options.hashingThreads))),
-          shared{router, workers, hashers, options} {}
+          workers(std::max(1, options.workerThreads), {options.queueLimit, options.queueWait}),
+          hashers(std::max(1, options.hashingThreads), {options.queueLimit, options.queueWait}),
+          shared{router, workers, hashers, options} {
+        hashers.expectJobTime(options.expectedHashTime);
+    }
 
     void accept() {
         acceptor.async_accept(
@@ -295,8 +325,8 @@ struct HttpServer::Impl {
     tcp::acceptor acceptor{ioc};
     net::steady_timer retry{ioc};
     std::optional<ssl::context> tls;
-    net::thread_pool workers;
-    net::thread_pool hashers;
+    WorkQueue workers;
+    WorkQueue hashers;
     Shared shared;
     std::vector<std::thread> threads;
     bool stopped = false;
@@ -311,6 +341,10 @@ HttpServer::~HttpServer() {
 
 bool HttpServer::usesTls() const {
     return !impl_->options.certFile.empty();
+}
+
+std::size_t HttpServer::waitingRequests() const {
+    return impl_->workers.waiting() + impl_->hashers.waiting();
 }
 
 std::uint16_t HttpServer::start() {
@@ -370,10 +404,8 @@ void HttpServer::stop() {
     for (auto& t : m.threads) {
         t.join();
     }
-    for (auto* pool : {&m.workers, &m.hashers}) {
-        pool->stop();
-        pool->join();
-    }
+    m.workers.stop();
+    m.hashers.stop();
 }
 
 void raiseOpenFileLimit() {

@@ -21,6 +21,11 @@ struct HttpServerOptions {
     int hashingThreads = 2;  // password hashing; more than a few gain nothing (see README)
     std::chrono::seconds idleTimeout{120};  // a keep-alive connection may idle this long
     std::size_t bodyLimit = std::size_t{64} * 1024;
+    // Per pool: requests that may wait, and how long; see WorkQueue.
+    std::size_t queueLimit = 1000;
+    std::chrono::milliseconds queueWait{15'000};
+    // What one password hash takes, measured at start: judges the first burst of logins right.
+    std::chrono::microseconds expectedHashTime{0};
     bool logRequests = false;  // one line per request on stdout: address, method, path, status
 };
 
@@ -41,6 +46,8 @@ public:
     void stop();
 
     bool usesTls() const;
+    // Requests waiting for a worker, over both pools.
+    std::size_t waitingRequests() const;
 
 private:
     struct Impl;
