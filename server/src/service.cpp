@@ -142,6 +142,10 @@ HttpServerOptions Service::httpOptions(const ServerConfig& config) const {
     options.workerThreads = threadsOr(config.workerThreads, std::max(cores, 2));
     options.hashingThreads = threadsOr(config.hashingThreads, std::min(cores, 2));
     options.logRequests = config.logRequests;
+    options.maxConnections = static_cast<std::size_t>(config.limits.maxConnections);
+    options.maxConnectionsPerAddress =
+        static_cast<std::size_t>(config.limits.maxConnectionsPerAddress);
+    options.idleTimeout = std::chrono::seconds(config.limits.idleTimeoutSeconds);
     options.queueLimit = static_cast<std::size_t>(config.limits.queueLimit);
     options.queueWait = std::chrono::seconds(config.limits.queueWaitSeconds);
     options.expectedHashTime = parts_->hasher.hashTime();

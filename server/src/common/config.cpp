@@ -130,6 +130,12 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.game.requestTimeout = static_cast<int>(number(key, value, 1, 600));
         } else if (key == "app-link") {
             c.game.appLink = value;
+        } else if (key == "max-connections") {
+            c.limits.maxConnections = static_cast<int>(number(key, value, 1, 1'000'000));
+        } else if (key == "max-connections-per-address") {
+            c.limits.maxConnectionsPerAddress = static_cast<int>(number(key, value, 1, 1'000'000));
+        } else if (key == "idle-timeout") {
+            c.limits.idleTimeoutSeconds = static_cast<int>(number(key, value, 1, 3600));
         } else if (key == "queue-limit") {
             c.limits.queueLimit = static_cast<int>(number(key, value, 1, 1'000'000));
         } else if (key == "queue-wait") {
@@ -249,6 +255,10 @@ std::string usage() {
   --session-days N       lifetime of an access token (90)
   --question-time N --rounds N --sponsors-per-page N --request-timeout N --app-link URL
                          values of the settings answer (20, 6, 4, 20, <base>site/store?id=2)
+  --max-connections N    open connections in total (5000; at most the descriptor limit allows)
+  --max-connections-per-address N  open connections from one address (256)
+  --idle-timeout N       seconds a keep-alive connection may wait for its next request (120;
+                         5 while more than 3/4 of --max-connections are open)
   --queue-limit N        requests that may wait for a worker, per pool (1000)
   --queue-wait N         seconds a request may wait for a worker (15)
   --login-failures-per-account N   wrong passwords per name in 15 minutes (10; 0: no limit)

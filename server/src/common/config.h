@@ -18,12 +18,15 @@ struct GameSettings {
 
 // Limits against abuse and overload. A limit of attempts that is 0 is switched off.
 struct ServiceLimits {
-    int loginFailuresPerAccount = 10;   // wrong passwords for one name per 15 minutes
-    int loginFailuresPerAddress = 100;  // wrong passwords and reset links per address, 15 minutes
-    int resetMailsPerAccount = 3;       // reset mails to one account per hour
-    int resetMailsPerAddress = 20;      // reset requests from one address per hour
-    int queueLimit = 1000;              // requests waiting for a worker, per pool
-    int queueWaitSeconds = 15;          // longest wait for a worker; below the app's time-out
+    int loginFailuresPerAccount = 10;    // wrong passwords for one name per 15 minutes
+    int loginFailuresPerAddress = 100;   // wrong passwords and reset links per address, 15 minutes
+    int resetMailsPerAccount = 3;        // reset mails to one account per hour
+    int resetMailsPerAddress = 20;       // reset requests from one address per hour
+    int queueLimit = 1000;               // requests waiting for a worker, per pool
+    int queueWaitSeconds = 15;           // longest wait for a worker; below the app's time-out
+    int maxConnections = 5'000;          // open connections in total
+    int maxConnectionsPerAddress = 256;  // open connections from one network address
+    int idleTimeoutSeconds = 120;        // a keep-alive connection's wait for its next request
 };
 
 struct ServerConfig {

@@ -25,7 +25,7 @@ public:
     using Id = std::uint64_t;
 
     struct Limits {
-        std::size_t total = 10'000;
+        std::size_t total = 5'000;
         std::size_t perAddress = 256;
     };
 

@@ -20,6 +20,12 @@ struct HttpServerOptions {
     int workerThreads = 2;
     int hashingThreads = 2;  // password hashing; more than a few gain nothing (see README)
     std::chrono::seconds idleTimeout{120};  // a keep-alive connection may idle this long
+    // Open connections, in total and from one network address; beyond them a newcomer takes
+    // the place of the oldest idle connection, or is refused when none is idle.
+    std::size_t maxConnections = 5'000;
+    std::size_t maxConnectionsPerAddress = 256;
+    // The idle and handshake limit while more than three quarters of maxConnections are open.
+    std::chrono::seconds idleTimeoutUnderPressure{5};
     std::size_t bodyLimit = std::size_t{64} * 1024;
     // Per pool: requests that may wait, and how long; see WorkQueue.
     std::size_t queueLimit = 1000;

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "fake_clock.h"
+#include "raw_socket.h"
 #include "test_service.h"
 
 namespace zanfolino::server::testing {
@@ -132,22 +133,57 @@ TEST(Service, HoldsAThousandIdleKeepAliveConnectionsAndStillAnswers) {
     }
     TestService service(false);  // the held connections are what matters, not TLS
     const std::string request = "GET /online-status.html HTTP/1.1\r\nHost: localhost\r\n\r\n";
-    std::vector<int> idle;
+    // From eight addresses, as many players would come: one address has a cap of its own.
+    std::vector<std::unique_ptr<RawSocket>> idle;
     for (int i = 0; i < 1000; ++i) {
-        const int fd = connectTo(service.port());
-        ASSERT_GE(fd, 0) << "connection " << i;
-        ASSERT_NE(exchange(fd, request, "</html>").find("200 OK"), std::string::npos) << i;
-        idle.push_back(fd);
+        idle.push_back(
+            std::make_unique<RawSocket>(service.port(), "127.0.0." + std::to_string(2 + i % 8)));
+        ASSERT_TRUE(idle.back()->send(request)) << "connection " << i;
+        ASSERT_NE(idle.back()->readUntil("</html>").find("200 OK"), std::string::npos) << i;
     }
     // With all of them idle, a newcomer is served, and so is every held one afterwards.
     ClientResponse fresh = service.client()->get("/apiv2/apps/get/settings?app_id=2");
     EXPECT_EQ(fresh.status, 200);
     int answered = 0;
-    for (const int fd : idle) {
-        answered += exchange(fd, request, "</html>").find("200 OK") != std::string::npos;
-        close(fd);
+    for (const auto& socket : idle) {
+        answered += socket->send(request) &&
+                    socket->readUntil("</html>").find("200 OK") != std::string::npos;
     }
     EXPECT_EQ(answered, 1000);
+}
+
+TEST(Service, ANewConnectionOverAnAddresssCapTakesThePlaceOfItsOldestIdleOne) {
+    TestService service(false, [](ServerConfig& c) { c.limits.maxConnectionsPerAddress = 4; });
+    const std::string request = "GET /online-status.html HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    std::vector<std::unique_ptr<RawSocket>> held;
+    for (int i = 0; i < 5; ++i) {
+        held.push_back(std::make_unique<RawSocket>(service.port(), "127.0.0.2"));
+        ASSERT_TRUE(held.back()->send(request));
+        ASSERT_NE(held.back()->readUntil("</html>").find("200 OK"), std::string::npos) << i;
+    }
+    EXPECT_TRUE(held[0]->closedByPeer());  // the fifth took the first one's place
+    RawSocket other(service.port(), "127.0.0.3");
+    ASSERT_TRUE(other.send(request));
+    EXPECT_NE(other.readUntil("</html>").find("200 OK"), std::string::npos);
+    for (int i = 1; i < 5; ++i) {
+        ASSERT_TRUE(held[static_cast<std::size_t>(i)]->send(request));
+        EXPECT_NE(held[static_cast<std::size_t>(i)]->readUntil("</html>").find("200 OK"),
+                  std::string::npos)
+            << i;
+    }
+}
+
+TEST(Service, AtTheTotalCapARealClientIsStillServedOverTls) {
+    TestService service(true, [](ServerConfig& c) { c.limits.maxConnections = 6; });
+    // Six idle connections that never even start their handshake fill the service.
+    std::vector<std::unique_ptr<RawSocket>> idle;
+    for (int i = 0; i < 6; ++i) {
+        idle.push_back(std::make_unique<RawSocket>(service.port(), "127.0.0.2"));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    auto client = service.client();
+    EXPECT_EQ(client->get("/apiv2/apps/get/settings?app_id=2").status, 200);
+    EXPECT_TRUE(idle[0]->closedByPeer());
 }
 
 TEST(Service, AnswersGarbageWithABadRequest) {
