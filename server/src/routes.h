@@ -7,6 +7,7 @@
 namespace zanfolino::server {
 
 class AccountService;
+class AnalyticsCapture;
 class ApiEndpointFactory;
 class FriendService;
 class PictureLibrary;
@@ -22,7 +23,7 @@ void addPictureRoutes(Router& router, const ApiEndpointFactory& api,
 void addAccountRoutes(Router& router, const ApiEndpointFactory& api, AccountService& accounts);
 void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendService& friends);
 void addDuelRoutes(Router& router, const ApiEndpointFactory& api);
-void addAnalyticsRoutes(Router& router, Storage& storage, const Clock& clock);
+void addAnalyticsRoutes(Router& router, AnalyticsCapture& capture);
 // The web page behind the password-reset link.
 void addResetPageRoutes(Router& router, AccountService& accounts);
 

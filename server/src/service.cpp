@@ -4,6 +4,7 @@
 #include "accounts/facebook_verifier.h"
 #include "accounts/outbox.h"
 #include "accounts/password_hasher.h"
+#include "analytics/analytics_capture.h"
 #include "api/api_endpoint.h"
 #include "api/signature.h"
 #include "common/clock.h"
@@ -69,6 +70,15 @@ AccountPolicy accountPolicy(const ServerConfig& config) {
     return policy;
 }
 
+AnalyticsPolicy analyticsPolicy(const ServerConfig& config) {
+    AnalyticsPolicy policy;
+    policy.maxBytes = static_cast<std::size_t>(config.limits.pageViewMaxBytes);
+    policy.viewsPerAddressPerMinute = config.limits.pageViewsPerAddress;
+    policy.keepDays = config.limits.analyticsDays;
+    policy.keepRows = config.limits.analyticsRows;
+    return policy;
+}
+
 }  // namespace
 
 std::filesystem::path defaultContentDir() {
@@ -95,13 +105,14 @@ struct Service::Parts {
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config)),
           friends(storage, clock),
+          analytics(storage, clock, analyticsPolicy(config)),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);
         addFriendRoutes(router, api, friends);
         addDuelRoutes(router, api);
-        addAnalyticsRoutes(router, storage, clock);
+        addAnalyticsRoutes(router, analytics);
         addResetPageRoutes(router, accounts);
     }
 
@@ -114,6 +125,7 @@ struct Service::Parts {
     SignatureVerifier verifier;
     AccountService accounts;
     FriendService friends;
+    AnalyticsCapture analytics;
     ApiEndpointFactory api;
     Router router;
 };

@@ -136,6 +136,14 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.limits.maxConnectionsPerAddress = static_cast<int>(number(key, value, 1, 1'000'000));
         } else if (key == "idle-timeout") {
             c.limits.idleTimeoutSeconds = static_cast<int>(number(key, value, 1, 3600));
+        } else if (key == "page-view-max-bytes") {
+            c.limits.pageViewMaxBytes = static_cast<int>(number(key, value, 256, 65536));
+        } else if (key == "page-views-per-address") {
+            c.limits.pageViewsPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "analytics-days") {
+            c.limits.analyticsDays = static_cast<int>(number(key, value, 1, 3650));
+        } else if (key == "analytics-rows") {
+            c.limits.analyticsRows = static_cast<int>(number(key, value, 1, 100'000'000));
         } else if (key == "queue-limit") {
             c.limits.queueLimit = static_cast<int>(number(key, value, 1, 1'000'000));
         } else if (key == "queue-wait") {
@@ -265,6 +273,9 @@ std::string usage() {
   --login-failures-per-address N   wrong passwords and reset links per address, 15 minutes (100)
   --reset-mails-per-account N      reset mails per account and hour (3)
   --reset-mails-per-address N      reset requests per address and hour (20)
+  --page-view-max-bytes N     biggest analytics page view accepted (4096)
+  --page-views-per-address N  analytics page views per address and minute (120; 0: no limit)
+  --analytics-days N --analytics-rows N   page views kept: 30 days, at most 50000
   --log-requests         print one line per request (address, method, path, status, time)
   --facebook-dev-tokens  accept "dev-<id>" as Facebook tokens: local development only
 )";

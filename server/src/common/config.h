@@ -27,6 +27,10 @@ struct ServiceLimits {
     int maxConnections = 5'000;          // open connections in total
     int maxConnectionsPerAddress = 256;  // open connections from one network address
     int idleTimeoutSeconds = 120;        // a keep-alive connection's wait for its next request
+    int pageViewMaxBytes = 4096;         // one analytics page view, query and body
+    int pageViewsPerAddress = 120;       // analytics page views per address and minute
+    int analyticsDays = 30;              // the capture keeps this many days of page views
+    int analyticsRows = 50'000;          // and at most this many
 };
 
 struct ServerConfig {

@@ -66,6 +66,7 @@ public:
 
     void record(const PageView& view) override;
     std::vector<PageView> recent(std::size_t limit) override;
+    void prune(std::int64_t beforeMs, std::int64_t keepRows) override;
 
 private:
     SqliteDb& db_;
