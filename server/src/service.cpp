@@ -101,7 +101,7 @@ struct Service::Parts {
           outbox(outboxDir(config)),
           pictures(picturesDir(config)),
           catalog(contentDir(config) / "catalog.json", pictures),
-          verifier(config.appSecret, clock),
+          verifier(config.appSecret, clock, storage),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config)),
           friends(storage, clock),

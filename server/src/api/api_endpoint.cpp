@@ -113,7 +113,7 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
         }
     }
     if (rules.isSigned) {
-        verifier_.verify(call.fields);
+        verifier_.verify(call.fields, request.path, call.accessToken);
     }
     if (rules.needsToken) {
         call.accountId = authenticate_(call.accessToken);

@@ -34,12 +34,18 @@ private:
     class Stores final : public Tx {
     public:
         explicit Stores(SqliteDb& db)
-            : accounts_(db), sessions_(db), friends_(db), pageViews_(db), duels_(db) {}
+            : accounts_(db),
+              sessions_(db),
+              friends_(db),
+              pageViews_(db),
+              duels_(db),
+              replays_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
         FriendStore& friends() override { return friends_; }
         PageViewStore& pageViews() override { return pageViews_; }
         DuelStore& duels() override { return duels_; }
+        ReplayStore& replays() override { return replays_; }
 
     private:
         SqliteAccountStore accounts_;
@@ -47,6 +53,7 @@ private:
         SqliteFriendStore friends_;
         SqlitePageViewStore pageViews_;
         SqliteDuelStore duels_;
+        SqliteReplayStore replays_;
     };
 
     std::mutex mutex_;

@@ -72,6 +72,18 @@ private:
     SqliteDb& db_;
 };
 
+class SqliteReplayStore final : public ReplayStore {
+public:
+    explicit SqliteReplayStore(SqliteDb& db) : db_(db) {}
+
+    bool remember(const SignedRequestKey& key, std::int64_t expiresMs) override;
+    void forgetExpired(std::int64_t nowMs) override;
+    std::int64_t size() override;
+
+private:
+    SqliteDb& db_;
+};
+
 class SqliteDuelStore final : public DuelStore {
 public:
     explicit SqliteDuelStore(SqliteDb& db) : db_(db) {}

@@ -208,6 +208,18 @@ TEST_F(AccountsTest, ForgottenPasswordMailsAOneTimeLink) {
     EXPECT_EQ(mails().size(), 1u);
 }
 
+TEST_F(AccountsTest, TwoPlayersMaySendTheSameSignedValuesInTheSameMillisecond) {
+    const std::string hans = registerUser("Hans", "hans@example.de").json()["access_token"];
+    const std::string grete = registerUser("Grete", "grete@example.de").json()["access_token"];
+    const std::string body = encodeForm(ApiClient::sign({{"newAvatarId", "9"}}));
+    for (const auto& token : {hans, grete}) {
+        const auto r = api.raw("POST", "/apiv2/players/set/avatar?access-token=" + token, body);
+        EXPECT_EQ(r.status, 200) << r.body;
+    }
+    const auto again = api.raw("POST", "/apiv2/players/set/avatar?access-token=" + hans, body);
+    EXPECT_EQ(again.json()["code"], 10);
+}
+
 TEST(AccountLimits, ARefusalSaysWhenToTryAgain) {
     TestService service(true, [](ServerConfig& c) { c.limits.loginFailuresPerAccount = 2; });
     ApiClient api(service);

@@ -75,9 +75,10 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
                   Conflict::None);
     }
     {
-        // What the first released schema left: no friends yet.
+        // What the first released schema left: no friends yet, nor the later tables.
         SqliteDb db(file);
         db.execute("DROP TABLE friends");
+        db.execute("DROP TABLE signed_requests");
         db.execute("PRAGMA user_version=1");
     }
     SqliteStorage reopened(file);
