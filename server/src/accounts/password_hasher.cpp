@@ -37,8 +37,15 @@ std::string PasswordHasher::hash(const std::string& password) const {
 }
 
 bool PasswordHasher::verify(const std::string& password, const std::string& storedHash) const {
-    if (storedHash.empty() || storedHash.size() >= crypto_pwhash_STRBYTES) {
+    if (storedHash.empty()) {
         return false;
+    }
+    // What the storage handed over is not a hash this service wrote: a storage fault, which
+    // must not reach the player as a wrong password.
+    if (storedHash.size() >= crypto_pwhash_STRBYTES ||
+        crypto_pwhash_str_needs_rehash(storedHash.c_str(), cost_.opsLimit, cost_.memLimitBytes) ==
+            -1) {
+        throw std::runtime_error("a stored password hash is damaged");
     }
     return crypto_pwhash_str_verify(storedHash.c_str(), password.data(), password.size()) == 0;
 }

@@ -1,5 +1,6 @@
 // The service as the app meets it at start-up, the analytics capture, the connection handling
 // and the executable itself.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 
 #include "fake_clock.h"
 #include "raw_socket.h"
+#include "storage/sqlite_storage.h"
 #include "test_service.h"
 
 namespace zanfolino::server::testing {
@@ -246,6 +248,71 @@ TEST(Executable, StartsServesAndStopsCleanly) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "s.db"));
+}
+
+struct ExecutableRun {
+    int exitStatus = -1;
+    std::string output;  // stdout and stderr
+};
+
+// Runs the executable with the secret, a free port and the given flags until it stops by
+// itself; should it start serving instead, it is stopped at once.
+ExecutableRun runExecutable(const std::vector<std::string>& flags, bool asNobody = false) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        // Root may write any file: to meet a read-only one, the service runs as nobody.
+        if (asNobody && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(126);
+        }
+        std::vector<std::string> args = {ZANFOLINO_SERVER_EXECUTABLE, "--app-secret", kTestSecret,
+                                         "--port", "0"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    ExecutableRun run;
+    char buffer[512];
+    bool stopped = false;
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        run.output.append(buffer, static_cast<std::size_t>(n));
+        if (!stopped && run.output.find("listening on") != std::string::npos) {
+            kill(pid, SIGTERM);
+            stopped = true;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(Executable, StopsWithAMessageNamingWhatItCannotUse) {
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const std::string db = (dir / "s.db").string();
+    { SqliteStorage create(db); }
+    std::filesystem::permissions(db, std::filesystem::perms(0444));
+    const ExecutableRun readOnly =
+        runExecutable({"--db", db, "--outbox", (dir / "out").string()}, true);
+    EXPECT_EQ(readOnly.exitStatus, 1) << readOnly.output;
+    EXPECT_NE(readOnly.output.find("database " + db + ": the file is read-only"), std::string::npos)
+        << readOnly.output;
 }
 
 TEST(Executable, RefusesABadSettingWithAMessage) {

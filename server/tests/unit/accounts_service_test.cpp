@@ -356,6 +356,20 @@ TEST_F(AccountServiceTest, AClientThatHasGoneGetsNoAccountAndNoSession) {
     EXPECT_EQ(sessions(), 1);
 }
 
+TEST_F(AccountServiceTest, ADamagedStoredHashIsAStorageErrorNotAWrongPassword) {
+    const std::int64_t id = registerHans()["player_id"];
+    storage.transact([&](Tx& tx) { tx.accounts().setPasswordHash(id, "$argon2id$v=19$kaputt"); });
+    EXPECT_THROW(
+        {
+            try {
+                accounts.login(with(kDevice, {{"username", "Hans"}, {"password", "geheim"}}));
+            } catch (const ApiError&) {
+                FAIL() << "answered as if the password were wrong";
+            }
+        },
+        std::runtime_error);
+}
+
 TEST_F(AccountServiceTest, FacebookSignInRegistersAndFindsItsUser) {
     const FormFields login = with(kDevice, {{"facebook_token", "dev-4711"}});
     EXPECT_EQ(codeOf([&] { accounts.login(login); }), ErrorCode::FacebookUnknown);
