@@ -47,6 +47,7 @@ int run(const ServerConfig& config) {
 
     int received = 0;
     sigwait(&signals, &received);
+    std::printf("stopping: finishing the requests in flight\n");
     server.stop();
     std::printf("stopped\n");
     return 0;

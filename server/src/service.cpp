@@ -161,6 +161,7 @@ HttpServerOptions Service::httpOptions(const ServerConfig& config) const {
     options.queueLimit = static_cast<std::size_t>(config.limits.queueLimit);
     options.queueWait = std::chrono::seconds(config.limits.queueWaitSeconds);
     options.expectedHashTime = parts_->hasher.hashTime();
+    options.drainTimeout = std::chrono::seconds(config.limits.drainSeconds);
     return options;
 }
 

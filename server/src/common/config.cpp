@@ -144,6 +144,8 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.limits.analyticsDays = static_cast<int>(number(key, value, 1, 3650));
         } else if (key == "analytics-rows") {
             c.limits.analyticsRows = static_cast<int>(number(key, value, 1, 100'000'000));
+        } else if (key == "drain-seconds") {
+            c.limits.drainSeconds = static_cast<int>(number(key, value, 0, 600));
         } else if (key == "queue-limit") {
             c.limits.queueLimit = static_cast<int>(number(key, value, 1, 1'000'000));
         } else if (key == "queue-wait") {
@@ -276,6 +278,7 @@ std::string usage() {
   --page-view-max-bytes N     biggest analytics page view accepted (4096)
   --page-views-per-address N  analytics page views per address and minute (120; 0: no limit)
   --analytics-days N --analytics-rows N   page views kept: 30 days, at most 50000
+  --drain-seconds N      on SIGTERM: time the requests in flight get to finish (10)
   --log-requests         print one line per request (address, method, path, status, time)
   --facebook-dev-tokens  accept "dev-<id>" as Facebook tokens: local development only
 )";

@@ -31,6 +31,7 @@ struct ServiceLimits {
     int pageViewsPerAddress = 120;       // analytics page views per address and minute
     int analyticsDays = 30;              // the capture keeps this many days of page views
     int analyticsRows = 50'000;          // and at most this many
+    int drainSeconds = 10;               // on stop: time for the requests in flight to finish
 };
 
 struct ServerConfig {

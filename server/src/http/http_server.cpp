@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -43,6 +44,8 @@ constexpr std::chrono::seconds kSweepInterval{1};
 // system: glibc keeps what is freed in the middle of its heaps, and a wave of connections
 // leaves exactly that behind.
 constexpr std::size_t kTrimAfterClosed = 500;
+// After the drain bound, the answers refused at it are still written within this.
+constexpr std::chrono::seconds kDrainGrace{5};
 
 struct Shared {
     const Router& router;
@@ -50,6 +53,8 @@ struct Shared {
     WorkQueue& hashers;
     ConnectionRegistry& registry;
     const HttpServerOptions& options;
+    // Stopping: no new requests are read; what is in flight is answered, then closed.
+    std::atomic<bool>& draining;
 };
 
 // True when the peer has closed or reset the connection (also with unread bytes before the
@@ -104,6 +109,10 @@ protected:
     }
 
     void readRequest() {
+        if (shared_.draining) {
+            abort();  // the last answer is written; a new request would not be answered
+            return;
+        }
         shared_.registry.idle(id_, std::chrono::steady_clock::now());
         if (buffer_.size() == 0) {
             buffer_.shrink_to_fit();  // an idle connection keeps no buffer of its last request
@@ -231,6 +240,7 @@ private:
         for (const auto& [name, value] : response.headers) {
             res->set(name, value);
         }
+        keepAlive = keepAlive && !shared_.draining;
         res->keep_alive(keepAlive);
         const std::size_t size = response.body.size();
         if (!head) {
@@ -295,6 +305,10 @@ public:
 
     void start() {
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            if (self->shared_.draining) {
+                self->abort();
+                return;
+            }
             self->lowest().expires_after(self->waitLimit(kHandshakeTimeout));
             self->stream_.async_handshake(ssl::stream_base::server, [self](beast::error_code ec) {
                 if (!ec) {
@@ -362,7 +376,7 @@ struct HttpServer::Impl {
           workers(std::max(1, options.workerThreads), {options.queueLimit, options.queueWait}),
           hashers(std::max(1, options.hashingThreads), {options.queueLimit, options.queueWait}),
           registry({options.maxConnections, options.maxConnectionsPerAddress}),
-          shared{router, workers, hashers, registry, options} {
+          shared{router, workers, hashers, registry, options, draining} {
         hashers.expectJobTime(options.expectedHashTime);
     }
 
@@ -423,7 +437,9 @@ struct HttpServer::Impl {
             if (ec) {
                 return;
             }
-            if (registry.underPressure()) {
+            if (draining) {
+                registry.closeIdle();  // those that finished their answer since the last look
+            } else if (registry.underPressure()) {
                 registry.closeIdle(std::chrono::steady_clock::now() -
                                    options.idleTimeoutUnderPressure);
             }
@@ -448,6 +464,7 @@ struct HttpServer::Impl {
     WorkQueue workers;
     WorkQueue hashers;
     ConnectionRegistry registry;
+    std::atomic<bool> draining{false};
     Shared shared;
     std::vector<std::thread> threads;
     bool stopped = false;
@@ -520,13 +537,24 @@ void HttpServer::stop() {
         return;
     }
     m.stopped = true;
-    net::post(m.ioc, [&m] {
-        beast::error_code ec;
-        m.acceptor.close(ec);
-    });
-    m.ioc.stop();
-    for (auto& t : m.threads) {
-        t.join();
+    if (!m.threads.empty()) {
+        // Stop accepting, close what waits for a request, let the requests in flight finish
+        // and be answered until the drain bound, answer what has not started by then, and wait
+        // until their answers are written (or a little longer than the bound).
+        const auto deadline = std::chrono::steady_clock::now() + m.options.drainTimeout;
+        m.workers.refuseFrom(deadline);
+        m.hashers.refuseFrom(deadline);
+        m.draining = true;
+        net::post(m.ioc, [&m] {
+            beast::error_code ec;
+            m.acceptor.close(ec);
+            m.registry.closeIdle();
+        });
+        m.registry.waitUntilEmpty(deadline + kDrainGrace);
+        m.ioc.stop();
+        for (auto& t : m.threads) {
+            t.join();
+        }
     }
     m.workers.stop();
     m.hashers.stop();

@@ -32,6 +32,8 @@ struct HttpServerOptions {
     std::chrono::milliseconds queueWait{15'000};
     // What one password hash takes, measured at start: judges the first burst of logins right.
     std::chrono::microseconds expectedHashTime{0};
+    // On stop, how long requests in flight may take to finish before the rest are refused.
+    std::chrono::seconds drainTimeout{10};
     bool logRequests = false;  // one line per request on stdout: address, method, path, status
 };
 
@@ -48,7 +50,9 @@ public:
     // Binds and starts serving on background threads; returns the bound port. Throws
     // std::runtime_error when the address cannot be bound or the TLS files cannot be read.
     std::uint16_t start();
-    // Stops accepting and serving and joins every thread. Idempotent.
+    // Stops accepting, closes idle connections, finishes and answers the requests in flight
+    // (those not started within drainTimeout are answered with code 14), then joins every
+    // thread. Idempotent.
     void stop();
 
     bool usesTls() const;

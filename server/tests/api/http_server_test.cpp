@@ -110,5 +110,53 @@ TEST(HttpServer, WorkOfAClientThatHasGoneIsNotDoneAndAFullQueueSaysWhenToComeBac
     EXPECT_EQ(s.counted, 1);  // only the last one: the queued request of the leaver never ran
 }
 
+TEST(HttpServer, StoppingAnswersWhatIsInFlightAndClosesWhatIsIdle) {
+    BareServer s;
+    RawSocket idle(s.port);
+    idle.send(BareServer::get("inline"));
+    ASSERT_NE(idle.readUntil("}").find("200 OK"), std::string::npos);
+    RawSocket holder(s.port);
+    holder.send(BareServer::get("hold"));
+    ASSERT_TRUE(eventually([&] { return s.held == 1; }));
+    RawSocket queued(s.port);
+    queued.send(BareServer::get("count"));
+    ASSERT_TRUE(eventually([&] { return s.server->waitingRequests() == 1; }));
+
+    std::thread stopper([&] { s.server->stop(); });
+    EXPECT_TRUE(idle.closedByPeer());
+    // Nothing new is served: refused, or closed before its request is read.
+    EXPECT_EQ(rawExchange(s.port, BareServer::get("inline", true)).find("200 OK"),
+              std::string::npos);
+    s.release();
+    const std::string held = holder.readToEnd();
+    EXPECT_NE(held.find("200 OK"), std::string::npos) << held;
+    EXPECT_NE(held.find("Connection: close"), std::string::npos) << held;
+    const std::string counted = queued.readToEnd();
+    EXPECT_NE(counted.find("200 OK"), std::string::npos) << counted;
+    stopper.join();
+    EXPECT_EQ(s.counted, 1);
+}
+
+TEST(HttpServer, StoppingAnswersWhatHasNotStartedByTheDrainBoundWithoutDoingIt) {
+    BareServer s([](HttpServerOptions& o) { o.drainTimeout = std::chrono::seconds(0); });
+    RawSocket holder(s.port);
+    holder.send(BareServer::get("hold"));
+    ASSERT_TRUE(eventually([&] { return s.held == 1; }));
+    RawSocket queued(s.port);
+    queued.send(BareServer::get("count"));
+    ASSERT_TRUE(eventually([&] { return s.server->waitingRequests() == 1; }));
+
+    std::thread stopper([&] { s.server->stop(); });
+    // Once it takes no more connections, the drain bound is set: the bound has passed.
+    ASSERT_TRUE(eventually([&] { return !RawSocket(s.port).connected(); }));
+    s.release();
+    EXPECT_NE(holder.readToEnd().find("200 OK"), std::string::npos);  // it had started
+    const std::string refused = queued.readToEnd();
+    EXPECT_NE(refused.find("503"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("\"code\":14"), std::string::npos) << refused;
+    stopper.join();
+    EXPECT_EQ(s.counted, 0);
+}
+
 }  // namespace
 }  // namespace zanfolino::server::testing

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "fake_clock.h"
 #include "raw_socket.h"
@@ -300,6 +302,84 @@ ExecutableRun runExecutable(const std::vector<std::string>& flags, bool asNobody
     waitpid(pid, &status, 0);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// SIGTERM while new players register: every registration that was stored was answered, and
+// every one that was answered as done was stored. The others were told to come back (code 14)
+// or had not been read yet, which a client retries like any connection that closes.
+TEST(Executable, AStopAnswersEveryRegistrationItStored) {
+    TempDir dir;
+    const auto& certs = TestCertificates::get();
+    const std::string db = (dir / "s.db").string();
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        // Hashing that takes a while, on one thread: the registrations queue up.
+        execl(ZANFOLINO_SERVER_EXECUTABLE, ZANFOLINO_SERVER_EXECUTABLE, "--app-secret", kTestSecret,
+              "--port", "0", "--cert", certs.cert.c_str(), "--key", certs.key.c_str(), "--db",
+              db.c_str(), "--outbox", (dir / "out").c_str(), "--argon2-ops", "2",
+              "--argon2-mem-kib", "4096", "--hash-threads", "1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* stream = fdopen(out[0], "r");
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, stream), nullptr);
+    std::cmatch match;
+    ASSERT_TRUE(std::regex_search(line, match, std::regex("127\\.0\\.0\\.1:(\\d+)/"))) << line;
+    const auto port = static_cast<std::uint16_t>(std::stoi(match[1]));
+
+    constexpr int kPlayers = 24;
+    std::vector<int> status(kPlayers, 0);
+    std::atomic<int> answered{0};
+    std::vector<std::thread> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.emplace_back([&, i] {
+            try {
+                HttpsClient client(port, certs.ca);
+                const FormFields fields = ApiClient::sign({{"avatar_id", "1"},
+                                                           {"username", "Neu" + std::to_string(i)},
+                                                           {"email", std::to_string(i) + "@x.de"},
+                                                           {"password", "geheim1"},
+                                                           {"device_type", "android"},
+                                                           {"device_key", ""},
+                                                           {"app_version", "1"}});
+                status[static_cast<std::size_t>(i)] =
+                    client.request("POST", "/apiv2/players/do/register", encodeForm(fields)).status;
+            } catch (const std::exception&) {
+                status[static_cast<std::size_t>(i)] = -1;  // no answer
+            }
+            ++answered;
+        });
+    }
+    while (answered == 0) {
+        std::this_thread::yield();  // the first is done: the others wait or are being hashed
+    }
+    kill(pid, SIGTERM);
+    for (auto& t : players) {
+        t.join();
+    }
+    int exitStatus = 0;
+    waitpid(pid, &exitStatus, 0);
+    fclose(stream);
+    EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
+
+    SqliteStorage storage(db);
+    int stored = 0;
+    for (int i = 0; i < kPlayers; ++i) {
+        const bool exists = storage.read([&](Tx& tx) {
+            return tx.accounts().byUsernameKey("neu" + std::to_string(i)).has_value();
+        });
+        stored += exists;
+        EXPECT_EQ(exists, status[static_cast<std::size_t>(i)] == 200)
+            << "player " << i << " got " << status[static_cast<std::size_t>(i)];
+    }
+    EXPECT_GT(stored, 0);
 }
 
 TEST(Executable, StopsWithAMessageNamingWhatItCannotUse) {
