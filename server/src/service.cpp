@@ -107,6 +107,7 @@ struct Service::Parts {
           friends(storage, clock),
           analytics(storage, clock, analyticsPolicy(config)),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
+        outbox.check();
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);

@@ -398,20 +398,18 @@ nlohmann::json AccountService::forgetPassword(const FormFields& fields, const Ca
                          "einen neuen Link an.",
                          wait);
     }
-    const Account account = storage_.transact([&](Tx& tx) {
-        auto found = tx.accounts().byEmailKey(emailKey);
-        if (!found) {
-            throw ApiError(404, ErrorCode::EmailUnknown,
+    const ApiError unknown(404, ErrorCode::EmailUnknown,
                            "Zu dieser E-Mail-Adresse gibt es bei uns kein Konto.");
-        }
-        tx.accounts().addPasswordReset(found->id, sha256Hex(link), now,
-                                       now + policy_.resetLinkLifetimeMs);
-        return *found;
-    });
+    const auto account = storage_.read([&](Tx& tx) { return tx.accounts().byEmailKey(emailKey); });
+    if (!account) {
+        throw unknown;
+    }
+    // The mail is written first and published once the link is stored: a broken outbox
+    // stores no link that no mail carries, and a failed transaction sends no mail.
     Mail mail;
-    mail.to = account.email;
+    mail.to = account->email;
     mail.subject = "Dein neues Passwort für zanfolino";
-    mail.body = "Hallo " + account.username +
+    mail.body = "Hallo " + account->username +
                 ",\r\n\r\n"
                 "jemand (hoffentlich du) möchte für dein zanfolino-Konto ein neues Passwort "
                 "festlegen. Öffne dazu innerhalb einer Stunde diesen Link:\r\n\r\n" +
@@ -420,7 +418,17 @@ nlohmann::json AccountService::forgetPassword(const FormFields& fields, const Ca
                 "Der Link gilt nur einmal. Wenn du kein neues Passwort angefordert hast, kannst "
                 "du diese E-Mail einfach ignorieren; dein bisheriges Passwort bleibt gültig.\r\n"
                 "\r\nDein zanfolino-Team\r\n";
-    outbox_.send(mail, now);
+    Outbox::Draft draft = outbox_.prepare(mail, now);
+    storage_.transact([&](Tx& tx) {
+        // The address may have moved to another account, or gone, since it was read.
+        const auto still = tx.accounts().byEmailKey(emailKey);
+        if (!still || still->id != account->id) {
+            throw unknown;
+        }
+        tx.accounts().addPasswordReset(account->id, sha256Hex(link), now,
+                                       now + policy_.resetLinkLifetimeMs);
+    });
+    draft.publish();
     resetMailsByAccount_.record(emailKey, now);
     return success();
 }

@@ -47,7 +47,7 @@ void AnalyticsCapture::prune() {
 
 HttpResponse AnalyticsCapture::track(const HttpRequest& request) {
     if (request.method != "GET" && request.method != "POST") {
-        return error(errors::methodNotAllowed());
+        return methodNotAllowed("GET, HEAD, POST");
     }
     if (request.query.size() + request.body.size() > policy_.maxBytes) {
         return error(errors::tooLarge());
@@ -98,6 +98,9 @@ HttpResponse AnalyticsCapture::track(const HttpRequest& request) {
 }
 
 HttpResponse AnalyticsCapture::list(const HttpRequest& request) {
+    if (request.method != "GET") {
+        return methodNotAllowed("GET, HEAD");
+    }
     // What players' apps reported is for the developer at this machine, not for the network.
     if (!request.remoteIsLoopback) {
         return error({403, ErrorCode::Forbidden, "Kein Zugriff."});

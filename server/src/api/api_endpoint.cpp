@@ -63,6 +63,12 @@ HttpResponse errorAnswer(const ApiError& e) {
     return r;
 }
 
+HttpResponse methodNotAllowed(const char* allow) {
+    HttpResponse r = errorAnswer(errors::methodNotAllowed());
+    r.headers.emplace_back("Allow", allow);
+    return r;
+}
+
 HttpResponse jsonAnswer(const nlohmann::json& answer) {
     return HttpResponse::json(
         200, answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -59,4 +59,8 @@ HttpResponse jsonAnswer(const nlohmann::json& answer);
 // Renders an error as its JSON answer, with Retry-After when the error has a retry time.
 HttpResponse errorAnswer(const ApiError& error);
 
+// The code-4 answer for a method the route does not take, naming those it does (`allow`, as
+// in "GET, HEAD").
+HttpResponse methodNotAllowed(const char* allow);
+
 }  // namespace zanfolino::server

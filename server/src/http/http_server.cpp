@@ -38,6 +38,10 @@ constexpr std::size_t kHeaderLimit = std::size_t{16} * 1024;
 constexpr std::chrono::seconds kHandshakeTimeout{15};
 constexpr std::chrono::seconds kWriteTimeout{30};
 constexpr std::chrono::seconds kCloseTimeout{5};
+// After refusing a request whose body is still coming, how long the rest is read and dropped,
+// and how long the client may pause in between.
+constexpr std::chrono::seconds kLingerTime{10};
+constexpr std::chrono::seconds kLingerGap{2};
 // How often idle connections are looked over (under pressure) and the heap trimmed.
 constexpr std::chrono::seconds kSweepInterval{1};
 // When this many connections have closed since the last trim, freed memory goes back to the
@@ -135,11 +139,11 @@ private:
         }
         if (ec == http::error::body_limit || ec == http::error::header_limit ||
             ec == http::error::buffer_overflow) {
-            sendError(errors::tooLarge());
+            refuseUnread(errors::tooLarge());
             return;
         }
         if (ec.category() == http::make_error_code(http::error::bad_target).category()) {
-            sendError(errors::malformed());
+            refuseUnread(errors::malformed());
             return;
         }
         if (ec) {
@@ -151,10 +155,52 @@ private:
         dispatch(std::move(request));
     }
 
-    void sendError(const ApiError& e) {
+    // Answers a request the parser refused. Its body may still be on the way: closing with
+    // unread data would reset the connection and could destroy the answer before the client
+    // read it, so the rest is read and dropped for a while after the answer.
+    void refuseUnread(const ApiError& e) {
         shared_.registry.busy(id_);
+        if (shared_.options.logRequests) {
+            started_ = std::chrono::steady_clock::now();
+            logLine_ = "- -";
+            if (parser_->is_header_done()) {
+                const auto& header = parser_->get();
+                const std::string_view target = header.target();
+                logLine_ = std::string(header.method_string()) + " " +
+                           std::string(target.substr(0, target.find('?')));
+            }
+        }
         parser_.reset();
+        lingerAfterWrite_ = true;
         write(errorAnswer(e), false, false);
+    }
+
+    void lingerClose() {
+        shared_.registry.idle(id_, std::chrono::steady_clock::now());
+        beast::error_code ec;
+        socket().shutdown(tcp::socket::shutdown_send, ec);
+        lingerUntil_ = std::chrono::steady_clock::now() + kLingerTime;
+        discard_.resize(16 * 1024);
+        discardMore();
+    }
+
+    void discardMore() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= lingerUntil_) {
+            abort();
+            return;
+        }
+        lowest().expires_after(
+            std::min<std::chrono::steady_clock::duration>(kLingerGap, lingerUntil_ - now));
+        // Below TLS: what comes now is only read to be dropped.
+        lowest().async_read_some(net::buffer(discard_), [self = self().shared_from_this()](
+                                                            beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->abort();  // the client is done, or silent
+                return;
+            }
+            self->discardMore();
+        });
     }
 
     void dispatch(http::request<http::string_body> request) {
@@ -177,6 +223,11 @@ private:
             logLine_ = std::string(request.method_string()) + " " + std::string(path);
         }
         const bool keepAlive = request.keep_alive();
+        // HTTP/1.1 requires Host; a request without it is not one a real client sends.
+        if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
+            write(errorAnswer(errors::malformed()), false, head);
+            return;
+        }
         const std::string& base = shared_.options.basePath;
         if (path.size() < base.size() || path.compare(0, base.size(), base) != 0) {
             write(errorAnswer(errors::unknownEndpoint()), keepAlive, head);
@@ -259,6 +310,8 @@ private:
                 }
                 if (keepAlive) {
                     self->readRequest();
+                } else if (self->lingerAfterWrite_) {
+                    self->lingerClose();
                 } else {
                     self->close();
                 }
@@ -274,6 +327,9 @@ protected:
     bool remoteIsLoopback_ = false;
     std::string logLine_;
     std::chrono::steady_clock::time_point started_;
+    bool lingerAfterWrite_ = false;
+    std::chrono::steady_clock::time_point lingerUntil_;
+    std::vector<char> discard_;
 };
 
 class PlainSession : public Session<PlainSession>,

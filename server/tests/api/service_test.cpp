@@ -190,6 +190,55 @@ TEST(Service, AtTheTotalCapARealClientIsStillServedOverTls) {
     EXPECT_TRUE(idle[0]->closedByPeer());
 }
 
+TEST(Service, PagesAndPicturesTakeOnlyGetAndHead) {
+    TestService service;
+    auto client = service.client();
+    const std::string picture = "/" + client->get("/apiv2/photos/get/list?app_id=2")
+                                          .json()["avatars"][0]["path"]
+                                          .get<std::string>();
+    for (const std::string& path : {std::string("/online-status.html"), std::string("/site/store"),
+                                    picture, std::string("/analytics/views.json")}) {
+        EXPECT_EQ(client->get(path).status, 200) << path;
+        EXPECT_EQ(client->request("HEAD", path).status, 200) << path;
+        for (const char* method : {"TRACE", "FOO", "get", "POST", "DELETE"}) {
+            const auto r = client->request(method, path);
+            EXPECT_EQ(r.status, 405) << method << " " << path;
+            EXPECT_EQ(r.json().value("code", -1), 4) << method << " " << path << ": " << r.body;
+            EXPECT_EQ(r.header("Allow"), "GET, HEAD") << method << " " << path;
+        }
+    }
+}
+
+TEST(Service, AnHttp11RequestWithoutHostIsRefused) {
+    TestService service(false);
+    const std::string noHost =
+        rawExchange(service.port(), "GET /online-status.html HTTP/1.1\r\n\r\n");
+    EXPECT_NE(noHost.find("HTTP/1.1 400"), std::string::npos) << noHost;
+    EXPECT_NE(noHost.find("\"code\":6"), std::string::npos) << noHost;
+    const std::string old = rawExchange(service.port(), "GET /online-status.html HTTP/1.0\r\n\r\n");
+    EXPECT_NE(old.find(" 200 OK"), std::string::npos) << old;
+}
+
+TEST(Service, ATooLargeBodyIsAnsweredAlthoughItKeepsComing) {
+    TestService service(false);
+    const std::string body(10 * 1024 * 1024, 'x');
+    for (int i = 0; i < 5; ++i) {
+        RawSocket socket(service.port());
+        socket.send(
+            "POST /apiv2/players/do/register HTTP/1.1\r\nHost: localhost\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n");
+        socket.send(body);  // all of it, as a client does that does not wait for an early answer
+        const std::string answer = socket.readToEnd();
+        EXPECT_NE(answer.find("HTTP/1.1 413"), std::string::npos) << i << ": " << answer;
+        EXPECT_NE(answer.find("\"code\":5"), std::string::npos) << i;
+    }
+    TestService tls;
+    auto client = tls.client();
+    EXPECT_EQ(client->request("POST", "/apiv2/players/do/register", body).status, 413);
+    EXPECT_EQ(client->get("/online-status.html").status, 200);
+}
+
 TEST(Service, AnswersGarbageWithABadRequest) {
     TestService service(false);
     for (const std::string& garbage :
@@ -214,10 +263,10 @@ TEST(Executable, StartsServesAndStopsCleanly) {
     std::ofstream(dir / "server.conf")
         << "cert=" << certs.cert.string() << "\nkey=" << certs.key.string() << "\nargon2-ops=1\n"
         << "argon2-mem-kib=64\n";
-    const std::string command = std::string(ZANFOLINO_SERVER_EXECUTABLE) + " --config " +
-                                (dir / "server.conf").string() + " --secret-file " +
-                                (dir / "secret.conf").string() + " --port 0 --fresh --db " +
-                                (dir / "s.db").string() + " --outbox " + (dir / "out").string();
+    const std::string command =
+        std::string(ZANFOLINO_SERVER_EXECUTABLE) + " --config " + (dir / "server.conf").string() +
+        " --secret-file " + (dir / "secret.conf").string() + " --port 0 --fresh --db " +
+        (dir / "s.db").string() + " --outbox " + (dir / "out").string() + " --log-requests";
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t pid = fork();
@@ -242,11 +291,25 @@ TEST(Executable, StartsServesAndStopsCleanly) {
         HttpsClient client(port, certs.ca);
         EXPECT_EQ(client.get("/online-status.html").status, 200);
         EXPECT_EQ(client.get("/apiv2/apps/get/settings?app_id=2").status, 200);
+        // What the parser refuses is logged too.
+        EXPECT_EQ(client
+                      .request("GET", "/online-status.html", {}, {},
+                               {{"X-Padding", std::string(20 * 1024, 'p')}})
+                      .status,
+                  413);
     }
     kill(pid, SIGTERM);
+    std::string log;
+    while (fgets(line, sizeof line, stream)) {
+        log += line;
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     fclose(stream);
+    EXPECT_NE(log.find("127.0.0.1 GET /apiv2/apps/get/settings 200 "), std::string::npos) << log;
+    EXPECT_NE(log.find("127.0.0.1 - - 413 "), std::string::npos) << log;  // no header to name
+    EXPECT_EQ(log.find("app_id"), std::string::npos) << log;  // never the query
+    EXPECT_NE(log.find("stopped"), std::string::npos) << log;
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "s.db"));
@@ -393,6 +456,15 @@ TEST(Executable, StopsWithAMessageNamingWhatItCannotUse) {
     EXPECT_EQ(readOnly.exitStatus, 1) << readOnly.output;
     EXPECT_NE(readOnly.output.find("database " + db + ": the file is read-only"), std::string::npos)
         << readOnly.output;
+
+    std::ofstream(dir / "a-file") << "not a folder";
+    const std::string outbox = (dir / "a-file" / "outbox").string();
+    const ExecutableRun noOutbox =
+        runExecutable({"--db", (dir / "new.db").string(), "--outbox", outbox});
+    EXPECT_EQ(noOutbox.exitStatus, 1) << noOutbox.output;
+    EXPECT_NE(noOutbox.output.find("the outbox folder " + outbox + " cannot be written"),
+              std::string::npos)
+        << noOutbox.output;
 }
 
 TEST(Executable, RefusesABadSettingWithAMessage) {

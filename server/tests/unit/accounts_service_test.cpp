@@ -370,6 +370,24 @@ TEST_F(AccountServiceTest, ADamagedStoredHashIsAStorageErrorNotAWrongPassword) {
         std::runtime_error);
 }
 
+TEST_F(AccountServiceTest, AResetRequestThatCannotBeMailedStoresNoLink) {
+    registerHans();
+    std::ofstream(dir / "a-file") << "not a folder";
+    Outbox broken(dir / "a-file" / "outbox");
+    EXPECT_THROW(broken.check(), std::runtime_error);
+    AccountService withBrokenOutbox(storage, hasher, facebook, broken, {"1", "2"}, clock, policy());
+    EXPECT_THROW(withBrokenOutbox.forgetPassword({{"email", "hans@example.de"}}),
+                 std::runtime_error);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir / "accounts.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM password_resets", -1, &count, nullptr);
+    sqlite3_step(count);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
 TEST_F(AccountServiceTest, FacebookSignInRegistersAndFindsItsUser) {
     const FormFields login = with(kDevice, {{"facebook_token", "dev-4711"}});
     EXPECT_EQ(codeOf([&] { accounts.login(login); }), ErrorCode::FacebookUnknown);
