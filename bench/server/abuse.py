@@ -7,9 +7,11 @@ machines (the service counts connections per address), and verify no certificate
 makes a throwaway one.
 
   idle      PORT COUNT FROM SECONDS            hold COUNT idle TLS connections from address FROM
+                                               (a.b.c.* for 100 addresses)
   handshake PORT SECONDS                       a real client: connect, handshake, one GET, close
   waves     PORT PID WAVES COUNT               waves of COUNT connections; the service's RSS after each
-  resetflood PORT CLIENTS FROM SECONDS         anonymous reset posts with made-up links
+  resetflood PORT CLIENTS NET SECONDS          anonymous reset posts with made-up links, from
+                                               NET.1 to NET.3 (a third of the clients each)
   logins    PORT SECRET NAME PASSWORD CLIENTS SECONDS   real logins, their latency
   burst     PORT SECRET COUNT TIMEOUT          COUNT new players register at once
 """
@@ -94,11 +96,14 @@ async def idle(port, count, source, seconds):
     """Opens COUNT connections as fast as the service takes them and holds them."""
     held, failed = [], 0
     start = time.monotonic()
+    counter = iter(range(count))
 
     async def one():
         nonlocal failed
+        # "127.0.4.*": spread over 127.0.4.1 to 127.0.4.100, as many machines would be.
+        address = source.replace("*", str(1 + next(counter) % 100))
         try:
-            reader, writer = await connect(port, source, timeout=30)
+            reader, writer = await connect(port, address, timeout=30)
             held.append((reader, writer))
         except (OSError, asyncio.TimeoutError, ssl.SSLError):
             failed += 1
@@ -173,13 +178,14 @@ async def waves(port, pid, count_waves, count):
     print("RESULT " + " ".join(results), flush=True)
 
 
-async def resetflood(port, clients, source, seconds):
+async def resetflood(port, clients, network, seconds):
     """Anonymous posts of the reset page with made-up 64-hex links and a valid password."""
     counts = {}
     end = time.monotonic() + seconds
 
-    async def client():
+    async def client(number):
         reader = writer = None
+        source = f"{network}.{1 + number % 3}"
         while time.monotonic() < end:
             try:
                 if writer is None:
@@ -193,7 +199,7 @@ async def resetflood(port, clients, source, seconds):
                 counts["error"] = counts.get("error", 0) + 1
                 writer = None
 
-    await asyncio.gather(*(client() for _ in range(clients)))
+    await asyncio.gather(*(client(i) for i in range(clients)))
     total = sum(counts.values())
     print("RESULT requests=%d per_second=%.0f %s" % (
         total, total / seconds, " ".join(f"status_{k}={v}" for k, v in sorted(
@@ -205,15 +211,17 @@ async def logins(port, secret, name, password, clients, seconds):
     times, codes = [], {}
     end = time.monotonic() + seconds
 
-    async def client():
+    async def client(number):
         reader = writer = None
         while time.monotonic() < end:
             start = time.monotonic()
             try:
                 if writer is None:
                     reader, writer = await connect(port)
+                # A device key of its own: two clients signing in the same millisecond would
+                # otherwise send the same signed request.
                 body = sign({"username": name, "password": password, "device_type": "android",
-                             "device_key": "", "app_version": "1"}, secret)
+                             "device_key": f"bench-{number}", "app_version": "1"}, secret)
                 status, _ = await exchange(reader, writer, "POST", "/apiv2/players/do/login", body)
                 codes[status] = codes.get(status, 0) + 1
                 if status == 200:
@@ -224,7 +232,7 @@ async def logins(port, secret, name, password, clients, seconds):
                 writer = None
             await asyncio.sleep(0.001)  # distinct timestamps
 
-    await asyncio.gather(*(client() for _ in range(clients)))
+    await asyncio.gather(*(client(i) for i in range(clients)))
     print(f"RESULT logins={len(times)} p50_ms={percentile(times, 50):.0f} "
           f"p99_ms={percentile(times, 99):.0f} max_ms={max(times, default=float('nan')):.0f} "
           + " ".join(f"status_{k}={v}" for k, v in sorted(codes.items(), key=str)), flush=True)
