@@ -10,6 +10,8 @@ class AccountService;
 class AnalyticsCapture;
 class ApiEndpointFactory;
 class FriendService;
+class LearnService;
+class PlayerSearch;
 class PictureLibrary;
 class Router;
 class Storage;
@@ -21,8 +23,11 @@ void addAppRoutes(Router& router, const ApiEndpointFactory& api, const ServerCon
 void addPictureRoutes(Router& router, const ApiEndpointFactory& api,
                       const PictureLibrary& pictures);
 void addAccountRoutes(Router& router, const ApiEndpointFactory& api, AccountService& accounts);
-void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendService& friends);
+// The friends lists and the player search.
+void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendService& friends,
+                     PlayerSearch& search);
 void addDuelRoutes(Router& router, const ApiEndpointFactory& api);
+void addLearnRoutes(Router& router, const ApiEndpointFactory& api, LearnService& learn);
 void addAnalyticsRoutes(Router& router, AnalyticsCapture& capture);
 // The web page behind the password-reset link.
 void addResetPageRoutes(Router& router, AccountService& accounts);

@@ -1,5 +1,6 @@
 #include "TestPlatform.h"
 
+#include "core/ViewHandler.h"
 #include "platform/SingleInstance.h"
 
 namespace zanfolino::test {
@@ -27,6 +28,9 @@ TestPlatform::TestPlatform() {
     AppSettings settings = AppSettings::fromBuild();
     settings.baseUrl = BASE_URL;
     settings.appSecret = SECRET;
+    settings.piwikUrl = PIWIK_URL;
+    settings.appUrlBase = APP_URL_BASE;
+    settings.piwikSiteId = PIWIK_SITE_ID;
     settings.caFile.clear();
     AppSettings::install(settings);
 }
@@ -39,6 +43,12 @@ TestPlatform::~TestPlatform() {
 
 Platform& TestPlatform::platform() {
     return Platform::current();
+}
+
+void TestPlatform::standIns(const QStringList& names) {
+    for (const QString& name : names) {
+        ViewHandler::instance().navigator()->registerView(name, [] { return new View(); });
+    }
 }
 
 }  // namespace zanfolino::test

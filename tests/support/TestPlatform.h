@@ -10,8 +10,8 @@
 #include "MemoryFileStore.h"
 #include "MemoryKeyValueStore.h"
 #include "SequenceRandom.h"
+#include "platform/AppSettings.h"
 #include "platform/Platform.h"
-#include "shell/AppSettings.h"
 
 #include <QMap>
 #include <QPointer>
@@ -28,11 +28,19 @@ public:
     TestPlatform& operator=(const TestPlatform&) = delete;
 
     static inline const QString BASE_URL = QStringLiteral("https://zanfolino.test/");
+    // The analytics settings differ from the build's: a consumer that read the generated build
+    // settings instead of AppSettings would be seen.
+    static inline const QString PIWIK_URL = QStringLiteral("https://analytics.zanfolino.test/");
+    static inline const QString APP_URL_BASE = QStringLiteral("http://app.zanfolino.test/");
+    static constexpr int PIWIK_SITE_ID = 17;
     static inline const QString SECRET =
         QStringLiteral("TestSecret0123456789TestSecret0123456789TestSecret0123456789");
 
     // Platform::current() with these doubles; a test may replace entries before using the app.
     Platform& platform();
+    // Makes plain screens known under these names, for screens a test does not need as they
+    // are (or that do not exist yet). The navigator forgets them with the test's instances.
+    static void standIns(const QStringList& names);
 
     ManualClock clock;
     ManualScheduler scheduler{clock};

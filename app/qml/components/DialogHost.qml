@@ -70,27 +70,40 @@ Item {
                         Layout.fillWidth: true
                     }
                     RowLayout {
+                        id: buttonRow
                         visible: !entry.progress
                         spacing: Theme.margin / 2
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.margin / 2
                         Repeater {
                             model: entry.buttons
+                            // The buttons read their dialog's entry: Qt 6.4's qmllint does
+                            // not follow ids into a delegate.
+                            // qmllint disable unqualified
                             delegate: Button {
+                                id: choice
                                 required property string modelData
                                 required property int index
                                 text: modelData
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontNormal
+                                font.bold: true
+                                // The keyboard focus stays with the window's back-key handler:
+                                // a focused button would take it along when its dialog goes.
+                                focusPolicy: Qt.NoFocus
+                                // The buttons of one dialog share its width equally.
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: (buttonRow.width - buttonRow.spacing
+                                                        * (entry.buttons.length - 1))
+                                                       / entry.buttons.length
                                 Layout.preferredHeight: 84
                                 background: Rectangle {
                                     radius: Theme.radius
-                                    color: parent.down ? Theme.redDark : Theme.red
+                                    color: choice.down ? Theme.redDark : Theme.red
                                 }
                                 contentItem: Text {
-                                    text: parent.text
-                                    font: parent.font
+                                    text: choice.text
+                                    font: choice.font
                                     color: Theme.textLight
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
@@ -98,6 +111,7 @@ Item {
                                 // Closing destroys this button: leave its handler first.
                                 onClicked: Qt.callLater(Dialogs.press, entry.dialogKey, index)
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }

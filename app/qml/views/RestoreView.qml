@@ -1,16 +1,20 @@
 import QtQuick
+import Zanfolino.Core as Core
 import Zanfolino
 
-// The restore screen: the service sends a new password to the account's address.
+// The restore screen: the service mails the account's address a link that sets a new password.
 FormPage {
     id: page
+    required property Core.RestoreView view
+    formView: view
     title: "Passwort vergessen"
-    subtitle: "Gib die E-Mail-Adresse deines Kontos ein. Wir schicken dir ein neues Passwort."
+    subtitle: "Gib die E-Mail-Adresse deines Kontos ein. Wir schicken dir einen Link, mit dem "
+              + "du ein neues Passwort festlegst."
 
     LabeledTextInput {
         objectName: "email"
         width: parent.width
-        model: page.view ? page.view.email : null
+        model: page.view.email
     }
     RedButton {
         objectName: "restore"

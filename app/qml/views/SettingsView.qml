@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Zanfolino.Core
+import Zanfolino.Core as Core
 import Zanfolino
 
 // The settings: avatar, e-mail address and sound; change of password and logout.
 FormPage {
     id: page
+    required property Core.SettingsView view
     title: "Einstellungen"
     subtitle: User.username
 
@@ -22,14 +24,14 @@ FormPage {
         }
         AvatarSelection {
             objectName: "ava"
-            anchors.horizontalCenter: parent.horizontalCenter
-            model: page.view ? page.view.ava : null
+            width: parent.width
+            model: page.view.ava
         }
     }
     LabeledTextInput {
         objectName: "email"
         width: parent.width
-        model: page.view ? page.view.email : null
+        model: page.view.email
     }
     Item {
         width: parent.width
@@ -53,7 +55,7 @@ FormPage {
                 implicitWidth: 112
                 implicitHeight: 56
                 radius: height / 2
-                color: sound.checked ? Theme.right : Theme.unanswered
+                color: sound.checked ? Theme.right : Theme.switchOff
                 Rectangle {
                     x: sound.checked ? parent.width - width - 4 : 4
                     anchors.verticalCenter: parent.verticalCenter

@@ -1,16 +1,18 @@
 #include "account/User.h"
 
 #include "account/FacebookManager.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
+#include "media/SoundManager.h"
+#include "net/AnswerReader.h"
 #include "net/WebserviceConnector.h"
 #include "platform/CredentialStore.h"
 #include "platform/FileStore.h"
 #include "platform/Platform.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -18,8 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QtEndian>
-#include <cmath>
-#include <limits>
 
 namespace zanfolino {
 
@@ -44,29 +44,13 @@ CredentialStore* credentials() {
     return Platform::current().credentials;
 }
 
-// A stored number as an unsigned 32-bit value; numbers outside the range or not a number
-// give 0.
+// The file's numbers and texts follow the same lenient rules as the service's answers.
 quint32 unsignedOf(const QJsonValue& value) {
-    double number = 0;
-    if (value.isDouble()) {
-        number = value.toDouble();
-    } else if (value.isString()) {
-        bool ok = false;
-        number = value.toString().trimmed().toDouble(&ok);
-        if (!ok) {
-            number = 0;
-        }
-    } else if (value.isBool()) {
-        number = value.toBool() ? 1 : 0;
-    }
-    if (!std::isfinite(number) || number < 0 || number > std::numeric_limits<quint32>::max()) {
-        return 0;
-    }
-    return static_cast<quint32>(number);
+    return AnswerField(value).storedNumber();
 }
 
 QString textOf(const QJsonValue& value) {
-    return value.isString() ? value.toString() : value.toVariant().toString();
+    return AnswerField(value).text();
 }
 
 // Loose equality of two ids as a scripting language would compare them: 12 equals "12".
@@ -89,7 +73,10 @@ User& User::instance() {
     return SingleInstance<User>::get();
 }
 
-User::User() = default;
+User::User() {
+    // The first avatar, until the user file or a login says.
+    connect(&AvatarProvider::instance(), &ImageProvider::completed, this, [this] { setAvatar(0); });
+}
 
 QString User::userFile() const {
     return QDir(Configuration::instance().baseFolder()).filePath(USER_FILE);
@@ -121,10 +108,6 @@ void User::setEmail(const QString& email) {
 }
 
 void User::setAvatar(quint32 position) {
-    if (_avatar == position) {
-        return;
-    }
-    _avatar = position;
     const QStringList names = AvatarProvider::instance().names();
     quint32 avatarId = 0;
     if (position < static_cast<quint64>(names.size())) {
@@ -134,6 +117,14 @@ void User::setAvatar(quint32 position) {
             avatarId = 0;
         }
     }
+    if (_avatar == position) {
+        // avatarIndex may have been set on its own since: the position's id holds again.
+        if (assignChanged(_avatarIndex, avatarId, [this] { emit avatarIndexChanged(); })) {
+            updatePlayer();
+        }
+        return;
+    }
+    _avatar = position;
     _avatarIndex = avatarId;  // directly: the position's event stands for both
     emit avatarChanged();
     updatePlayer();
@@ -168,6 +159,7 @@ void User::setSound(bool on) {
         return;
     }
     _sound = on;
+    SoundManager::instance().setEnabled(on);
     save();
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_SOUND);
     emit soundChanged();
@@ -179,7 +171,14 @@ void User::setFriends(QVariantList friends) {
         map.insert(QStringLiteral("friend"), true);
         record = map;
     }
-    assignChanged(_friends, std::move(friends), [this] { emit friendsChanged(); });
+    assignChanged(_friends, std::move(friends), [this] {
+        QList<QVariantMap> records;
+        for (const QVariant& record : std::as_const(_friends)) {
+            records.append(record.toMap());
+        }
+        _friendList.replace(std::move(records));
+        emit friendsChanged();
+    });
 }
 
 bool User::isFriend(const QString& playerId) const {
@@ -189,13 +188,18 @@ bool User::isFriend(const QString& playerId) const {
 }
 
 void User::updatePlayer() {
-    // Holders of the previous player keep it unchanged; it lives on as a child of the record.
+    // A new snapshot, so that whoever holds the previous one sees it unchanged until the
+    // event is over; then the previous one goes (see "Ownership" in the design).
     auto* player = new Player(this);
     player->setName(_username);
     player->setAvatar(QString::number(_avatarIndex));
     player->setId(_userId);
+    Player* previous = _player;
     _player = player;
     emit playerChanged();
+    if (previous != nullptr) {
+        previous->deleteLater();
+    }
 }
 
 void User::loadUserData() {
@@ -300,6 +304,7 @@ void User::init() {
     }
     if (object->contains(kSound)) {
         _sound = object->value(kSound).toVariant().toBool();
+        SoundManager::instance().setEnabled(_sound);
     }
 
     CredentialStore* secrets = credentials();
@@ -347,6 +352,26 @@ void User::login() {
         {QStringLiteral("username"), _username},
         {QStringLiteral("password"), _password},
     });
+}
+
+void User::applyLogin(const LoginAnswer& answer) {
+    setId(answer.playerId);
+    // -1 (not in the cache) becomes 4294967295.
+    setAvatar(static_cast<quint32>(AvatarProvider::instance().names().indexOf(answer.avatarName)));
+    setUsername(answer.username);
+    setEmail(answer.email);
+    setAccessToken(answer.accessToken);  // last: its save stores the whole new identity
+    loginSuccess();
+}
+
+void User::applyPasswordChange(const QString& accessToken) {
+    setAccessToken(accessToken);
+    DialogManager::instance().toast(QStringLiteral("Passwort geändert"));
+}
+
+void User::endSession() {
+    clear();
+    FacebookManager::instance().logout();
 }
 
 void User::loginSuccess() {

@@ -1,11 +1,13 @@
 #include "shell/MainNavigation.h"
 
+#include "account/SettingsView.h"
 #include "account/User.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
+#include "duel/DuelManager.h"
 #include "media/SoundManager.h"
 #include "platform/SingleInstance.h"
-#include "shell/DialogManager.h"
 #include "shell/Main.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -31,7 +33,7 @@ void MainNavigation::back() {
 void MainNavigation::settings() {
     SoundManager::instance().play(SoundManager::BACK);
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS);
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("SettingsView"));
+    ViewHandler::instance().navigator()->push<SettingsView>();
 }
 
 void MainNavigation::refresh() {
@@ -42,11 +44,8 @@ void MainNavigation::refresh() {
 }
 
 void MainNavigation::surrender() {
-    DialogManager::instance().askDialog(SURRENDER_QUESTION, [this](bool yes) {
-        if (yes) {
-            emit surrenderConfirmed();
-        }
-    });
+    DialogManager::instance().askDialog(
+        SURRENDER_QUESTION, [](bool yes) { DuelManager::instance().surrenderActiveDuel(yes); });
 }
 
 void MainNavigation::info() {

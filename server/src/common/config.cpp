@@ -130,6 +130,12 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.game.requestTimeout = static_cast<int>(number(key, value, 1, 600));
         } else if (key == "app-link") {
             c.game.appLink = value;
+        } else if (key == "answer-grace") {
+            c.game.answerGraceS = static_cast<int>(number(key, value, 0, 3600));
+        } else if (key == "move-timeout-days") {
+            c.game.moveTimeoutDays = static_cast<int>(number(key, value, 1, 365));
+        } else if (key == "challenge-expiry-days") {
+            c.game.challengeExpiryDays = static_cast<int>(number(key, value, 1, 365));
         } else if (key == "max-connections") {
             c.limits.maxConnections = static_cast<int>(number(key, value, 1, 1'000'000));
         } else if (key == "max-connections-per-address") {
@@ -265,6 +271,11 @@ std::string usage() {
   --session-days N       lifetime of an access token (90)
   --question-time N --rounds N --sponsors-per-page N --request-timeout N --app-link URL
                          values of the settings answer (20, 6, 4, 20, <base>site/store?id=2)
+  --answer-grace N       seconds beyond a round's 3 x question time before its answers
+                         count as none (30)
+  --move-timeout-days N  a running duel whose active player waits this long is lost by him (7)
+  --challenge-expiry-days N
+                         an unanswered challenge or search vanishes after this (7)
   --max-connections N    open connections in total (5000; at most the descriptor limit allows)
   --max-connections-per-address N  open connections from one address (256)
   --idle-timeout N       seconds a keep-alive connection may wait for its next request (120;

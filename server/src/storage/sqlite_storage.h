@@ -39,12 +39,16 @@ private:
               friends_(db),
               pageViews_(db),
               duels_(db),
+              players_(db),
+              learn_(db),
               replays_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
         FriendStore& friends() override { return friends_; }
         PageViewStore& pageViews() override { return pageViews_; }
         DuelStore& duels() override { return duels_; }
+        PlayerStore& players() override { return players_; }
+        LearnStore& learn() override { return learn_; }
         ReplayStore& replays() override { return replays_; }
 
     private:
@@ -53,6 +57,8 @@ private:
         SqliteFriendStore friends_;
         SqlitePageViewStore pageViews_;
         SqliteDuelStore duels_;
+        SqlitePlayerStore players_;
+        SqliteLearnStore learn_;
         SqliteReplayStore replays_;
     };
 

@@ -86,6 +86,24 @@ TEST(Config, LimitsHaveDefaultsAndTakeFlagsAndFileKeys) {
     EXPECT_EQ(c.limits.analyticsDays, 7);
 }
 
+TEST(Config, DuelTimesDefaultToTheRulesOfTheGameAndCanBeSet) {
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    const auto defaults = parseConfig({secret});
+    EXPECT_EQ(defaults.game.questionTime, 20);
+    EXPECT_EQ(defaults.game.answerGraceS, 30);
+    EXPECT_EQ(defaults.game.moveTimeoutDays, 7);
+    EXPECT_EQ(defaults.game.challengeExpiryDays, 7);
+
+    TempDir dir;
+    write(dir / "server.conf", "answer_grace=45\nchallenge_expiry_days=2\n");
+    const auto set = parseConfig({secret, "--config", (dir / "server.conf").string(),
+                                  "--move-timeout-days=3", "--question-time", "15"});
+    EXPECT_EQ(set.game.questionTime, 15);
+    EXPECT_EQ(set.game.answerGraceS, 45);
+    EXPECT_EQ(set.game.moveTimeoutDays, 3);
+    EXPECT_EQ(set.game.challengeExpiryDays, 2);
+}
+
 TEST(Config, RefusesWhatItCannotUse) {
     const std::string secret = std::string("--app-secret=") + kTestSecret;
     const std::vector<std::vector<std::string>> bad = {
@@ -102,6 +120,9 @@ TEST(Config, RefusesWhatItCannotUse) {
         {secret, "--max-connections", "0"},
         {secret, "--queue-wait", "-1"},
         {secret, "--page-view-max-bytes", "10"},
+        {secret, "--answer-grace", "-1"},
+        {secret, "--move-timeout-days", "0"},
+        {secret, "--challenge-expiry-days", "x"},
     };
     for (const auto& args : bad) {
         EXPECT_THROW(parseConfig(args), std::invalid_argument) << ::testing::PrintToString(args);

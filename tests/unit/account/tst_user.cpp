@@ -272,6 +272,26 @@ private slots:
         QCOMPARE(f.user().player()->avatar(), QString::number(avatarId));
     }
 
+    // An id set on its own does not outlive the next assignment of the position, even of the
+    // same position: the record never names two different avatars.
+    void theSamePositionAgainBringsBackItsId() {
+        AccountFixture f;
+        f.setAvatarNames({"12", "3"});
+        f.user().setAvatar(1);
+        f.user().setAvatarIndex(0);
+        QSignalSpy avatar(&f.user(), &User::avatarChanged);
+        QSignalSpy index(&f.user(), &User::avatarIndexChanged);
+        QSignalSpy player(&f.user(), &User::playerChanged);
+        f.user().setAvatar(1);
+        QCOMPARE(f.user().avatarIndex(), 3u);
+        QCOMPARE(f.user().player()->avatar(), QStringLiteral("3"));
+        QCOMPARE(avatar.count(), 0);
+        QCOMPARE(index.count(), 1);
+        QCOMPARE(player.count(), 1);
+        f.user().setAvatar(1);  // nothing left to change
+        QCOMPARE(index.count() + player.count(), 2);
+    }
+
     void aRebuiltPlayerLeavesTheOldOneAsItWas() {
         AccountFixture f;
         f.user().setUsername("anna");
@@ -282,6 +302,18 @@ private slots:
         QCOMPARE(old->name(), QStringLiteral("anna"));
         QCOMPARE(f.user().player()->id(), 7u);
         QVERIFY(f.user().player() != old);
+    }
+
+    void onlyTheCurrentPlayerOutlivesTheEvent() {
+        AccountFixture f;
+        for (quint32 id = 1; id <= 5; ++id) {
+            f.user().setId(id);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto players = f.user().findChildren<Player*>();
+        QCOMPARE(players.size(), 1);
+        QCOMPARE(players.first(), f.user().player());
+        QCOMPARE(f.user().player()->id(), 5u);
     }
 
     void friendsAreMarkedAndFoundByLooseId() {
@@ -301,6 +333,23 @@ private slots:
         QVERIFY(!f.user().isFriend(""));
         f.user().setFriends(friends);  // the same records again
         QCOMPARE(changed.count(), 1);
+    }
+
+    // The screens' friend lists show the same marked records, one row each.
+    void theFriendListIsAModelOfTheRecords() {
+        AccountFixture f;
+        ListModelBase* list = f.user().friendList();
+        QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+        f.user().setFriends({QVariantMap{{"player_id", 12}, {"username", "bea"}}});
+        QCOMPARE(list->count(), 1);
+        const QVariantMap row =
+            list->data(list->index(0), list->roleNames().key("modelData")).toMap();
+        QCOMPARE(row.value("username"), QVariant("bea"));
+        QCOMPARE(row.value("friend"), QVariant(true));
+        f.user().setFriends(f.user().friends());  // no change: the rows stay
+        QCOMPARE(reset.count(), 1);
+        f.user().setFriends({});
+        QCOMPARE(list->count(), 0);
     }
 
     void aLoginWithAnEmptyFieldAlertsAndSendsNothing_data() {
