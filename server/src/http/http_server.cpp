@@ -400,10 +400,6 @@ ConnectionRegistry::Closer closerFor(const std::shared_ptr<S>& session) {
     };
 }
 
-}  // namespace
-
-namespace {
-
 // Every connection holds a descriptor; the database, its journal, the outbox and the acceptor
 // need some too. A cap above what the limit allows would end in failed accepts instead of
 // room made.
