@@ -5,6 +5,7 @@
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "duel/GameSummaryView.h"
+#include "duel/QuestionView.h"
 #include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
@@ -55,9 +56,8 @@ void Main::backKey() {
         return;
     }
     auto* navigator = ViewHandler::instance().navigator();
-    const QString active = navigator->activeViewName();
-    if (active == QLatin1String("QuestionView")) {
-        return;
+    if (navigator->isActive<QuestionView>()) {
+        return;  // a question cannot be left
     }
     if (navigator->isActive<GameSummaryView>()) {
         WebserviceConnector::instance().loadActiveGames();

@@ -39,6 +39,7 @@
 #include "duel/GameSummaryView.h"
 #include "duel/PointIndicator.h"
 #include "duel/Question.h"
+#include "duel/QuestionView.h"
 #include "duel/RoundOverview.h"
 #include "duel/StatusIndicator.h"
 #include "media/AvatarProvider.h"
@@ -60,6 +61,7 @@
 #include "shell/MainNavigation.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
+#include "social/InviteView.h"
 
 #include <QtQml/qqml.h>
 #include <QQmlEngine>
@@ -348,6 +350,34 @@ struct QuestionType {
     QML_UNCREATABLE("made from the service's answers")
 };
 
+struct AnswerEntryType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::AnswerEntry)
+    QML_VALUE_TYPE(answerEntry)
+};
+
+struct AnswerButtonType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::AnswerButton)
+    QML_NAMED_ELEMENT(AnswerButtonModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
+struct PointIndicatorType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::PointIndicator)
+    QML_NAMED_ELEMENT(PointIndicatorModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
+// Not "Timer": that would hide the Timer of QtQuick from the pages.
+struct TimerType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::Timer)
+    QML_NAMED_ELEMENT(TimerModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
 struct CategoryType {
     Q_GADGET
     QML_FOREIGN(zanfolino::Category)
@@ -387,13 +417,6 @@ struct StatusIndicatorType {
     Q_GADGET
     QML_FOREIGN(zanfolino::StatusIndicator)
     QML_NAMED_ELEMENT(StatusIndicatorModel)
-    QML_UNCREATABLE("owned by its screen")
-};
-
-struct PointIndicatorType {
-    Q_GADGET
-    QML_FOREIGN(zanfolino::PointIndicator)
-    QML_NAMED_ELEMENT(PointIndicatorModel)
     QML_UNCREATABLE("owned by its screen")
 };
 
@@ -467,6 +490,13 @@ struct RestoreViewScreen {
     QML_UNCREATABLE("made by the navigator")
 };
 
+struct InviteViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::InviteView)
+    QML_NAMED_ELEMENT(InviteView)
+    QML_UNCREATABLE("made by the navigator")
+};
+
 struct RegistrationAvatarViewScreen {
     Q_GADGET
     QML_FOREIGN(zanfolino::RegistrationAvatarView)
@@ -506,6 +536,13 @@ struct GameSummaryViewScreen {
     Q_GADGET
     QML_FOREIGN(zanfolino::GameSummaryView)
     QML_NAMED_ELEMENT(GameSummaryView)
+    QML_UNCREATABLE("made by the navigator")
+};
+
+struct QuestionViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::QuestionView)
+    QML_NAMED_ELEMENT(QuestionView)
     QML_UNCREATABLE("made by the navigator")
 };
 

@@ -9,9 +9,11 @@
 #include "core/ViewNavigator.h"
 #include "duel/CategorySelectionView.h"
 #include "duel/GameSummaryView.h"
+#include "duel/QuestionView.h"
 #include "media/SponsorsView.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
+#include "social/InviteView.h"
 
 namespace zanfolino {
 
@@ -25,6 +27,8 @@ void registerScreens(ViewNavigator& navigator) {
     navigator.registerView<RegistrationUserView>();
     navigator.registerView<RegistrationPasswordView>();
     navigator.registerView<SettingsView>();
+    navigator.registerView<InviteView>();
+    navigator.registerView<QuestionView>();
     navigator.registerView<CategorySelectionView>();
     navigator.registerView<GameSummaryView>();
 }

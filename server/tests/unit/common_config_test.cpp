@@ -44,6 +44,48 @@ TEST(Config, TheLocalConfigurationFileGivesTheSecretDirectly) {
     EXPECT_EQ(c.basePath(), "/");
 }
 
+TEST(Config, LimitsHaveDefaultsAndTakeFlagsAndFileKeys) {
+    TempDir dir;
+    write(dir / "server.conf", "max_connections=800\nanalytics_rows=1000\n");
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    const auto defaults = parseConfig({secret});
+    EXPECT_EQ(defaults.limits.maxConnections, 5000);
+    EXPECT_EQ(defaults.limits.maxConnectionsPerAddress, 256);
+    EXPECT_EQ(defaults.limits.queueWaitSeconds, 15);
+    EXPECT_EQ(defaults.limits.drainSeconds, 10);
+    const auto c = parseConfig({secret,
+                                "--config",
+                                (dir / "server.conf").string(),
+                                "--login-failures-per-account",
+                                "0",
+                                "--reset-mails-per-address",
+                                "5",
+                                "--max-connections-per-address=32",
+                                "--idle-timeout",
+                                "30",
+                                "--queue-limit",
+                                "50",
+                                "--queue-wait",
+                                "8",
+                                "--drain-seconds",
+                                "3",
+                                "--page-views-per-address",
+                                "10",
+                                "--analytics-days",
+                                "7"});
+    EXPECT_EQ(c.limits.maxConnections, 800);
+    EXPECT_EQ(c.limits.analyticsRows, 1000);
+    EXPECT_EQ(c.limits.loginFailuresPerAccount, 0);
+    EXPECT_EQ(c.limits.resetMailsPerAddress, 5);
+    EXPECT_EQ(c.limits.maxConnectionsPerAddress, 32);
+    EXPECT_EQ(c.limits.idleTimeoutSeconds, 30);
+    EXPECT_EQ(c.limits.queueLimit, 50);
+    EXPECT_EQ(c.limits.queueWaitSeconds, 8);
+    EXPECT_EQ(c.limits.drainSeconds, 3);
+    EXPECT_EQ(c.limits.pageViewsPerAddress, 10);
+    EXPECT_EQ(c.limits.analyticsDays, 7);
+}
+
 TEST(Config, DuelTimesDefaultToTheRulesOfTheGameAndCanBeSet) {
     const std::string secret = std::string("--app-secret=") + kTestSecret;
     const auto defaults = parseConfig({secret});
@@ -62,6 +104,25 @@ TEST(Config, DuelTimesDefaultToTheRulesOfTheGameAndCanBeSet) {
     EXPECT_EQ(set.game.challengeExpiryDays, 2);
 }
 
+TEST(Config, FacebookThroughTheGraphApiOrDevelopmentTokensOnLoopback) {
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    const auto off = parseConfig({secret});
+    EXPECT_TRUE(off.facebookAppId.empty());
+    EXPECT_FALSE(off.facebookDevTokens);
+    EXPECT_EQ(off.facebookGraphUrl, "https://graph.facebook.com/");
+    EXPECT_EQ(off.facebookTimeoutMs, 5000);
+
+    TempDir dir;
+    write(dir / "server.conf", "facebook_app_id=4711\nfacebook_app_secret=geheim\n");
+    const auto graph = parseConfig(
+        {secret, "--config", (dir / "server.conf").string(), "--facebook-timeout-ms=800"});
+    EXPECT_EQ(graph.facebookAppId, "4711");
+    EXPECT_EQ(graph.facebookAppSecret, "geheim");
+    EXPECT_EQ(graph.facebookTimeoutMs, 800);
+
+    EXPECT_TRUE(parseConfig({secret, "--facebook-dev-tokens"}).facebookDevTokens);
+}
+
 TEST(Config, RefusesWhatItCannotUse) {
     const std::string secret = std::string("--app-secret=") + kTestSecret;
     const std::vector<std::vector<std::string>> bad = {
@@ -75,9 +136,20 @@ TEST(Config, RefusesWhatItCannotUse) {
         {secret, "--colour", "red"},
         {secret, "stray"},
         {secret, "--config", "/nonexistent/file"},
+        {secret, "--max-connections", "0"},
+        {secret, "--queue-wait", "-1"},
+        {secret, "--page-view-max-bytes", "10"},
         {secret, "--answer-grace", "-1"},
         {secret, "--move-timeout-days", "0"},
         {secret, "--challenge-expiry-days", "x"},
+        {secret, "--facebook-app-id", "4711"},  // without its secret
+        {secret, "--facebook-app-secret", "s"},
+        {secret, "--facebook-app-id", "4711", "--facebook-app-secret", "s", "--facebook-graph-url",
+         "graph.facebook.com"},
+        {secret, "--facebook-timeout-ms", "10"},
+        {secret, "--facebook-dev-tokens", "--facebook-app-id", "4711", "--facebook-app-secret",
+         "s"},
+        {secret, "--facebook-dev-tokens", "--listen", "0.0.0.0"},  // reachable by anyone
     };
     for (const auto& args : bad) {
         EXPECT_THROW(parseConfig(args), std::invalid_argument) << ::testing::PrintToString(args);

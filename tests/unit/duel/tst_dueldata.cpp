@@ -41,10 +41,10 @@ QVariant otherValue(const QMetaProperty& property, QObject* owner) {
             return 5;
         case QMetaType::Bool:
             return true;
+        case QMetaType::QUrl:
+            return QUrl(QStringLiteral("image://zanfolino/categories/8"));
         case QMetaType::QDateTime:
             return QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc());
-        case QMetaType::QUrl:
-            return QUrl(QStringLiteral("image://zanfolino/categories/7"));
         case QMetaType::QImage: {
             QImage image(2, 2, QImage::Format_RGB32);
             image.fill(Qt::red);
