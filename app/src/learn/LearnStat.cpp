@@ -52,16 +52,16 @@ QList<QByteArray> LearnStat::roles() {
 
 QVariant LearnStat::role(int index) const {
     switch (index) {
-    case 0:
-        return entry;
-    case 1:
-        return name;
-    case 2:
-        return figures();
-    case 3:
-        return rating();
-    default:
-        return {};
+        case 0:
+            return entry;
+        case 1:
+            return name;
+        case 2:
+            return figures();
+        case 3:
+            return rating();
+        default:
+            return {};
     }
 }
 

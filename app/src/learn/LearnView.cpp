@@ -75,7 +75,8 @@ QString LearnView::resultText() const {
     if (questions <= 0) {
         return QStringLiteral("Du hast noch keine Frage im Lernmodus beantwortet.");
     }
-    return QStringLiteral("Über alle Lernrunden hast du %1 von %2 Fragen richtig beantwortet (%3 %).")
+    return QStringLiteral(
+               "Über alle Lernrunden hast du %1 von %2 Fragen richtig beantwortet (%3 %).")
         .arg(QString::number(correct, 'g', 12), QString::number(questions, 'g', 12),
              QString::number(qRound(100 * correct / questions)));
 }

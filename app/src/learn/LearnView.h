@@ -24,9 +24,9 @@ public:
     static inline const QString WELCOME = QStringLiteral("welcome");
     static inline const QString ACTIVE = QStringLiteral("active");
     static inline const QString RESULTS = QStringLiteral("results");
-    static inline const QString NO_STATS =
-        QStringLiteral("Noch keine Statistik: beantworte die Fragen einer Runde, dann siehst "
-                       "du hier, wie gut du in jeder Kategorie bist.");
+    static inline const QString NO_STATS = QStringLiteral(
+        "Noch keine Statistik: beantworte die Fragen einer Runde, dann siehst "
+        "du hier, wie gut du in jeder Kategorie bist.");
 
     LearnView();
 

@@ -18,9 +18,9 @@ class HighscoreView : public zanfolino::View {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
 
 public:
-    static inline const QString EMPTY_LIST =
-        QStringLiteral("Noch hat niemand Punkte gesammelt. Spiel ein Duell und hol dir den "
-                       "ersten Platz!");
+    static inline const QString EMPTY_LIST = QStringLiteral(
+        "Noch hat niemand Punkte gesammelt. Spiel ein Duell und hol dir den "
+        "ersten Platz!");
 
     HighscoreView();
 
