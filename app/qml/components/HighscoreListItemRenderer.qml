@@ -48,6 +48,9 @@ Item {
             objectName: "name"
             width: parent.width
             text: row.player ? row.player.name : ""
+            // A long name gets smaller before it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.fontSmall
             elide: Text.ElideRight
             color: Theme.text
             font.family: Theme.fontFamily

@@ -9,7 +9,7 @@ Item {
     required property string figures
     required property string rating
     implicitWidth: 584
-    implicitHeight: 104
+    implicitHeight: Math.max(104, texts.implicitHeight + 28)
     state: row.rating
     states: [
         State { name: "bad" },
@@ -39,6 +39,7 @@ Item {
         source: "qrc:/Zanfolino/assets/images/learn_bad.png"
     }
     Column {
+        id: texts
         anchors.left: symbol.right
         anchors.leftMargin: 20
         anchors.right: parent.right
@@ -49,7 +50,7 @@ Item {
             objectName: "name"
             width: parent.width
             text: row.name
-            elide: Text.ElideRight
+            wrapMode: Text.WordWrap
             color: Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal

@@ -60,6 +60,9 @@ Item {
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         text: row.record.username ?? ""
+        // A long name gets smaller before it is cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Theme.fontSmall
         elide: Text.ElideRight
         color: Theme.text
         font.family: Theme.fontFamily

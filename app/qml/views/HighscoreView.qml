@@ -36,7 +36,7 @@ ZanfolinoViewSkin {
                 model: page.view.toplist
                 HighscoreListItemRenderer {
                     required property Player modelData
-                    width: parent.width
+                    width: parent ? parent.width : 0  // none while the row goes
                     player: modelData
                 }
             }

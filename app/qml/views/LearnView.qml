@@ -27,9 +27,19 @@ ZanfolinoViewSkin {
         PageHeader {
             width: parent.width
             title: page.state === "results" ? page.view.resultTitle : "Lernmodus"
-            subtitle: page.state === "results" ? page.view.resultText
-                      : page.state === "active" ? "Dein Lernspiel läuft. Mach weiter, wann immer du willst."
-                      : ""
+            subtitle: page.state === "active"
+                      ? "Dein Lernspiel läuft. Mach weiter, wann immer du willst." : ""
+        }
+        Text {
+            objectName: "resultText"
+            width: parent.width
+            visible: page.state === "results"
+            text: page.view.resultText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
         }
         Text {
             objectName: "intro"
@@ -89,7 +99,7 @@ ZanfolinoViewSkin {
                 model: page.view.stats
                 // Name, figures and rating come from the row's roles.
                 LearnStatsItemRenderer {
-                    width: parent.width
+                    width: parent ? parent.width : 0  // none while the row goes
                 }
             }
         }

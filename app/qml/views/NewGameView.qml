@@ -85,7 +85,7 @@ ZanfolinoViewSkin {
                 UserListItemRenderer {
                     required property var modelData
                     required property int index
-                    width: parent.width
+                    width: parent ? parent.width : 0  // none while the row goes
                     record: modelData
                     removable: Configuration.hasFriendDelete
                     // Qt 6.4's qmllint does not follow an id into a delegate.

@@ -56,7 +56,7 @@ ZanfolinoViewSkin {
                 UserListItemRenderer {
                     required property var modelData
                     required property int index
-                    width: parent.width
+                    width: parent ? parent.width : 0  // none while the row goes
                     record: modelData
                     // Qt 6.4's qmllint does not follow an id into a delegate.
                     // qmllint disable unqualified

@@ -43,14 +43,24 @@ ListModelBase* HighscoreView::toplist() {
 
 QString HighscoreView::placeOf(const HighscoreManager& manager) {
     const quint32 total = manager.total();
-    const QString players = total == 1 ? QStringLiteral("Spieler") : QStringLiteral("Spielern");
-    if (manager.rank() == 0) {
-        return QStringLiteral("Du hast noch keinen Platz unter %1 %2.").arg(total).arg(players);
+    const quint32 rank = manager.rank();
+    if (total == 0) {
+        return QStringLiteral("Noch steht niemand in der Bestenliste.");
+    }
+    // A player who has not played yet may be told a place behind everyone listed.
+    if (rank == 0 || rank > total) {
+        return total == 1 ? QStringLiteral(
+                                "Du hast noch keinen Platz: 1 Spieler steht schon in "
+                                "der Bestenliste.")
+                          : QStringLiteral(
+                                "Du hast noch keinen Platz: %1 Spieler stehen schon "
+                                "in der Bestenliste.")
+                                .arg(total);
     }
     return QStringLiteral("Du bist auf Platz %1 von %2 %3.")
-        .arg(manager.rank())
+        .arg(rank)
         .arg(total)
-        .arg(players);
+        .arg(total == 1 ? QStringLiteral("Spieler") : QStringLiteral("Spielern"));
 }
 
 QString HighscoreView::emptyOf(const HighscoreManager& manager) {

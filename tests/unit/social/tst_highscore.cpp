@@ -128,6 +128,28 @@ private slots:
         QCOMPARE(view.toplist()->count(), 0);
         QCOMPARE(view.placeText(), QStringLiteral("Du bist auf Platz 1 von 1 Spieler."));
         QCOMPARE(view.emptyText(), HighscoreView::EMPTY_LIST);
+        QVERIFY(f.pages().contains(PiwikConstants::HIGHSCORE));
+    }
+
+    void thePlaceText_data() {
+        QTest::addColumn<QByteArray>("own");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("placed") << QByteArray("'totalPlayers':120,'ownRank':3")
+                                << "Du bist auf Platz 3 von 120 Spielern.";
+        QTest::newRow("alone") << QByteArray("'totalPlayers':1,'ownRank':1")
+                               << "Du bist auf Platz 1 von 1 Spieler.";
+        QTest::newRow("behind everyone listed")
+            << QByteArray("'totalPlayers':5,'ownRank':6")
+            << "Du hast noch keinen Platz: 5 Spieler stehen schon in der Bestenliste.";
+        QTest::newRow("nobody listed") << QByteArray("'totalPlayers':0,'ownRank':1")
+                                       << "Noch steht niemand in der Bestenliste.";
+    }
+    void thePlaceText() {
+        QFETCH(QByteArray, own);
+        QFETCH(QString, text);
+        HighscoreFixture f;
+        QVERIFY(f.open("[]", own));
+        QCOMPARE(f.active<HighscoreView>().placeText(), text);
     }
 
     // Always a new list, also for the same answer; every opening asks anew.
