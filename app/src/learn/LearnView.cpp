@@ -76,7 +76,7 @@ QString LearnView::resultText() const {
         return QStringLiteral("Du hast noch keine Frage im Lernmodus beantwortet.");
     }
     return QStringLiteral(
-               "Über alle Lernrunden hast du %1 von %2 Fragen richtig beantwortet (%3 %).")
+               "Über alle Lernrunden hast du %1 von %2 Fragen richtig beantwortet (%3\u00A0%).")
         .arg(QString::number(correct, 'g', 12), QString::number(questions, 'g', 12),
              QString::number(qRound(100 * correct / questions)));
 }

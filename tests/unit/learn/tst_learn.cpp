@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(view.stats()->count(), 1);
         QCOMPARE(view.resultText(),
                  QStringLiteral("Über alle Lernrunden hast du 7 von 9 Fragen richtig beantwortet "
-                                "(78 %)."));
+                                "(78\u00A0%)."));
         QCOMPARE(f.pages().last(), PiwikConstants::LEARN_END);
         // The game is still named until the next status: the results stay.
         f.learn().setGameID({});
