@@ -324,8 +324,10 @@ private slots:
         tap(named("input"));
         QTest::keyClick(_window, 'j');
         QTest::keyClick(_window, 'o');
+        QVERIFY(named("input")->hasActiveFocus());
         QTest::keyClick(_window, Qt::Key_Return);
         QCOMPARE(f().fieldsTo("players/get/search", "username"), QStringList{"jo"});
+        QVERIFY(!named("input")->hasActiveFocus());  // the keyboard closes
         QVERIFY(f().reply("players/get/search",
                           quoted("[{'player_id':21,'username':'jo','avatar_id':1},"
                                  "{'player_id':22,'username':'Jonas','avatar_id':2},"
