@@ -79,9 +79,10 @@ def main(argv):
     command, args = argv[1], argv[2:]
     if command == "register":
         name, email, password = args
+        # The device fields that open a session, as the app sends them.
         login = service.request("players/do/register", {
-            "avatar_id": 5, "username": name, "email": email, "password": password},
-            signed=True)
+            "avatar_id": 5, "username": name, "email": email, "password": password,
+            "device_type": "android", "device_key": "", "app_version": "1.0"}, signed=True)
         print(login["player_id"], login["access_token"])
     elif command == "befriend":
         token, player = args

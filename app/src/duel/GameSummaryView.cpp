@@ -197,8 +197,7 @@ void GameSummaryView::addFriend() {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_ADD);
     other->setFriend(true);
     updateCanAddFriend();
-    WebserviceConnector::instance().send(
-        ENDPOINT_ADDFRIEND, {{QStringLiteral("player_id"), QString::number(other->id())}});
+    WebserviceConnector::instance().addFriend(QString::number(other->id()));
 }
 
 }  // namespace zanfolino

@@ -10,10 +10,14 @@
 #include "duel/CategorySelectionView.h"
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
+#include "learn/LearnView.h"
 #include "media/SponsorsView.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
+#include "social/HighscoreView.h"
 #include "social/InviteView.h"
+#include "social/NewGameView.h"
+#include "social/SearchView.h"
 
 namespace zanfolino {
 
@@ -31,6 +35,10 @@ void registerScreens(ViewNavigator& navigator) {
     navigator.registerView<QuestionView>();
     navigator.registerView<CategorySelectionView>();
     navigator.registerView<GameSummaryView>();
+    navigator.registerView<NewGameView>();
+    navigator.registerView<SearchView>();
+    navigator.registerView<HighscoreView>();
+    navigator.registerView<LearnView>();
 }
 
 }  // namespace zanfolino

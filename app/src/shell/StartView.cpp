@@ -6,9 +6,12 @@
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
+#include "learn/LearnManager.h"
+#include "learn/LearnView.h"
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
+#include "social/NewGameView.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -61,6 +64,8 @@ void StartView::shown() {
     configuration.setHasSettings(signedIn);
     PiwikTracker::getInstance().trackPageView(signedIn ? PiwikConstants::MAINMENU
                                                        : PiwikConstants::START);
+    // Learn mode counts as not running until the learn screen has asked again.
+    LearnManager::instance().setGameID({});
     SoundManager::instance().mute(false);
     configuration.removeSplash();
 }
@@ -120,17 +125,17 @@ void StartView::login() {
 
 void StartView::newGame() {
     SoundManager::instance().play(SoundManager::GAME);
-    ViewHandler::instance().navigator()->pushView(NEW_GAME_VIEW);
+    ViewHandler::instance().navigator()->push<NewGameView>();
 }
 
 void StartView::learn() {
     SoundManager::instance().play(SoundManager::GAME);
-    ViewHandler::instance().navigator()->pushView(LEARN_VIEW);
+    ViewHandler::instance().navigator()->push<LearnView>();
 }
 
 void StartView::highscore() {
     // The answer opens the highscore.
-    WebserviceConnector::instance().send(ENDPOINT_HIGHSCORE);
+    WebserviceConnector::instance().getHighscore();
 }
 
 void StartView::openDuel(Duel* duel) {

@@ -29,9 +29,6 @@ public:
     static inline const QString LOGGEDIN = QStringLiteral("loggedin");
     static inline const QString LOGGEDOUT = QStringLiteral("loggedout");
     static constexpr int AVATAR_PREVIEW = 8;
-    // The screens behind the main menu's buttons, made known by their own feature.
-    static inline const QString NEW_GAME_VIEW = QStringLiteral("NewGameView");
-    static inline const QString LEARN_VIEW = QStringLiteral("LearnView");
 
     StartView();
 

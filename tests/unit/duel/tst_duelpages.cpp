@@ -283,7 +283,6 @@ private slots:
     void init() {
         _f = std::make_unique<DuelScreensFixture>();
         registerScreens(_f->navigator());
-        TestPlatform::standIns({"NewGameView", "LearnView"});
         _f->platform->platform().dialogs = &_dialogs;
         registerQmlTypes(&_dialogs);
         putPictures(*_f->platform);
