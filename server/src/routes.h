@@ -8,6 +8,8 @@ namespace zanfolino::server {
 
 class AccountService;
 class ApiEndpointFactory;
+class DuelService;
+class HighscoreService;
 class FriendService;
 class PictureLibrary;
 class Router;
@@ -21,7 +23,8 @@ void addPictureRoutes(Router& router, const ApiEndpointFactory& api,
                       const PictureLibrary& pictures);
 void addAccountRoutes(Router& router, const ApiEndpointFactory& api, AccountService& accounts);
 void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendService& friends);
-void addDuelRoutes(Router& router, const ApiEndpointFactory& api);
+void addDuelRoutes(Router& router, const ApiEndpointFactory& api, DuelService& duels,
+                   HighscoreService& highscore);
 void addAnalyticsRoutes(Router& router, Storage& storage, const Clock& clock);
 // The web page behind the password-reset link.
 void addResetPageRoutes(Router& router, AccountService& accounts);

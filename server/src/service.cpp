@@ -8,6 +8,7 @@
 #include "api/signature.h"
 #include "common/clock.h"
 #include "common/crypto.h"
+#include "duels/duel_service.h"
 #include "friends/friend_service.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
@@ -99,12 +100,14 @@ struct Service::Parts {
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config)),
           friends(storage, clock),
+          duels(storage, catalog, questions, clock, duelSettings(config.game)),
+          highscore(storage, duels, clock),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);
         addFriendRoutes(router, api, friends);
-        addDuelRoutes(router, api);
+        addDuelRoutes(router, api, duels, highscore);
         addAnalyticsRoutes(router, storage, clock);
         addResetPageRoutes(router, accounts);
     }
@@ -119,6 +122,8 @@ struct Service::Parts {
     SignatureVerifier verifier;
     AccountService accounts;
     FriendService friends;
+    DuelService duels;
+    HighscoreService highscore;
     ApiEndpointFactory api;
     Router router;
 };

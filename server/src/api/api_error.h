@@ -36,7 +36,25 @@ enum class ErrorCode : int {
     FriendIsSelf = 40,
     PlayerUnknown = 41,
     FacebookUnknown = 47,
+    // The duels (see the duel rules in server/README.md).
+    ChallengeSelf = 50,
+    AlreadyPlaying = 51,
+    AlreadySeeking = 52,
+    ChallengeAnswered = 53,
+    NotChallenged = 54,
+    GameNotStarted = 55,
+    GameFinished = 56,
+    NotYourTurn = 57,
+    RoundNotOnTurn = 58,
     GameGone = 59,
+    CategoryChosen = 60,
+    NoCategory = 61,
+    CategoryUnavailable = 62,
+    QuestionsNotFetched = 63,
+    AnswerInvalid = 64,
+    AnswersDiffer = 65,
+    ChoiceInvalid = 66,
+    GameRunning = 67,
 };
 
 // An error answer: HTTP status, code and the message shown to the player. Thrown inside request

@@ -55,6 +55,7 @@ public:
     bool run();
 
     std::int64_t columnInt(int index) const;
+    bool columnIsNull(int index) const;
     std::string columnText(int index) const;
 
 private:

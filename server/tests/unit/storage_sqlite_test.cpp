@@ -75,9 +75,11 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
                   Conflict::None);
     }
     {
-        // What the first released schema left: no friends yet.
+        // What the first released schema left: no friends and no duels yet.
         SqliteDb db(file);
-        db.execute("DROP TABLE friends");
+        db.execute(
+            "DROP TABLE friends; DROP TRIGGER accounts_are_ranked; DROP TABLE duel_plays; "
+            "DROP TABLE duel_rounds; DROP TABLE duels; DROP TABLE player_scores");
         db.execute("PRAGMA user_version=1");
     }
     SqliteStorage reopened(file);
@@ -85,6 +87,8 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
     EXPECT_EQ(accountById(reopened, hans)->username, "Hans");
     reopened.transact([&](Tx& tx) { tx.friends().add(hans, grete, 1000); });
     EXPECT_EQ(friendsOf(reopened, hans).size(), 1u);
+    EXPECT_EQ(reopened.read([](Tx& tx) { return tx.duels().rankedPlayers(); }), 2)
+        << "the accounts that were there are ranked too";
 }
 
 TEST(SqliteStorage, RefusesADatabaseFromANewerService) {
