@@ -1,9 +1,10 @@
 #include "duels/duel_answers.h"
 
 #include <algorithm>
-#include <ctime>
+#include <cstdio>
 #include <stdexcept>
 
+#include "common/json_writer.h"
 #include "common/text.h"
 #include "duels/rules/duel.h"
 #include "duels/rules/points.h"
@@ -49,11 +50,31 @@ json flags(const std::array<bool, rules::kQuestionsPerRound>& values) {
 }  // namespace
 
 std::string isoUtc(rules::Millis ms) {
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    // Civil date from days since 1970-01-01 (Howard Hinnant's algorithm): gmtime_r would take
+    // the C library's time-zone lock for every date of every list.
+    const rules::Millis seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    rules::Millis days = seconds / 86400;
+    rules::Millis secondOfDay = seconds % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    days += 719468;
+    const rules::Millis era = (days >= 0 ? days : days - 146096) / 146097;
+    const rules::Millis dayOfEra = days - era * 146097;
+    const rules::Millis yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const rules::Millis dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const rules::Millis monthIndex = (5 * dayOfYear + 2) / 153;
+    const rules::Millis day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const rules::Millis month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const rules::Millis year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
+                  static_cast<long long>(year), static_cast<long long>(month),
+                  static_cast<long long>(day), static_cast<long long>(secondOfDay / 3600),
+                  static_cast<long long>(secondOfDay / 60 % 60),
+                  static_cast<long long>(secondOfDay % 60));
     return text;
 }
 
@@ -148,13 +169,16 @@ json DuelAnswers::gameStatus(std::int64_t gameId, const DuelState& duel, rules::
             {"rounds", rounds}};
 }
 
-json DuelAnswers::activeGames(const std::vector<DuelListRow>& rows, rules::PlayerId player,
-                              rules::Millis now, const rules::Settings& settings) const {
-    json challenged = json::array();
-    json games = json::array();
-    json finished = json::array();
-    json challenges = json::array();
-    for (const DuelListRow& row : rows) {
+std::string DuelAnswers::activeGames(const std::vector<DuelListRow>& rows, rules::PlayerId player,
+                                     rules::Millis now, const rules::Settings& settings) const {
+    // By list, in the order of the answer.
+    std::vector<const DuelListRow*> challenged;
+    std::vector<const DuelListRow*> games;
+    std::vector<const DuelListRow*> finished;
+    std::vector<const DuelListRow*> challenges;
+    std::vector<rules::Millis> updated(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DuelListRow& row = rows[i];
         // What time did since the last save, by the rules' own clock.
         DuelState timed;
         timed.phase = row.phase;
@@ -164,44 +188,75 @@ json DuelAnswers::activeGames(const std::vector<DuelListRow>& rows, rules::Playe
         if (rules::lapse(timed, now, settings) == rules::Lapse::Expired) {
             continue;
         }
-        const std::size_t side = row.players[0] == player ? 0 : 1;
-        const rules::PlayerId opponent = row.players[1 - side];
+        updated[i] = timed.updatedMs;
+        const bool mine = row.players[0] == player;
         switch (timed.phase) {
             case DuelPhase::Seeking:
-                challenged.push_back(json::object());  // no opponent yet: no name
+                challenged.push_back(&row);
                 break;
             case DuelPhase::Challenged:
-                if (side == 0) {
-                    challenged.push_back({{"username", row.opponentName},
-                                          {"opponent_id", opponent},
-                                          {"avatar_id", row.opponentAvatarId}});
-                } else {
-                    // "opponend_id" is the field's name in the app.
-                    challenges.push_back({{"game_id", row.id},
-                                          {"username", row.opponentName},
-                                          {"opponend_id", opponent}});
-                }
+                (mine ? challenged : challenges).push_back(&row);
                 break;
             case DuelPhase::Running:
-            case DuelPhase::Finished: {
-                const bool running = timed.phase == DuelPhase::Running;
-                json entry = {{"game_id", row.id},
-                              {"username", row.opponentName},
-                              {"opponent_id", opponent},
-                              {"avatar_id", row.opponentAvatarId},
-                              {"active_player", running ? row.activePlayer : 0},
-                              {"opponent_player", opponent},
-                              {"updated", isoUtc(timed.updatedMs)},
-                              {"active_round", running ? row.activeRound : row.roundCount}};
-                (running ? games : finished).push_back(std::move(entry));
+                games.push_back(&row);
                 break;
-            }
+            case DuelPhase::Finished:
+                finished.push_back(&row);
+                break;
         }
     }
-    return {{"challenged", challenged},
-            {"games", games},
-            {"finished", finished},
-            {"challenges", challenges}};
+    const auto opponentOf = [&](const DuelListRow& row) {
+        return row.players[0] == player ? row.players[1] : row.players[0];
+    };
+    const auto game = [&](JsonWriter& out, const DuelListRow& row, bool running) {
+        const std::size_t index = static_cast<std::size_t>(&row - rows.data());
+        out.beginObject()
+            .member("game_id", row.id)
+            .member("username", row.opponentName)
+            .member("opponent_id", opponentOf(row))
+            .member("avatar_id", row.opponentAvatarId)
+            .member("active_player", running ? row.activePlayer : 0)
+            .member("opponent_player", opponentOf(row))
+            .member("updated", isoUtc(updated[index]))
+            .member("active_round", std::int64_t{running ? row.activeRound : row.roundCount})
+            .endObject();
+    };
+
+    JsonWriter out(256 + 256 * rows.size());
+    out.beginObject();
+    out.key("challenged").beginArray();
+    for (const DuelListRow* row : challenged) {
+        out.beginObject();
+        if (row->phase == DuelPhase::Challenged) {
+            out.member("username", row->opponentName)
+                .member("opponent_id", opponentOf(*row))
+                .member("avatar_id", row->opponentAvatarId);
+        }  // a search has no opponent yet: no name
+        out.endObject();
+    }
+    out.endArray();
+    out.key("games").beginArray();
+    for (const DuelListRow* row : games) {
+        game(out, *row, true);
+    }
+    out.endArray();
+    out.key("finished").beginArray();
+    for (const DuelListRow* row : finished) {
+        game(out, *row, false);
+    }
+    out.endArray();
+    out.key("challenges").beginArray();
+    for (const DuelListRow* row : challenges) {
+        // "opponend_id" is the field's name in the app.
+        out.beginObject()
+            .member("game_id", row->id)
+            .member("username", row->opponentName)
+            .member("opponend_id", opponentOf(*row))
+            .endObject();
+    }
+    out.endArray();
+    out.endObject();
+    return out.take();
 }
 
 }  // namespace zanfolino::server

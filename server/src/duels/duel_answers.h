@@ -35,9 +35,10 @@ public:
     // The game-status answer for `player`, whose opponent is `opponent`.
     nlohmann::json gameStatus(std::int64_t gameId, const rules::DuelState& duel,
                               rules::PlayerId player, const Account& opponent) const;
-    // The active-games answer from the player's rows, after what time did to them.
-    nlohmann::json activeGames(const std::vector<DuelListRow>& rows, rules::PlayerId player,
-                               rules::Millis now, const rules::Settings& settings) const;
+    // The active-games answer from the player's rows, after what time did to them, as JSON
+    // text: the app asks for it whenever it shows the start screen.
+    std::string activeGames(const std::vector<DuelListRow>& rows, rules::PlayerId player,
+                            rules::Millis now, const rules::Settings& settings) const;
 
 private:
     struct CategoryView {

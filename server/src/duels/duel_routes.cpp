@@ -18,8 +18,9 @@ void addDuelRoutes(Router& router, const ApiEndpointFactory& api, DuelService& d
         [&](const ApiCall& c) { return duels.startGame(c.accountId, c.fields); });
     add("apiv2/games/do/answergame", move,
         [&](const ApiCall& c) { return duels.answerChallenge(c.accountId, c.fields); });
-    add("apiv2/games/get/activegames", look,
-        [&](const ApiCall& c) { return duels.activeGames(c.accountId); });
+    router.add("apiv2/games/get/activegames",
+               api.makeText(look, [&](const ApiCall& c) { return duels.activeGames(c.accountId); }),
+               Execution::Blocking);
     add("apiv2/games/get/status", look,
         [&](const ApiCall& c) { return duels.gameStatus(c.accountId, c.fields); });
     // Both change the duel, yet the app sends them as GET requests.

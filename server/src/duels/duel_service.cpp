@@ -237,7 +237,7 @@ json DuelService::answerChallenge(std::int64_t player, const FormFields& fields)
     });
 }
 
-json DuelService::activeGames(std::int64_t player) {
+std::string DuelService::activeGames(std::int64_t player) {
     const Millis now = clock_.nowMs();
     const auto rows =
         storage_.read([&](Tx& tx) { return tx.duels().listOf(player, kFinishedListed); });

@@ -32,8 +32,8 @@ public:
     nlohmann::json startGame(std::int64_t player, const FormFields& fields);
     // games/do/answergame: `game_id`, `accept` ("true" or "false") → {game_id}.
     nlohmann::json answerChallenge(std::int64_t player, const FormFields& fields);
-    // games/get/activegames → {challenged, games, finished, challenges}.
-    nlohmann::json activeGames(std::int64_t player);
+    // games/get/activegames → {challenged, games, finished, challenges}, as JSON text.
+    std::string activeGames(std::int64_t player);
     // games/get/status: `game_id` → the game with its rounds.
     nlohmann::json gameStatus(std::int64_t player, const FormFields& fields);
     // games/get/dismissgame: `game_id` of a finished duel → {game_id}.

@@ -281,10 +281,11 @@ void SqliteDuelStore::dismiss(std::int64_t id, std::size_t side) {
 
 std::vector<DuelRecord> SqliteDuelStore::openOf(rules::PlayerId player) {
     const std::string sql = std::string("SELECT ") + kDuelColumns +
-                            " FROM duels WHERE player0 = ?1 AND dismissed0 = 0 AND phase IN (0, "
-                            "1, 2) UNION ALL SELECT " +
+                            " FROM duels WHERE player0 = ?1 AND dismissed0 = 0 AND phase < 3 "
+                            "UNION ALL SELECT " +
                             kDuelColumns +
-                            " FROM duels WHERE player1 = ?1 AND dismissed1 = 0 AND phase IN (1, 2)";
+                            " FROM duels WHERE player1 = ?1 AND dismissed1 = 0 AND phase BETWEEN "
+                            "1 AND 2";
     Statement s(db_, sql.c_str());
     s.bind(1, player);
     return records(s);
@@ -306,7 +307,8 @@ std::vector<std::int64_t> SqliteDuelStore::lapsed(rules::Millis movedBeforeMs,
                                                   std::size_t limit) {
     Statement s(db_,
                 "SELECT id FROM duels WHERE phase = 2 AND updated_ms <= ?1 UNION ALL SELECT id "
-                "FROM duels WHERE phase IN (0, 1) AND created_ms <= ?2 LIMIT ?3");
+                "FROM duels WHERE phase = 1 AND created_ms <= ?2 UNION ALL SELECT id FROM duels "
+                "WHERE phase = 0 AND created_ms <= ?2 LIMIT ?3");
     s.bind(1, movedBeforeMs).bind(2, createdBeforeMs).bind(3, static_cast<std::int64_t>(limit));
     std::vector<std::int64_t> ids;
     while (s.step()) {
@@ -317,30 +319,35 @@ std::vector<std::int64_t> SqliteDuelStore::lapsed(rules::Millis movedBeforeMs,
 
 std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
                                                  std::size_t finishedLimit) {
-    // The other player's name comes from the side the player is not on.
-    constexpr const char* kRow =
+    // One query per side the player may be on, each served by its index in the order wanted
+    // (a compound ORDER BY would sort in a temporary table, and an IN list of phases builds
+    // one for every run: ranges instead); the other player's name comes from the side the
+    // player is not on.
+    static constexpr const char* kOpen =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id FROM duels d "
-        "LEFT JOIN accounts a ON a.id = ";
-    const std::string open = std::string(kRow) +
-                             "d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND d.phase IN "
-                             "(0, 1, 2) UNION ALL " +
-                             kRow +
-                             "d.player0 WHERE d.player1 = ?1 AND d.dismissed1 = 0 AND d.phase IN "
-                             "(1, 2)";
-    const std::string finished =
-        std::string("SELECT * FROM (") + kRow +
-        "d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND d.phase = 3 ORDER BY "
-        "d.updated_ms DESC LIMIT ?2) UNION ALL SELECT * FROM (" +
-        kRow +
-        "d.player0 WHERE d.player1 = ?1 AND d.dismissed1 = 0 AND d.phase = 3 ORDER BY "
-        "d.updated_ms DESC LIMIT ?2) ORDER BY 6 DESC LIMIT ?2";
+        "LEFT JOIN accounts a ON a.id = d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND "
+        "d.phase < 3 UNION ALL SELECT d.id, d.phase, d.player0, d.player1, "
+        "d.created_ms, d.updated_ms, d.active_player, d.active_round, d.round_count, "
+        "a.username, a.avatar_id FROM duels d JOIN accounts a ON a.id = d.player0 WHERE "
+        "d.player1 = ?1 AND d.dismissed1 = 0 AND d.phase BETWEEN 1 AND 2";
+    static constexpr const char* kFinishedAsPlayer0 =
+        "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
+        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id FROM duels d "
+        "JOIN accounts a ON a.id = d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND "
+        "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT ?2";
+    static constexpr const char* kFinishedAsPlayer1 =
+        "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
+        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id FROM duels d "
+        "JOIN accounts a ON a.id = d.player0 WHERE d.player1 = ?1 AND d.dismissed1 = 0 AND "
+        "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT ?2";
 
     std::vector<DuelListRow> rows;
-    const auto collect = [&](const std::string& sql) {
-        Statement s(db_, sql.c_str());
+    rows.reserve(32);
+    const auto collect = [&](const char* sql, bool limited) {
+        Statement s(db_, sql);
         s.bind(1, player);
-        if (sql.find("?2") != std::string::npos) {
+        if (limited) {
             s.bind(2, static_cast<std::int64_t>(finishedLimit));
         }
         while (s.step()) {
@@ -358,8 +365,18 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
             rows.push_back(std::move(row));
         }
     };
-    collect(open);
-    collect(finished);
+    collect(kOpen, false);
+    const std::size_t open = rows.size();
+    collect(kFinishedAsPlayer0, true);
+    collect(kFinishedAsPlayer1, true);
+    // The latest of both sides' finished duels.
+    const auto finished = rows.begin() + static_cast<std::ptrdiff_t>(open);
+    std::sort(finished, rows.end(), [](const DuelListRow& a, const DuelListRow& b) {
+        return a.updatedMs > b.updatedMs || (a.updatedMs == b.updatedMs && a.id > b.id);
+    });
+    if (rows.size() - open > finishedLimit) {
+        rows.resize(open + finishedLimit);
+    }
     return rows;
 }
 
