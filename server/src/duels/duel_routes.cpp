@@ -18,9 +18,12 @@ void addDuelRoutes(Router& router, const ApiEndpointFactory& api, DuelService& d
         [&](const ApiCall& c) { return duels.startGame(c.accountId, c.fields); });
     add("apiv2/games/do/answergame", move,
         [&](const ApiCall& c) { return duels.answerChallenge(c.accountId, c.fields); });
+    // The app's most frequent request reads only, on a read connection of its own, which in
+    // WAL mode never waits for a writer: it answers on the network thread, since handing it to
+    // a worker and back costs more than the read itself.
     router.add("apiv2/games/get/activegames",
                api.makeText(look, [&](const ApiCall& c) { return duels.activeGames(c.accountId); }),
-               Execution::Blocking);
+               Execution::Inline);
     add("apiv2/games/get/status", look,
         [&](const ApiCall& c) { return duels.gameStatus(c.accountId, c.fields); });
     // Both change the duel, yet the app sends them as GET requests.
