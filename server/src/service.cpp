@@ -9,7 +9,9 @@
 #include "common/clock.h"
 #include "common/crypto.h"
 #include "duels/duel_service.h"
+#include "duels/learn_service.h"
 #include "friends/friend_service.h"
+#include "friends/player_search.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
 #include "questions/question_bank.h"
@@ -102,12 +104,15 @@ struct Service::Parts {
           friends(storage, clock),
           duels(storage, catalog, questions, clock, duelSettings(config.game)),
           highscore(storage, duels, clock),
+          search(storage),
+          learn(storage, questions, catalog, clock),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);
-        addFriendRoutes(router, api, friends);
+        addFriendRoutes(router, api, friends, search);
         addDuelRoutes(router, api, duels, highscore);
+        addLearnRoutes(router, api, learn);
         addAnalyticsRoutes(router, storage, clock);
         addResetPageRoutes(router, accounts);
     }
@@ -124,6 +129,8 @@ struct Service::Parts {
     FriendService friends;
     DuelService duels;
     HighscoreService highscore;
+    PlayerSearch search;
+    LearnService learn;
     ApiEndpointFactory api;
     Router router;
 };

@@ -1,6 +1,4 @@
-// Duel endpoints.
-#include "account/User.h"
-#include "duel/DuelManager.h"
+// Duel endpoints. What follows each answer is the duel game's own (duel/DuelAnswers.cpp).
 #include "net/WebserviceConnector.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -9,6 +7,15 @@ namespace zanfolino {
 
 namespace {
 constexpr qint64 kActiveGamesGuardMs = 1500;
+}  // namespace
+
+void WebserviceConnector::startGame(const QString& opponentId) {
+    send(ENDPOINT_STARTGAME, {{QStringLiteral("opponent_id"), opponentId}});
+}
+
+void WebserviceConnector::respondChallenge(const QString& gameId, bool accept) {
+    send(ENDPOINT_RESPONDCHALLENGE,
+         {{QStringLiteral("game_id"), gameId}, {QStringLiteral("accept"), accept}});
 }
 
 void WebserviceConnector::loadActiveGames() {
@@ -17,14 +24,14 @@ void WebserviceConnector::loadActiveGames() {
         return;
     }
     _lastActiveGameLoad = now;
-    DuelManager::instance().flush();
-    if (User::instance().loginStatus() == User::LOGGEDIN) {
+    emit activeGamesLoading();  // the duel lists empty at once
+    if (isSignedIn()) {
         send(ENDPOINT_ACTIVE);
     }
 }
 
 void WebserviceConnector::refresh() {
-    if (User::instance().loginStatus() == User::LOGGEDIN) {
+    if (isSignedIn()) {
         loadActiveGames();
     }
 }
@@ -33,6 +40,42 @@ void WebserviceConnector::getGameStatus(const QString& gameId) {
     send(ENDPOINT_GAMESTATUS, {{QStringLiteral("game_id"), gameId}});
 }
 
-void WebserviceConnector::installDuelHandlers() {}
+void WebserviceConnector::dismissGame(const QString& gameId) {
+    send(ENDPOINT_DISMISSGAME, {{QStringLiteral("game_id"), gameId}});
+}
+
+void WebserviceConnector::surrenderGame(const QString& gameId) {
+    send(ENDPOINT_SURRENDER, {{QStringLiteral("game_id"), gameId}});
+}
+
+void WebserviceConnector::getRandomCategories() {
+    send(ENDPOINT_CATEGORIES);
+}
+
+void WebserviceConnector::startRound(const QString& gameId, const QString& categoryId) {
+    QVariantMap fields{{QStringLiteral("game_id"), gameId}};
+    if (!categoryId.isEmpty()) {
+        fields.insert(QStringLiteral("categorie_id"), categoryId);
+    }
+    send(ENDPOINT_STARTROUND, fields);
+}
+
+void WebserviceConnector::getRoundStatus(const QString& gameId, quint32 roundId) {
+    send(ENDPOINT_ROUNDSTATUS,
+         {{QStringLiteral("game_id"), gameId}, {QStringLiteral("round_id"), roundId}});
+}
+
+void WebserviceConnector::sendAnswers(const QString& gameId, quint32 roundId,
+                                      const QList<qint32>& answers) {
+    QVariantMap fields{{QStringLiteral("game_id"), gameId}, {QStringLiteral("round_id"), roundId}};
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        fields.insert(QStringLiteral("question%1_answer").arg(i + 1), answers.at(i));
+    }
+    _queue.clearDuplicateAnswers(gameId, roundId);
+    send(ENDPOINT_ANSWERROUND, fields);
+    if (!_isOnline) {
+        emit roundAnswersWaiting();
+    }
+}
 
 }  // namespace zanfolino

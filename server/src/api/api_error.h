@@ -55,6 +55,10 @@ enum class ErrorCode : int {
     AnswersDiffer = 65,
     ChoiceInvalid = 66,
     GameRunning = 67,
+    LearnGameGone = 70,
+    LearnRoundUnknown = 71,
+    LearnAnswerInvalid = 72,
+    LearnAnswersDiffer = 73,
 };
 
 // An error answer: HTTP status, code and the message shown to the player. Thrown inside request

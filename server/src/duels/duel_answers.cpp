@@ -128,7 +128,7 @@ json DuelAnswers::round(const DuelState& duel, std::size_t round, std::size_t si
             throw std::runtime_error("question " + std::to_string(asked.id) +
                                      " of a duel is not in the question bank");
         }
-        questions.push_back({{"id", question->id},
+        questions.push_back({{"id", question->number},
                              {"question_text", question->text},
                              {"answer_text", question->explanation},
                              {"opponent_answer", other.played ? otherAnswers[q] : 0},

@@ -19,7 +19,7 @@ struct Account;
 std::string isoUtc(rules::Millis ms);
 
 // The JSON answers of the duel endpoints, with the fields and value types the app reads. Ids
-// are numbers, as are picture ids made of digits; question ids are their texts ("1-007").
+// are numbers, as are picture ids made of digits and questions (their numbers).
 class DuelAnswers {
 public:
     DuelAnswers(const Catalog& catalog, const QuestionBank& questions);

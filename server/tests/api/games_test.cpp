@@ -271,7 +271,7 @@ TEST_F(GamesTest, TwoPlayersPlayAWholeDuel) {
     EXPECT_EQ(round1["sponsorname"], offer[2]["sponsorname"]);
     ASSERT_EQ(round1["questions"].size(), 3u);
     for (const json& q : round1["questions"]) {
-        EXPECT_TRUE(q["id"].is_string());
+        EXPECT_TRUE(q["id"].is_number_integer());
         EXPECT_FALSE(q["question_text"].get<std::string>().empty());
         EXPECT_FALSE(q["answer_text"].get<std::string>().empty());
         EXPECT_EQ(q["answers"].size(), 4u);

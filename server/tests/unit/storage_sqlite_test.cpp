@@ -75,11 +75,22 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
                   Conflict::None);
     }
     {
-        // What the first released schema left: no friends and no duels yet.
+        // What the first released schema left: its four tables, no friends yet, nothing later.
         SqliteDb db(file);
-        db.execute(
-            "DROP TABLE friends; DROP TRIGGER accounts_are_ranked; DROP TABLE duel_plays; "
-            "DROP TABLE duel_rounds; DROP TABLE duels; DROP TABLE player_scores");
+        std::vector<std::string> later;
+        Statement tables(db,
+                         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+                         "('accounts', 'sessions', 'password_resets', 'page_views') AND name NOT "
+                         "LIKE 'sqlite%'");
+        while (tables.step()) {
+            later.push_back(tables.columnText(0));
+        }
+        ASSERT_FALSE(later.empty());
+        db.execute("PRAGMA foreign_keys=OFF");
+        db.execute("DROP TRIGGER accounts_are_ranked");
+        for (const std::string& table : later) {
+            db.execute(("DROP TABLE " + table).c_str());  // our own names, from the schema
+        }
         db.execute("PRAGMA user_version=1");
     }
     SqliteStorage reopened(file);
