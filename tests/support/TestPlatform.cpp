@@ -1,5 +1,6 @@
 #include "TestPlatform.h"
 
+#include "core/ViewHandler.h"
 #include "platform/SingleInstance.h"
 
 namespace zanfolino::test {
@@ -15,6 +16,9 @@ TestPlatform::TestPlatform() {
     p.files = &files;
     p.credentials = &credentials;
     p.device = &device;
+    p.facebook = &facebook;
+    p.urlLauncher = &urls;
+    p.messageComposer = &messages;
     p.openKeyValueStore = [this](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<MemoryKeyValueStore>(&keyValueStores[name]);
     };
@@ -42,6 +46,12 @@ TestPlatform::~TestPlatform() {
 
 Platform& TestPlatform::platform() {
     return Platform::current();
+}
+
+void TestPlatform::standIns(const QStringList& names) {
+    for (const QString& name : names) {
+        ViewHandler::instance().navigator()->registerView(name, [] { return new View(); });
+    }
 }
 
 }  // namespace zanfolino::test

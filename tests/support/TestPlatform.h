@@ -2,16 +2,19 @@
 
 #include "FakeDeviceInfo.h"
 #include "FakeDialogs.h"
+#include "FakeFacebookSdk.h"
 #include "FakeHttpClient.h"
+#include "FakeMessageComposer.h"
 #include "FakeReachabilityMonitor.h"
+#include "FakeUrlLauncher.h"
 #include "ManualClock.h"
 #include "ManualScheduler.h"
 #include "MemoryCredentialStore.h"
 #include "MemoryFileStore.h"
 #include "MemoryKeyValueStore.h"
 #include "SequenceRandom.h"
+#include "platform/AppSettings.h"
 #include "platform/Platform.h"
-#include "shell/AppSettings.h"
 
 #include <QMap>
 #include <QPointer>
@@ -38,6 +41,9 @@ public:
 
     // Platform::current() with these doubles; a test may replace entries before using the app.
     Platform& platform();
+    // Makes plain screens known under these names, for screens a test does not need as they
+    // are (or that do not exist yet). The navigator forgets them with the test's instances.
+    static void standIns(const QStringList& names);
 
     ManualClock clock;
     ManualScheduler scheduler{clock};
@@ -47,6 +53,11 @@ public:
     MemoryFileStore files;
     MemoryCredentialStore credentials;
     FakeDeviceInfo device;
+    // Not supported unless a test says so before the app first uses Facebook, as on a
+    // desktop without a Facebook app id.
+    FakeFacebookSdk facebook;
+    FakeUrlLauncher urls;
+    FakeMessageComposer messages;
     // Contents of the key-value stores by name; they survive reopening within one test.
     QMap<QString, QMap<QString, QVariant>> keyValueStores;
     // The last reachability monitor the app created.

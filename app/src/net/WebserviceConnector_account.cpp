@@ -1,7 +1,7 @@
 // Account endpoints.
+#include "core/DialogManager.h"
 #include "net/RequestSigner.h"
 #include "net/WebserviceConnector.h"
-#include "shell/DialogManager.h"
 
 namespace zanfolino {
 
@@ -21,6 +21,19 @@ void WebserviceConnector::loginUser(const QVariantMap& fields) {
 
 void WebserviceConnector::registerUser(const QVariantMap& fields) {
     send(ENDPOINT_REGISTER, fields);
+}
+
+void WebserviceConnector::loginFacebook(const QString& facebookToken, quint32 avatarId,
+                                        const QString& username) {
+    QVariantMap fields{{QStringLiteral("facebook_token"), facebookToken}};
+    if (!_facebookRegistration) {
+        send(ENDPOINT_LOGIN, fields);
+        return;
+    }
+    fields.insert(QStringLiteral("avatar_id"), avatarId);
+    fields.insert(QStringLiteral("username"), username);
+    send(ENDPOINT_REGISTER, fields);
+    setFacebookRegistration(false);
 }
 
 void WebserviceConnector::logoutUser() {

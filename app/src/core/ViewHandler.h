@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/ViewNavigator.h"
+
+#include <QObject>
+
+namespace zanfolino {
+
+// Hands the one view navigator to every class. It owns it: the navigator lives as long as the
+// app, and everything that watches it (the shell's screen-change reset, the QML view host)
+// can rely on it being the same one.
+class ViewHandler : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(zanfolino::ViewNavigator* navigator READ navigator CONSTANT)
+    Q_PROPERTY(
+        qreal mainNaviHeight READ mainNaviHeight WRITE setMainNaviHeight NOTIFY propertyChange)
+
+public:
+    static ViewHandler& instance();
+    ViewHandler();
+
+    ViewNavigator* navigator() { return &_navigator; }
+
+    qreal mainNaviHeight() const { return _mainNaviHeight; }
+    void setMainNaviHeight(qreal height);
+
+signals:
+    // The generic property-change event: the name of the property that changed.
+    void propertyChange(const QString& property);
+
+private:
+    ViewNavigator _navigator;
+    qreal _mainNaviHeight = 0;
+};
+
+}  // namespace zanfolino

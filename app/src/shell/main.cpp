@@ -1,0 +1,158 @@
+#include "shell/Main.h"
+#include "core/ViewHandler.h"
+#include "platform/AppSettings.h"
+#include "platform/BrowserFacebookSdk.h"
+#include "platform/DesktopDeviceInfo.h"
+#include "platform/DesktopMessageComposer.h"
+#include "platform/DesktopUrlLauncher.h"
+#include "platform/HttpReachabilityMonitor.h"
+#include "platform/KeychainCredentialStore.h"
+#include "platform/LocalFileStore.h"
+#include "platform/Platform.h"
+#include "platform/QmlDialogs.h"
+#include "platform/QtAudioPlayer.h"
+#include "platform/QtClock.h"
+#include "platform/QtHttpClient.h"
+#include "platform/QtRandom.h"
+#include "platform/QtScheduler.h"
+#include "platform/SettingsKeyValueStore.h"
+#include "platform/SingleInstance.h"
+#include "shell/QmlTypes.h"
+#include "shell/Screens.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QStandardPaths>
+
+using namespace zanfolino;
+
+namespace {
+
+// The desktop build may point at another service and trust a local CA, from the command
+// line or the environment (the command line wins).
+AppSettings resolveSettings(const QCommandLineParser& args) {
+    AppSettings settings = AppSettings::fromBuild();
+    const auto pick = [&](const QString& option, const char* env, QString& target) {
+        if (args.isSet(option)) {
+            target = args.value(option);
+        } else if (qEnvironmentVariableIsSet(env)) {
+            target = qEnvironmentVariable(env);
+        }
+    };
+    pick(QStringLiteral("base-url"), "ZANFOLINO_BASE_URL", settings.baseUrl);
+    pick(QStringLiteral("ca-file"), "ZANFOLINO_CA_FILE", settings.caFile);
+    pick(QStringLiteral("analytics-url"), "ZANFOLINO_PIWIK_URL", settings.piwikUrl);
+    // Both are bases that paths are appended to.
+    for (QString* base : {&settings.baseUrl, &settings.piwikUrl}) {
+        if (!base->endsWith(QLatin1Char('/'))) {
+            *base += QLatin1Char('/');
+        }
+    }
+    return settings;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("zanfolino"));
+    QGuiApplication::setApplicationName(QStringLiteral("zanfolino"));
+    QGuiApplication::setApplicationVersion(AppSettings::fromBuild().version);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("zanfolino"));
+    args.addHelpOption();
+    args.addVersionOption();
+    args.addOption({QStringLiteral("base-url"), QStringLiteral("Web service base URL."),
+                    QStringLiteral("url")});
+    args.addOption({QStringLiteral("ca-file"),
+                    QStringLiteral("Extra CA certificate (PEM) to trust."),
+                    QStringLiteral("file")});
+    args.addOption({QStringLiteral("analytics-url"), QStringLiteral("Analytics base URL."),
+                    QStringLiteral("url")});
+    args.addOption({QStringLiteral("data-dir"), QStringLiteral("The app's private folder."),
+                    QStringLiteral("dir")});
+    args.process(app);
+
+    const AppSettings settings = resolveSettings(args);
+    AppSettings::install(settings);
+
+    QString dataDir = args.value(QStringLiteral("data-dir"));
+    if (dataDir.isEmpty()) {
+        dataDir =
+            qEnvironmentVariable("ZANFOLINO_DATA_DIR",
+                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    }
+
+    QtClock clock;
+    QtScheduler scheduler;
+    QtRandom random;
+    QtHttpClient http(settings.caFile);
+    QmlDialogs dialogs;
+    LocalFileStore files(dataDir);
+    DesktopDeviceInfo device;
+    KeychainCredentialStore credentials;
+    QtAudioPlayer audio(QUrl(QStringLiteral("qrc:/Zanfolino/assets/")));
+    DesktopUrlLauncher urls;
+    DesktopMessageComposer messages(urls);
+    BrowserFacebookSdk facebook(settings.facebookAppId, urls, http, scheduler);
+
+    Platform platform;
+    platform.clock = &clock;
+    platform.scheduler = &scheduler;
+    platform.random = &random;
+    platform.http = &http;
+    platform.dialogs = &dialogs;
+    platform.files = &files;
+    platform.device = &device;
+    platform.credentials = &credentials;
+    platform.audio = &audio;
+    platform.urlLauncher = &urls;
+    platform.messageComposer = &messages;
+    platform.facebook = &facebook;
+    platform.openKeyValueStore = [](const QString& name) -> std::unique_ptr<KeyValueStore> {
+        return std::make_unique<SettingsKeyValueStore>(name);
+    };
+    platform.makeReachabilityMonitor =
+        [&](const QUrl& url) -> std::unique_ptr<ReachabilityMonitor> {
+        return std::make_unique<HttpReachabilityMonitor>(url, http, scheduler);
+    };
+    Platform::install(platform);
+    registerScreens(*ViewHandler::instance().navigator());
+
+    // The network manager is the first to use the configuration (its data folder, the page
+    // the reachability monitor watches); QML meets the single instances after it.
+    Main& shell = Main::instance();
+    shell.preinitialize();
+    registerQmlTypes(&dialogs);
+
+    int code = 0;
+    {
+        QQmlApplicationEngine engine;
+        // Invoked: started, or brought back from the background (not a mere change of focus
+        // between windows, which desktops report as inactive and active again).
+        QObject::connect(
+            &app, &QGuiApplication::applicationStateChanged, &shell,
+            [&shell, background = true](Qt::ApplicationState state) mutable {
+                if (state == Qt::ApplicationActive && background) {
+                    background = false;
+                    shell.invoked();
+                } else if (state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden) {
+                    background = true;
+                }
+            });
+        setUpEngine(engine);
+        engine.load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
+        if (engine.rootObjects().isEmpty()) {
+            return 1;
+        }
+        code = QGuiApplication::exec();
+    }
+    InstanceRegistry::destroyAll();
+    return code;
+}
