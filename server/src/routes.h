@@ -7,6 +7,7 @@
 namespace zanfolino::server {
 
 class AccountService;
+class AnalyticsCapture;
 class ApiEndpointFactory;
 class DuelService;
 class HighscoreService;
@@ -30,7 +31,7 @@ void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendServic
 void addDuelRoutes(Router& router, const ApiEndpointFactory& api, DuelService& duels,
                    HighscoreService& highscore);
 void addLearnRoutes(Router& router, const ApiEndpointFactory& api, LearnService& learn);
-void addAnalyticsRoutes(Router& router, Storage& storage, const Clock& clock);
+void addAnalyticsRoutes(Router& router, AnalyticsCapture& capture);
 // The web page behind the password-reset link.
 void addResetPageRoutes(Router& router, AccountService& accounts);
 
