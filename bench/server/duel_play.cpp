@@ -9,8 +9,9 @@
 // time), seeks a random opponent while it has fewer than three duels running, dismisses
 // finished duels and looks at the highscore now and then. Any answer but 200 is an error.
 // Afterwards every round a player was told was counted must be in the database exactly as
-// sent, the database must hold no other, every duel's plays must follow the order of turns,
-// and every player's highscore tally must equal the sum over his duels.
+// sent, the database must hold no other (one would be a round whose answer was lost on the
+// way), every duel's plays must follow the order of turns, and every player's highscore tally
+// must equal the sum over his duels (a round counted twice would show there).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -318,9 +319,9 @@ std::size_t check(const std::string& dbPath, const Totals& totals) {
     std::printf("database: %zu duels (%zu finished), %zu rounds played by a side\n", ids.size(),
                 finished, stored.size());
     std::printf(
-        "check: %zu lost, %zu stored with other answers, %zu stored but never confirmed "
-        "(doubled), %zu out of turn, %zu questions repeated in a duel, %zu wrong "
-        "highscore tallies\n",
+        "check: %zu lost, %zu stored with other answers, %zu stored that no player was told "
+        "of, %zu out of turn, %zu questions repeated in a duel, %zu wrong highscore tallies (a "
+        "round counted twice or not at all)\n",
         lost, differ, unknown, outOfTurn, repeated, wrongTallies);
     return lost + differ + unknown + outOfTurn + repeated + wrongTallies;
 }
