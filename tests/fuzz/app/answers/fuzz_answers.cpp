@@ -34,13 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Endpoint& endpoint = *ALL_ENDPOINTS.at(data[0] % ENDPOINT_COUNT);
     const int mode = data[1];
-    const QByteArray body(reinterpret_cast<const char*>(data + 2), static_cast<qsizetype>(size - 2));
+    const QByteArray body(reinterpret_cast<const char*>(data + 2),
+                          static_cast<qsizetype>(size - 2));
 
     test::TestPlatform platform;
     AppStartup::instance();
-    test::TestPlatform::standIns({"StartView", "HighscoreView", "LoginView", "GameSummaryView",
-                                  "CategorySelectionView", "QuestionView",
-                                  "RegistrationAvatarView"});
+    test::TestPlatform::standIns({"CategorySelectionView", "GameSummaryView", "HighscoreView",
+                                  "InviteView", "LearnView", "LoginView", "QuestionView",
+                                  "RegistrationAvatarView", "RegistrationPasswordView",
+                                  "RegistrationUserView", "RestoreView", "SettingsView",
+                                  "SplashView", "SponsorsView", "StartView"});
     auto* navigator = ViewHandler::instance().navigator();
     navigator->pushView(QStringLiteral("StartView"));
     navigator->pushView(QStringLiteral("HighscoreView"));

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zanfolino;
     test::MemoryFileStore files;
     const QString path = QStringLiteral("/system/build.prop");
-    files.write(path, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    files.write(path,
+                QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     Platform platform;
     platform.files = &files;
     Platform::install(platform);

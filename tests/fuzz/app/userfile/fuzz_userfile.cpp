@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <optional>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -26,8 +26,8 @@ Loaded load(zanfolino::test::TestPlatform& platform, const QString& path, const 
     platform.files.write(path, bytes);
     auto& user = zanfolino::User::instance();
     user.init();
-    return {user.username(), user.email(), user.avatar(), user.avatarIndex(), user.id(),
-            user.sound()};
+    return {user.username(),    user.email(), user.avatar(),
+            user.avatarIndex(), user.id(),    user.sound()};
 }
 
 }  // namespace
