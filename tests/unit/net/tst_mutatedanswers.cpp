@@ -322,6 +322,11 @@ private:
         for (int n = 0; n < 20 && !markerSent(f.http()) && f.http().firstOpen() != nullptr; ++n) {
             f.http().answer({});
         }
+        // An error answer, whatever its body, lets the queue go on at once.
+        if (!expect(mutation.status == 200 || markerSent(f.http()),
+                    "the queue stopped after an error answer")) {
+            return false;
+        }
         if (!markerSent(f.http())) {
             // Handling stopped: the busy period ends by the time-out, and the waiting requests go
             // out with the next one.
