@@ -4,11 +4,11 @@
 #include "account/User.h"
 #include "net/WebserviceConnector.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <benchmark/benchmark.h>
 
 using namespace zanfolino;
 using namespace zanfolino::test;
@@ -24,7 +24,8 @@ QByteArray friendsAnswer() {
                                    {"score", 1234 * i},
                                    {"rank", i + 1}});
     }
-    QByteArray body = QJsonDocument(QJsonObject{{"friends", friends}}).toJson(QJsonDocument::Compact);
+    QByteArray body =
+        QJsonDocument(QJsonObject{{"friends", friends}}).toJson(QJsonDocument::Compact);
     return body;
 }
 
