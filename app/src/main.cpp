@@ -17,6 +17,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/AppSettings.h"
 #include "shell/QmlTypes.h"
+#include "shell/TestProbe.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -140,6 +141,7 @@ int main(int argc, char* argv[]) {
         if (engine.rootObjects().isEmpty()) {
             return 1;
         }
+        const auto probe = TestProbe::fromEnvironment(engine);  // end-to-end runs only
         code = QGuiApplication::exec();
     }
     InstanceRegistry::destroyAll();

@@ -1,0 +1,180 @@
+#include "shell/TestProbe.h"
+
+#include "shell/ViewHandler.h"
+#include "shell/ViewNavigator.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtMath>
+#include <algorithm>
+
+namespace zanfolino {
+
+namespace {
+
+QByteArray error(const QString& why) {
+    return QByteArrayLiteral("error ") + why.toUtf8();
+}
+
+QByteArray escaped(const QString& text) {
+    QByteArray out = text.toUtf8();
+    out.replace('\\', QByteArrayLiteral("\\\\"));
+    out.replace('\n', QByteArrayLiteral("\\n"));
+    out.replace('\r', QByteArrayLiteral("\\r"));
+    return out;
+}
+
+// Drawn: visible (with its ancestors, which isVisible() already includes) and not faded out.
+bool drawn(const QQuickItem* item) {
+    if (!item->isVisible()) {
+        return false;
+    }
+    qreal opacity = 1;
+    for (const QQuickItem* it = item; it != nullptr; it = it->parentItem()) {
+        opacity *= it->opacity();
+    }
+    return opacity > 0;
+}
+
+void collect(QQuickItem* under, const QString& name, QList<QQuickItem*>& found) {
+    const auto children = under->childItems();
+    for (QQuickItem* child : children) {
+        if (child->objectName() == name) {
+            found << child;
+        }
+        collect(child, name, found);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TestProbe> TestProbe::fromEnvironment(const QQmlApplicationEngine& engine) {
+    const QString path = qEnvironmentVariable(ENVIRONMENT_VARIABLE);
+    const auto roots = engine.rootObjects();
+    auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (path.isEmpty() || window == nullptr) {
+        return nullptr;
+    }
+    auto probe = std::make_unique<TestProbe>(*window, *ViewHandler::instance().navigator());
+    if (!probe->listen(path)) {
+        return nullptr;
+    }
+    return probe;
+}
+
+TestProbe::TestProbe(QQuickWindow& window, const ViewNavigator& navigator)
+    : _window(&window), _navigator(navigator), _server(new QLocalServer(this)) {
+    _server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(_server, &QLocalServer::newConnection, this, &TestProbe::serveNext);
+}
+
+TestProbe::~TestProbe() = default;
+
+bool TestProbe::listen(const QString& path) {
+    QLocalServer::removeServer(path);
+    if (!_server->listen(path)) {
+        qWarning("test probe: cannot listen on %s: %s", qPrintable(path),
+                 qPrintable(_server->errorString()));
+        return false;
+    }
+    return true;
+}
+
+void TestProbe::serveNext() {
+    while (QLocalSocket* socket = _server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+            while (socket->canReadLine()) {
+                socket->write(answer(socket->readLine().trimmed()) + '\n');
+            }
+        });
+    }
+}
+
+QByteArray TestProbe::answer(const QByteArray& line) const {
+    const QString text = QString::fromUtf8(line).trimmed();
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    const QString command = text.left(space);
+    const QString argument = space < 0 ? QString() : text.mid(space + 1).trimmed();
+    if (_window.isNull()) {
+        return error(QStringLiteral("no window"));
+    }
+    if (command == QLatin1String("screen")) {
+        const QString name = _navigator.activeViewName();
+        return QByteArrayLiteral("ok ") + (name.isEmpty() ? QByteArrayLiteral("-") : name.toUtf8());
+    }
+    if (command == QLatin1String("window")) {
+        const QRect area = _window->geometry();
+        return QStringLiteral("ok %1 %2 %3 %4")
+            .arg(area.x())
+            .arg(area.y())
+            .arg(area.width())
+            .arg(area.height())
+            .toUtf8();
+    }
+    if (command != QLatin1String("item") && command != QLatin1String("text")) {
+        return error(
+            QStringLiteral("unknown command \"%1\" (screen, item, text, window)").arg(command));
+    }
+    if (argument.isEmpty()) {
+        return error(command + QStringLiteral(" needs an objectName path"));
+    }
+    QQuickItem* item = find(argument);
+    if (item == nullptr) {
+        return error(QStringLiteral("no item ") + argument);
+    }
+    if (command == QLatin1String("text")) {
+        const QVariant value = item->property("text");
+        if (!value.isValid()) {
+            return error(argument + QStringLiteral(" has no text"));
+        }
+        return QByteArrayLiteral("ok ") + escaped(value.toString());
+    }
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QStringLiteral("ok %1 %2 %3 %4 %5 %6")
+        .arg(qRound(rect.x()))
+        .arg(qRound(rect.y()))
+        .arg(qRound(rect.width()))
+        .arg(qRound(rect.height()))
+        .arg(drawn(item) ? QStringLiteral("visible") : QStringLiteral("hidden"))
+        .arg(item->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+        .toUtf8();
+}
+
+QQuickItem* TestProbe::find(const QString& path) const {
+    QList<QQuickItem*> candidates{_window->contentItem()};
+    for (const QString& name : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QList<QQuickItem*> found;
+        for (QQuickItem* under : candidates) {
+            collect(under, name, found);
+        }
+        candidates.clear();
+        for (QQuickItem* item : found) {
+            if (onLivePage(item) && !candidates.contains(item)) {
+                candidates << item;
+            }
+        }
+    }
+    if (candidates.isEmpty() || candidates.first() == _window->contentItem()) {
+        return nullptr;
+    }
+    const auto visible = std::find_if(candidates.cbegin(), candidates.cend(), drawn);
+    return visible != candidates.cend() ? *visible : candidates.first();
+}
+
+// A screen's page holds its screen in the property "view": a page whose screen is not the one
+// on top is on its way out.
+bool TestProbe::onLivePage(const QQuickItem* item) const {
+    for (const QQuickItem* it = item; it != nullptr; it = it->parentItem()) {
+        const QVariant view = it->property("view");
+        if (view.isValid() && view.value<QObject*>() != _navigator.activeViewObject()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace zanfolino
