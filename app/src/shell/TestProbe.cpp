@@ -39,6 +39,15 @@ bool drawn(const QQuickItem* item) {
     return opacity > 0;
 }
 
+// A page transition runs while a StackView of the window is busy.
+bool transitionRunning(QQuickItem* under) {
+    const auto children = under->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [](QQuickItem* child) {
+        return (child->inherits("QQuickStackView") && child->property("busy").toBool()) ||
+               transitionRunning(child);
+    });
+}
+
 void collect(QQuickItem* under, const QString& name, QList<QQuickItem*>& found) {
     const auto children = under->childItems();
     for (QQuickItem* child : children) {
@@ -115,21 +124,29 @@ QByteArray TestProbe::answer(const QByteArray& line) const {
             .arg(area.height())
             .toUtf8();
     }
-    if (command != QLatin1String("item") && command != QLatin1String("text")) {
-        return error(
-            QStringLiteral("unknown command \"%1\" (screen, item, text, window)").arg(command));
+    if (command == QLatin1String("transition")) {
+        return transitionRunning(_window->contentItem()) ? QByteArrayLiteral("ok running")
+                                                         : QByteArrayLiteral("ok none");
     }
-    if (argument.isEmpty()) {
+    if (command == QLatin1String("item") || command == QLatin1String("text")) {
+        return describe(command, argument);
+    }
+    return error(QStringLiteral("unknown command \"%1\" (screen, item, text, window, transition)")
+                     .arg(command));
+}
+
+QByteArray TestProbe::describe(const QString& command, const QString& path) const {
+    if (path.isEmpty()) {
         return error(command + QStringLiteral(" needs an objectName path"));
     }
-    QQuickItem* item = find(argument);
+    QQuickItem* item = find(path);
     if (item == nullptr) {
-        return error(QStringLiteral("no item ") + argument);
+        return error(QStringLiteral("no item ") + path);
     }
     if (command == QLatin1String("text")) {
         const QVariant value = item->property("text");
         if (!value.isValid()) {
-            return error(argument + QStringLiteral(" has no text"));
+            return error(path + QStringLiteral(" has no text"));
         }
         return QByteArrayLiteral("ok ") + escaped(value.toString());
     }

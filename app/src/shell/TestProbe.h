@@ -23,6 +23,7 @@ class ViewNavigator;
 //                 the item's rectangle in window coordinates
 //   text <path>   ok <the item's text property>           (line ends and backslashes escaped)
 //   window        ok <x> <y> <width> <height>             the window's area on the screen
+//   transition    ok <running|none>                       whether pages are sliding
 //
 // Anything else, or no such item, answers "error <why>". A path is objectNames separated by
 // "/", each one found below the one before ("uname/input"); among several matches the first
@@ -51,6 +52,8 @@ public:
 
 private:
     void serveNext();
+    // The answer to "item" or "text".
+    QByteArray describe(const QString& command, const QString& path) const;
     QQuickItem* find(const QString& path) const;
     bool onLivePage(const QQuickItem* item) const;
 

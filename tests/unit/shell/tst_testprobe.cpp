@@ -17,8 +17,15 @@ namespace {
 
 const QByteArray WINDOW =
     "import QtQuick\n"
+    "import QtQuick.Controls.Basic\n"
     "Window {\n"
     "    width: 400; height: 600\n"
+    "    function slide() { stack.push(page) }\n"
+    "    Component { id: page; Item {} }\n"
+    "    StackView {\n"
+    "        id: stack; width: 10; height: 10; initialItem: Item {}\n"
+    "        pushEnter: Transition { NumberAnimation { property: 'opacity'; duration: 60000 } }\n"
+    "    }\n"
     "    Item {\n"
     "        objectName: 'bar'; width: 400; height: 50\n"
     "        Rectangle { objectName: 'settingsButton'; x: 350; y: 5; width: 40; height: 40 }\n"
@@ -116,7 +123,8 @@ private slots:
                                  << QByteArray("error item needs an objectName path");
         QTest::newRow("unknown command")
             << QByteArray("click next")
-            << QByteArray("error unknown command \"click\" (screen, item, text, window)");
+            << QByteArray(
+                   "error unknown command \"click\" (screen, item, text, window, transition)");
     }
     void itemsByPath() {
         QFETCH(QByteArray, command);
@@ -134,6 +142,12 @@ private slots:
     void theWindowOnTheScreen() {
         _window->setGeometry(10, 20, 400, 600);
         QCOMPARE(ask("window"), QByteArray("ok 10 20 400 600"));
+    }
+
+    void pagesSlidingWhileAStackViewIsBusy() {
+        QCOMPARE(ask("transition"), QByteArray("ok none"));
+        QVERIFY(QMetaObject::invokeMethod(_window.get(), "slide"));
+        QCOMPARE(ask("transition"), QByteArray("ok running"));
     }
 
     void answersLineByLineOnItsSocket() {
