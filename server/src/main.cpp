@@ -7,9 +7,9 @@
 #include <iostream>
 #include <thread>
 
-#include "clock.h"
-#include "config.h"
-#include "http_server.h"
+#include "common/clock.h"
+#include "common/config.h"
+#include "http/http_server.h"
 #include "service.h"
 
 namespace {

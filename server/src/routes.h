@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config.h"
+#include "common/config.h"
 
 namespace zanfolino::server {
 
@@ -14,13 +14,16 @@ class Router;
 class Storage;
 class Clock;
 
-// Each adds one group of routes to the router.
-void addMediaRoutes(Router& router, const ApiEndpointFactory& api, const PictureLibrary& pictures,
-                    const ServerConfig& config);
+// Each adds one group of routes to the router. The app's routes are those of no subject: the
+// online-status page, the store page and the settings.
+void addAppRoutes(Router& router, const ApiEndpointFactory& api, const ServerConfig& config);
+void addPictureRoutes(Router& router, const ApiEndpointFactory& api,
+                      const PictureLibrary& pictures);
 void addAccountRoutes(Router& router, const ApiEndpointFactory& api, AccountService& accounts);
 void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendService& friends);
 void addDuelRoutes(Router& router, const ApiEndpointFactory& api);
 void addAnalyticsRoutes(Router& router, Storage& storage, const Clock& clock);
-void addSiteRoutes(Router& router, AccountService& accounts);
+// The web page behind the password-reset link.
+void addResetPageRoutes(Router& router, AccountService& accounts);
 
 }  // namespace zanfolino::server

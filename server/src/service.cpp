@@ -1,18 +1,18 @@
 #include "service.h"
 
-#include "account_service.h"
-#include "api_endpoint.h"
-#include "catalog.h"
-#include "clock.h"
-#include "crypto.h"
-#include "facebook_verifier.h"
-#include "friend_service.h"
-#include "outbox.h"
-#include "password_hasher.h"
-#include "picture_library.h"
+#include "accounts/account_service.h"
+#include "accounts/facebook_verifier.h"
+#include "accounts/outbox.h"
+#include "accounts/password_hasher.h"
+#include "api/api_endpoint.h"
+#include "api/signature.h"
+#include "common/clock.h"
+#include "common/crypto.h"
+#include "friends/friend_service.h"
+#include "questions/catalog.h"
+#include "questions/picture_library.h"
 #include "routes.h"
-#include "signature.h"
-#include "sqlite_storage.h"
+#include "storage/sqlite_storage.h"
 
 #ifndef ZANFOLINO_SERVER_SOURCE_CONTENT
 #define ZANFOLINO_SERVER_SOURCE_CONTENT ""
@@ -89,12 +89,13 @@ struct Service::Parts {
                    accountPolicy(config)),
           friends(storage, clock),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
-        addMediaRoutes(router, api, pictures, config);
+        addAppRoutes(router, api, config);
+        addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);
         addFriendRoutes(router, api, friends);
         addDuelRoutes(router, api);
         addAnalyticsRoutes(router, storage, clock);
-        addSiteRoutes(router, accounts);
+        addResetPageRoutes(router, accounts);
     }
 
     SqliteStorage storage;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "config.h"
-#include "router.h"
+#include "common/config.h"
+#include "http/router.h"
 
 namespace zanfolino::server {
 

@@ -14,7 +14,7 @@ StackView {
         const view = navigator.activeView
         if (!view)
             return
-        direction = navigator.lastAction === "pop" ? -1 : 1
+        direction = navigator.lastAction === "pop" || navigator.lastTransition === "pop" ? -1 : 1
         duration = ZanfolinoTransitionFactory.durationFor(navigator.lastTransition)
         const page = Main.pageFor(view.viewName)
         const operation = duration === 0 ? StackView.Immediate : StackView.ReplaceTransition

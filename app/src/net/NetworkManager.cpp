@@ -1,5 +1,6 @@
 #include "net/NetworkManager.h"
 
+#include "duel/CheatBuster.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
@@ -46,7 +47,8 @@ void NetworkManager::onStatus(bool available) {
 
 void NetworkManager::initSubsystems() {
     // Order matters: the caches create their folders before the settings answer can hand them
-    // their lists, and the tracker comes last.
+    // their lists, the answer journal is read before any round can open, and the tracker comes
+    // last.
     SponsorProvider::instance().init();
     AvatarProvider::instance().init();
     BannerProvider::instance().init();
@@ -54,6 +56,7 @@ void NetworkManager::initSubsystems() {
     CorporateProvider::instance().init();
     SoundManager::instance().init();
     WebserviceConnector::instance().init();
+    CheatBuster::instance().init();
     PiwikTracker::getInstance().init();
 }
 

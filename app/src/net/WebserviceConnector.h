@@ -103,9 +103,24 @@ public:
     Q_INVOKABLE void forceRegistration(bool answer);
 
     // Duels.
+    // An empty opponent id asks for a random opponent.
+    Q_INVOKABLE void startGame(const QString& opponentId = {});
+    Q_INVOKABLE void respondChallenge(const QString& gameId, bool accept);
+    // Nothing within 1500 ms of the previous load; empties the lists and asks for them
+    // while signed in.
     Q_INVOKABLE void loadActiveGames();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void getGameStatus(const QString& gameId);
+    Q_INVOKABLE void dismissGame(const QString& gameId);
+    Q_INVOKABLE void surrenderGame(const QString& gameId);
+    Q_INVOKABLE void getRandomCategories();
+    // Starts the active duel's active round; an empty category lets the service choose.
+    Q_INVOKABLE void startRound(const QString& categoryId = {});
+    Q_INVOKABLE void getRoundStatus(const QString& gameId, quint32 roundId);
+    // The round's answers in question order; drops the answers of that game for this round
+    // and earlier ones that still wait to be sent.
+    Q_INVOKABLE void sendAnswers(const QString& gameId, quint32 roundId,
+                                 const QList<qint32>& answers);
 
     // Friends.
     Q_INVOKABLE void getFriends();

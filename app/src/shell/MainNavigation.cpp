@@ -1,6 +1,7 @@
 #include "shell/MainNavigation.h"
 
 #include "account/User.h"
+#include "duel/DuelManager.h"
 #include "media/SoundManager.h"
 #include "platform/SingleInstance.h"
 #include "shell/DialogManager.h"
@@ -42,11 +43,8 @@ void MainNavigation::refresh() {
 }
 
 void MainNavigation::surrender() {
-    DialogManager::instance().askDialog(SURRENDER_QUESTION, [this](bool yes) {
-        if (yes) {
-            emit surrenderConfirmed();
-        }
-    });
+    DialogManager::instance().askDialog(
+        SURRENDER_QUESTION, [](bool yes) { DuelManager::instance().surrenderActiveDuel(yes); });
 }
 
 void MainNavigation::info() {

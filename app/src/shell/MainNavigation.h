@@ -28,10 +28,6 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void surrender();
     Q_INVOKABLE void info();
-
-signals:
-    // The player answered "Ja" to the surrender question: the active duel is to be given up.
-    void surrenderConfirmed();
 };
 
 }  // namespace zanfolino

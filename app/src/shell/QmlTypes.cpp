@@ -11,6 +11,11 @@
 #include "account/RestoreView.h"
 #include "account/SettingsView.h"
 #include "account/User.h"
+#include "duel/CategoryManager.h"
+#include "duel/ChallengeManager.h"
+#include "duel/Duel.h"
+#include "duel/DuelList.h"
+#include "duel/DuelManager.h"
 #include "duel/StartView.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
@@ -65,6 +70,19 @@ void registerScreenParts() {
     qmlRegisterUncreatableType<LabeledTextInput>(kUri, 1, 0, "LabeledTextInputModel", reason);
     qmlRegisterUncreatableType<AvatarSelection>(kUri, 1, 0, "AvatarSelectionModel", reason);
 }
+
+// The duel data: made by the duel manager, the connector and the category registry.
+void registerDuelTypes() {
+    const QString reason = QStringLiteral("made from the service's answers");
+    qmlRegisterUncreatableType<Duel>(kUri, 1, 0, "Duel", reason);
+    qmlRegisterUncreatableType<DuelRound>(kUri, 1, 0, "DuelRound", reason);
+    qmlRegisterUncreatableType<Question>(kUri, 1, 0, "Question", reason);
+    qmlRegisterUncreatableType<Category>(kUri, 1, 0, "Category", reason);
+    qmlRegisterUncreatableType<DuelList>(kUri, 1, 0, "DuelList", reason);
+    single("DuelManager", &DuelManager::instance());
+    single("ChallengeManager", &ChallengeManager::instance());
+    single("CategoryManager", &CategoryManager::instance());
+}
 }  // namespace
 
 void registerQmlTypes(QmlDialogs* dialogs) {
@@ -78,6 +96,7 @@ void registerQmlTypes(QmlDialogs* dialogs) {
     single("User", &User::instance());
     qmlRegisterUncreatableType<Player>(kUri, 1, 0, "Player",
                                        QStringLiteral("made by the record and the lists"));
+    registerDuelTypes();
     single("Main", &Main::instance());
     single("MainNavigationActions", &MainNavigation::instance());
     single("FacebookManager", &FacebookManager::instance());

@@ -17,6 +17,8 @@ class ZanfolinoTransitionFactory : public QObject {
 public:
     // The instant transition: the new screen simply replaces the old one.
     static inline const QString NONE = QStringLiteral("nothingHappens");
+    // A push that looks like going back: the default transition played backwards.
+    static inline const QString POP = QStringLiteral("pop");
 
     // A new transition for a known name; none for any other (the navigator's default).
     static std::optional<Transition> getTransition(const QString& name);

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "catalog.h"
-#include "text.h"
+#include "common/text.h"
+#include "questions/catalog.h"
 
 namespace zanfolino::server {
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <sstream>
 
-#include "signature.h"
+#include "accounts/validation.h"
+#include "api/signature.h"
 #include "test_service.h"
-#include "validation.h"
 
 namespace zanfolino::server::testing {
 namespace {

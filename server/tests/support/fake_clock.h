@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "clock.h"
+#include "common/clock.h"
 
 namespace zanfolino::server::testing {
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "clock.h"
+#include "api/signature.h"
+#include "common/clock.h"
 #include "fake_clock.h"
-#include "http_server.h"
+#include "http/http_server.h"
 #include "service.h"
-#include "signature.h"
 
 namespace zanfolino::server::testing {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "config.h"
-#include "form.h"
+#include "api/form.h"
+#include "common/config.h"
 #include "https_client.h"
 #include "temp_dir.h"
 

@@ -284,8 +284,8 @@ private slots:
         f.connector.fetchSettings();
         QCOMPARE(f.http().last().field("app_id"), QStringLiteral("2"));
         QVERIFY(f.http().answer(body));
-        QCOMPARE(DuelManager::instance().roundTime(), roundTime);
-        QCOMPARE(DuelManager::instance().maxRounds(), rounds);
+        QCOMPARE(DuelManager::instance().roundTime(), quint32(roundTime));
+        QCOMPARE(DuelManager::instance().maxRounds(), quint32(rounds));
         QCOMPARE(Configuration::instance().sponsorsPerSite(), 4);
         QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
         QCOMPARE(Configuration::instance().requestTimeout(), timeout);
@@ -303,7 +303,7 @@ private slots:
         QVERIFY(
             p.http.answer(json("{'settings':{'question_time':'25','rounds':'6',"
                                "'sponsors_site':4,'app_link':'x'}}")));
-        QCOMPARE(DuelManager::instance().roundTime(), 25);
+        QCOMPARE(DuelManager::instance().roundTime(), 25u);
         QCOMPARE(p.http.last().path(), QStringLiteral("/quiz app/apiv2/photos/get/list"));
     }
 

@@ -122,7 +122,9 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(QStringList, paths);
         ShellFixture f({screen});
-        DuelManager::instance().setActiveGameId("77");
+        auto* duel = new Duel(&DuelManager::instance());
+        duel->setGameID("77");
+        DuelManager::instance().setActiveDuel(duel);
         f.shell.invoked();
         QCOMPARE(f.paths(), paths);
         if (!paths.isEmpty() && paths.first() == "games/get/status") {

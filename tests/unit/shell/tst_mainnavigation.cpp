@@ -35,12 +35,18 @@ struct Bar {
     // Service paths requested, analytics left out.
     QStringList paths() const { return platform->http.servicePaths(); }
     int pageViews(const QString& page) const { return platform->http.pageViews(page); }
+    // A duel the player has opened.
+    void openDuel(const QString& gameId) {
+        auto* duel = new Duel(&DuelManager::instance());
+        duel->setGameID(gameId);
+        DuelManager::instance().setActiveDuel(duel);
+    }
     // Signed in, with the friends and duel lists it loads answered and forgotten, and past
     // the duel lists' guard.
     void signedIn() {
         User::instance().setLoginStatus(User::LOGGEDIN);
-        while (platform->http.firstOpen() != nullptr) {
-            platform->http.answer("[]");
+        while (const auto* open = platform->http.firstOpen()) {
+            platform->http.answer(open->path().endsWith("activegames") ? "{}" : "[]");
         }
         platform->http.clear();
         platform->scheduler.advance(2000);
@@ -96,7 +102,7 @@ private slots:
         Bar f;
         f.platform->scheduler.advance(2000);  // past the duel lists' guard
         f.platform->http.clear();
-        DuelManager::instance().setActiveGameId("g-7");
+        f.openDuel("g-7");
         if (screen != "StartView") {
             f.navigator().pushView(screen);
         }
@@ -120,14 +126,19 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, surrendered);
         Bar f;
-        QSignalSpy confirmed(&f.bar, &MainNavigation::surrenderConfirmed);
+        f.signedIn();
+        f.openDuel("g-9");
         f.bar.surrender();
         const auto* question = f.platform->dialogs.topAlert();
         QVERIFY(question != nullptr);
         QCOMPARE(question->title, MainNavigation::SURRENDER_QUESTION);
         QCOMPARE(question->message, QString());
         QVERIFY(f.platform->dialogs.press(answer));
-        QCOMPARE(confirmed.count(), surrendered);
+        QCOMPARE(f.pageViews(PiwikConstants::DUEL_SURRENDER), surrendered);
+        QCOMPARE(f.paths(), surrendered == 1 ? QStringList{"games/do/cancel"} : QStringList{});
+        if (surrendered == 1) {
+            QCOMPARE(f.platform->http.last().field("game_id"), QStringLiteral("g-9"));
+        }
     }
 
     void infoExplainsThePointsOnlyOnTheHighscore() {

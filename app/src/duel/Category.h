@@ -1,0 +1,45 @@
+#pragma once
+
+#include "media/Sponsor.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace zanfolino {
+
+// A question category with its photo and its sponsor.
+class Category : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString id READ id WRITE setId NOTIFY idChanged)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    Q_PROPERTY(zanfolino::Sponsor* sponsor READ sponsor WRITE setSponsor NOTIFY sponsorChanged)
+
+public:
+    explicit Category(QObject* parent = nullptr);
+
+    QString id() const { return _categoryId; }
+    void setId(const QString& id);
+    QString name() const { return _name; }
+    void setName(const QString& name);
+    QImage image() const { return _image; }
+    void setImage(const QImage& image);
+    Sponsor* sponsor() const { return _sponsor; }
+    void setSponsor(Sponsor* sponsor);
+
+signals:
+    void idChanged();
+    void nameChanged();
+    void imageChanged();
+    void sponsorChanged();
+
+private:
+    QString _categoryId;
+    QString _name;
+    QImage _image;
+    QPointer<Sponsor> _sponsor;
+};
+
+}  // namespace zanfolino

@@ -1,0 +1,78 @@
+#include "duel/ChallengeManager.h"
+
+#include "duel/ServiceValue.h"
+#include "net/WebserviceConnector.h"
+#include "platform/SingleInstance.h"
+#include "shell/DialogManager.h"
+
+#include <algorithm>
+
+namespace zanfolino {
+
+namespace {
+const QString kOpponendId = QStringLiteral("opponend_id");
+
+// The challenger's id for comparing entries: 12 and "12" are the same, a missing id is none.
+std::optional<QString> challengerOf(const QJsonObject& entry) {
+    const QJsonValue id = entry.value(kOpponendId);
+    if (!ServiceValue::isPresent(id)) {
+        return std::nullopt;
+    }
+    return ServiceValue::text(id);
+}
+}  // namespace
+
+ChallengeManager& ChallengeManager::instance() {
+    return SingleInstance<ChallengeManager>::get();
+}
+
+QString ChallengeManager::questionText(const QString& username) {
+    return QStringLiteral("Du wurdest von ") + username +
+           QStringLiteral(" herausgefordert. Willst du die Herausforderung annehmen?");
+}
+
+void ChallengeManager::addChallenge(const QJsonObject& entry) {
+    const auto challenger = challengerOf(entry);
+    if (std::any_of(_queue.cbegin(), _queue.cend(), [&](const QJsonObject& queued) {
+            return challengerOf(queued) == challenger;
+        })) {
+        return;
+    }
+    _queue.append(entry);
+    if (_queue.size() == 1) {
+        emit emptyChanged();
+    }
+}
+
+void ChallengeManager::checkChallenges() {
+    if (_queue.isEmpty()) {
+        return;
+    }
+    auto& dialogs = DialogManager::instance();
+    dialogs.clear();
+    dialogs.askDialog(
+        QUESTION_TITLE, [this](bool accepted) { challengeResponse(accepted); },
+        questionText(ServiceValue::text(_queue.first().value(QLatin1String("username")))));
+}
+
+void ChallengeManager::challengeResponse(bool accepted) {
+    if (_queue.isEmpty()) {
+        return;
+    }
+    const QJsonObject entry = _queue.takeFirst();
+    if (_queue.isEmpty()) {
+        emit emptyChanged();
+    }
+    WebserviceConnector::instance().respondChallenge(
+        ServiceValue::text(entry.value(QLatin1String("game_id"))), accepted);
+}
+
+void ChallengeManager::applyChallengeResponse() {
+    if (empty()) {
+        WebserviceConnector::instance().loadActiveGames();
+    } else {
+        checkChallenges();
+    }
+}
+
+}  // namespace zanfolino

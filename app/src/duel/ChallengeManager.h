@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+
+namespace zanfolino {
+
+// The challenges other players have sent to the signed-in player, first in first out, and
+// the question, one challenge at a time, whether to accept.
+class ChallengeManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
+
+public:
+    static inline const QString QUESTION_TITLE = QStringLiteral("Neue Herausforderung");
+
+    static ChallengeManager& instance();
+
+    // Queues the entry unless one with the same `opponend_id` waits (two without one count
+    // as the same).
+    void addChallenge(const QJsonObject& entry);
+    // Asks about the first challenge, all other dialogs closed first; nothing when none waits.
+    void checkChallenges();
+    // Takes the first challenge out and sends the answer to it.
+    void challengeResponse(bool accepted);
+    bool empty() const { return _queue.isEmpty(); }
+    const QList<QJsonObject>& queue() const { return _queue; }
+
+    // Answer of the challenge response: the next question, or the duel lists reloaded when
+    // none is left.
+    void applyChallengeResponse();
+
+    // "Du wurdest von <name> herausgefordert. Willst du die Herausforderung annehmen?"
+    static QString questionText(const QString& username);
+
+signals:
+    void emptyChanged();
+
+private:
+    QList<QJsonObject> _queue;
+};
+
+}  // namespace zanfolino

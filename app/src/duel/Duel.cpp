@@ -1,0 +1,93 @@
+#include "duel/Duel.h"
+
+#include "platform/PropertyChange.h"
+
+namespace zanfolino {
+
+Duel::Duel(QObject* parent) : QObject(parent) {}
+
+void Duel::setGameID(const QString& id) {
+    assignChanged(_gameID, id, [this] { emit gameIDChanged(); });
+}
+
+void Duel::setOpponent(Player* opponent) {
+    if (_opponent == opponent) {
+        return;
+    }
+    Player* old = _opponent;
+    _opponent = opponent;
+    if (opponent != nullptr && opponent->parent() == nullptr) {
+        opponent->setParent(this);
+    }
+    emit opponentChanged();
+    if (old != nullptr && old->parent() == this) {
+        old->deleteLater();
+    }
+}
+
+QList<QObject*> Duel::roundObjects() const {
+    return {_rounds.cbegin(), _rounds.cend()};
+}
+
+void Duel::setRounds(const QList<DuelRound*>& rounds) {
+    if (_rounds == rounds) {
+        return;
+    }
+    const QList<DuelRound*> old = _rounds;
+    _rounds = rounds;
+    for (DuelRound* round : _rounds) {
+        round->setParent(this);
+    }
+    emit roundsChanged();
+    // Without this the active round would stay one of the rounds just replaced when the
+    // index does not change.
+    selectActiveRound();
+    for (DuelRound* round : old) {
+        if (!_rounds.contains(round) && round->parent() == this) {
+            round->deleteLater();
+        }
+    }
+}
+
+void Duel::setActiveRoundIndex(quint32 index) {
+    if (assignChanged(_activeRoundIndex, index, [this] { emit activeRoundIndexChanged(); })) {
+        selectActiveRound();
+    }
+}
+
+void Duel::selectActiveRound() {
+    DuelRound* round = _activeRoundIndex < static_cast<quint64>(_rounds.size())
+                           ? _rounds.at(_activeRoundIndex)
+                           : nullptr;
+    if (_activeRound != round) {
+        _activeRound = round;
+        emit activeRoundChanged();
+    }
+}
+
+void Duel::setActivePlayer(quint32 id) {
+    assignChanged(_activePlayer, id, [this] { emit activePlayerChanged(); });
+}
+
+void Duel::setPlayerPoints(quint32 points) {
+    assignChanged(_playerPoints, points, [this] { emit playerPointsChanged(); });
+}
+
+void Duel::setOpponentPoints(quint32 points) {
+    assignChanged(_opponentPoints, points, [this] { emit opponentPointsChanged(); });
+}
+
+void Duel::setUpdated(const QDateTime& updated) {
+    // Two invalid times are the same "none".
+    if (_updated == updated && _updated.isValid() == updated.isValid()) {
+        return;
+    }
+    _updated = updated;
+    emit updatedChanged();
+}
+
+quint32 Duel::roundsLength() const {
+    return _isOverviewStub ? _overviewRoundNbr : static_cast<quint32>(_rounds.size());
+}
+
+}  // namespace zanfolino

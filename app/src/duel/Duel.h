@@ -1,0 +1,108 @@
+#pragma once
+
+#include "account/Player.h"
+#include "duel/DuelRound.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace zanfolino {
+
+// One duel between the signed-in player and one opponent: as an entry of the duel lists (a
+// stub without rounds, or the placeholder of a challenge that has no game yet), or filled
+// with its rounds and points once the player opens it.
+class Duel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString gameID READ gameID WRITE setGameID NOTIFY gameIDChanged)
+    Q_PROPERTY(zanfolino::Player* opponent READ opponent WRITE setOpponent NOTIFY opponentChanged)
+    Q_PROPERTY(QList<QObject*> rounds READ roundObjects NOTIFY roundsChanged)
+    // Index into rounds of the round to be played now; 999: nothing selected.
+    Q_PROPERTY(quint32 activeRoundIndex READ activeRoundIndex WRITE setActiveRoundIndex NOTIFY
+                   activeRoundIndexChanged)
+    Q_PROPERTY(zanfolino::DuelRound* activeRound READ activeRound NOTIFY activeRoundChanged)
+    // Whose move it is; 0 in a duel filled with details: over; 4294967295 in a finished entry
+    // of the lists.
+    Q_PROPERTY(
+        quint32 activePlayer READ activePlayer WRITE setActivePlayer NOTIFY activePlayerChanged)
+    Q_PROPERTY(
+        quint32 playerPoints READ playerPoints WRITE setPlayerPoints NOTIFY playerPointsChanged)
+    Q_PROPERTY(quint32 opponentPoints READ opponentPoints WRITE setOpponentPoints NOTIFY
+                   opponentPointsChanged)
+    Q_PROPERTY(QDateTime updated READ updated WRITE setUpdated NOTIFY updatedChanged)
+    // Announce nothing.
+    Q_PROPERTY(bool isOverviewStub READ isOverviewStub WRITE setIsOverviewStub)
+    Q_PROPERTY(bool isChallange READ isChallange WRITE setIsChallange)
+    // The list's round number for a stub, else the number of rounds.
+    Q_PROPERTY(quint32 roundsLength READ roundsLength NOTIFY roundsChanged)
+
+public:
+    static constexpr quint32 NO_ROUND = 999;
+    // The active player of a finished entry of the lists: -1 stored unsigned.
+    static constexpr quint32 FINISHED = 4294967295u;
+
+    explicit Duel(QObject* parent = nullptr);
+
+    QString gameID() const { return _gameID; }
+    void setGameID(const QString& id);
+    Player* opponent() const { return _opponent; }
+    // The duel takes a parentless player over.
+    void setOpponent(Player* opponent);
+
+    const QList<DuelRound*>& rounds() const { return _rounds; }
+    QList<QObject*> roundObjects() const;
+    // The duel takes the rounds over as their parent. The active round follows the index
+    // into the new rounds.
+    void setRounds(const QList<DuelRound*>& rounds);
+    quint32 activeRoundIndex() const { return _activeRoundIndex; }
+    // Also selects the round at the index; none when the index lies outside the rounds.
+    void setActiveRoundIndex(quint32 index);
+    DuelRound* activeRound() const { return _activeRound; }
+
+    quint32 activePlayer() const { return _activePlayer; }
+    void setActivePlayer(quint32 id);
+    quint32 playerPoints() const { return _playerPoints; }
+    void setPlayerPoints(quint32 points);
+    quint32 opponentPoints() const { return _opponentPoints; }
+    void setOpponentPoints(quint32 points);
+    QDateTime updated() const { return _updated; }
+    void setUpdated(const QDateTime& updated);
+
+    bool isOverviewStub() const { return _isOverviewStub; }
+    void setIsOverviewStub(bool stub) { _isOverviewStub = stub; }
+    // Read through roundsLength.
+    void setOverviewRoundNbr(quint32 round) { _overviewRoundNbr = round; }
+    bool isChallange() const { return _isChallange; }
+    void setIsChallange(bool challenge) { _isChallange = challenge; }
+    quint32 roundsLength() const;
+
+signals:
+    void gameIDChanged();
+    void opponentChanged();
+    void roundsChanged();
+    void activeRoundIndexChanged();
+    void activeRoundChanged();
+    void activePlayerChanged();
+    void playerPointsChanged();
+    void opponentPointsChanged();
+    void updatedChanged();
+
+private:
+    void selectActiveRound();
+
+    QString _gameID;
+    QPointer<Player> _opponent;
+    QList<DuelRound*> _rounds;
+    quint32 _activeRoundIndex = NO_ROUND;
+    QPointer<DuelRound> _activeRound;
+    quint32 _activePlayer = 0;
+    quint32 _playerPoints = 0;
+    quint32 _opponentPoints = 0;
+    QDateTime _updated;
+    bool _isOverviewStub = false;
+    quint32 _overviewRoundNbr = 0;
+    bool _isChallange = false;
+};
+
+}  // namespace zanfolino

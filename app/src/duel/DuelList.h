@@ -1,0 +1,33 @@
+#pragma once
+
+#include "duel/Duel.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+namespace zanfolino {
+
+// One published duel list, as the start screen shows it: a fixed list of duels. A reload
+// publishes a new list instead of changing this one.
+class DuelList : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count CONSTANT)
+
+public:
+    enum Role { DuelRole = Qt::UserRole + 1 };
+
+    explicit DuelList(QList<Duel*> duels, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return static_cast<int>(_duels.size()); }
+    Q_INVOKABLE zanfolino::Duel* get(int row) const;
+    const QList<Duel*>& duels() const { return _duels; }
+
+private:
+    QList<Duel*> _duels;
+};
+
+}  // namespace zanfolino

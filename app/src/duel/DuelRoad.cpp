@@ -1,0 +1,193 @@
+#include "duel/DuelRoad.h"
+
+#include "duel/CategoryManager.h"
+#include "duel/ChallengeManager.h"
+#include "duel/CheatBuster.h"
+#include "duel/DuelManager.h"
+#include "duel/ServiceValue.h"
+#include "media/SoundManager.h"
+#include "net/WebserviceConnector.h"
+#include "platform/SingleInstance.h"
+#include "shell/DialogManager.h"
+#include "shell/ViewHandler.h"
+#include "shell/ZanfolinoTransitionFactory.h"
+
+namespace zanfolino {
+
+namespace {
+const QString kGameSummary = QStringLiteral("GameSummaryView");
+
+QJsonValue field(const QJsonObject& entry, const char* name) {
+    return entry.value(QLatin1String(name));
+}
+
+// The objects of a list of the answer; a missing list counts as empty.
+QList<QJsonObject> entriesOf(const QJsonObject& answer, const char* name) {
+    QList<QJsonObject> entries;
+    const QJsonArray list = field(answer, name).toArray();
+    for (const QJsonValue& entry : list) {
+        if (entry.isObject()) {
+            entries.append(entry.toObject());
+        }
+    }
+    return entries;
+}
+
+ViewNavigator& navigator() {
+    return *ViewHandler::instance().navigator();
+}
+
+// One question of a round answer, its answers numbered in the service's order and shown in
+// a random one.
+Question* questionOf(const QJsonObject& entry) {
+    auto* question = new Question();
+    question->setId(ServiceValue::text(field(entry, "id")));
+    question->setText(ServiceValue::text(field(entry, "question_text")));
+    question->setExplain(ServiceValue::text(field(entry, "answer_text")));
+    if (ServiceValue::isPresent(field(entry, "opponent_answer"))) {
+        question->setOpponendAnswer(ServiceValue::toInt32(field(entry, "opponent_answer")));
+    }
+    QList<AnswerEntry> answers;
+    const QJsonArray texts = field(entry, "answers").toArray();
+    for (qsizetype i = 0; i < texts.size() && i < DuelRoad::ANSWERS_PER_QUESTION; ++i) {
+        answers.append(AnswerEntry{ServiceValue::text(texts.at(i)), static_cast<qint32>(i + 1), 0});
+    }
+    WebserviceConnector::instance().shuffleAnswers(answers);
+    question->setAnswers(answers);
+    if (ServiceValue::number(field(entry, "correct_answer"))) {
+        question->setCorrectAnswer(ServiceValue::toUint32(field(entry, "correct_answer")));
+    }
+    return question;
+}
+}  // namespace
+
+DuelRoad& DuelRoad::instance() {
+    return SingleInstance<DuelRoad>::get();
+}
+
+void DuelRoad::activeGames(const QJsonObject& answer) {
+    auto& connector = WebserviceConnector::instance();
+    auto& duels = DuelManager::instance();
+    auto& challenges = ChallengeManager::instance();
+    connector.queue().flushGameStati();
+    for (const QJsonObject& entry : entriesOf(answer, "challenged")) {
+        duels.addChallenge(entry);
+    }
+    for (const char* list : {"games", "finished"}) {
+        for (const QJsonObject& entry : entriesOf(answer, list)) {
+            duels.addOverviewDuel(entry);
+        }
+    }
+    for (const QJsonObject& entry : entriesOf(answer, "challenges")) {
+        challenges.addChallenge(entry);
+    }
+    challenges.checkChallenges();
+    duels.refreshCollections();
+    if (_refreshAfterRound && duels.activeDuel() != nullptr) {
+        connector.getGameStatus(duels.activeGameId());
+    }
+}
+
+void DuelRoad::gameStatus(const QJsonObject& answer) {
+    DuelManager::instance().addDuelDetails(answer);
+    if (_refreshAfterRound) {
+        _refreshAfterRound = false;
+        showSummaryFromStart();
+        return;
+    }
+    SoundManager::instance().play(SoundManager::GAME);
+    ViewNavigator& views = navigator();
+    if (views.activeViewName() != kGameSummary) {
+        views.pushView(kGameSummary);
+    } else if (View* summary = views.activeView();
+               summary->metaObject()->indexOfMethod("refresh()") >= 0) {
+        QMetaObject::invokeMethod(summary, "refresh");
+    }
+}
+
+void DuelRoad::showSummaryFromStart() {
+    ViewNavigator& views = navigator();
+    views.popToFirstView();
+    views.pushView(kGameSummary, {}, ZanfolinoTransitionFactory::POP);
+}
+
+void DuelRoad::gameStarted(const QJsonObject& answer) {
+    CheatBuster::instance().addGame(ServiceValue::text(field(answer, "game_id")));
+    WebserviceConnector::instance().loadActiveGames();
+}
+
+void DuelRoad::gameSurrendered(const QJsonObject& answer) {
+    DialogManager::instance().toast(SURRENDERED);
+    gameDismissed(answer);
+}
+
+void DuelRoad::gameDismissed(const QJsonObject& answer) {
+    WebserviceConnector::instance().loadActiveGames();
+    navigator().popToFirstView();
+    SoundManager::instance().play(SoundManager::BACK);
+    CheatBuster::instance().removeGame(ServiceValue::text(field(answer, "game_id")));
+}
+
+void DuelRoad::round(const QJsonObject& answer) {
+    Duel* duel = DuelManager::instance().activeDuel();
+    DuelRound* round = duel != nullptr ? duel->activeRound() : nullptr;
+    if (round == nullptr) {
+        return;  // no round is being opened
+    }
+    CategoryManager::instance().checkCategory(
+        ServiceValue::text(field(answer, "categorie_id")),
+        ServiceValue::text(field(answer, "categorie_name")),
+        ServiceValue::toUint32(field(answer, "categorie_photo_id")),
+        ServiceValue::text(field(answer, "sponsorname")),
+        ServiceValue::toUint32(field(answer, "sponsorphoto_id")));
+    round->setId(ServiceValue::toUint32(field(answer, "round_id")));
+    round->setCategory(ServiceValue::toInt32(field(answer, "categorie_id")));
+
+    auto& journal = CheatBuster::instance();
+    const QString gameId = duel->gameID();
+    if (!journal.addRound(gameId, round->id())) {
+        // Answered before on this device, also before the app was closed. Only the first
+        // three are answers to this round's questions.
+        round->setAnswers(journal.getRound(gameId, round->id()).mid(0, QUESTIONS_PER_ROUND));
+    }
+    const qsizetype given = round->answers().size();
+    const QList<QJsonObject> entries = entriesOf(answer, "questions");
+    if (given < QUESTIONS_PER_ROUND && entries.size() < QUESTIONS_PER_ROUND) {
+        return;  // a round that cannot be played: no screen
+    }
+
+    QList<Question*> questions;
+    for (qsizetype i = 0; i < entries.size() && i < QUESTIONS_PER_ROUND; ++i) {
+        questions.append(questionOf(entries.at(i)));
+    }
+    round->setQuestions(questions);
+    round->setCurrentQuestionIndex(static_cast<quint32>(given));
+    SoundManager::instance().play(SoundManager::GAME);
+    if (given >= QUESTIONS_PER_ROUND) {
+        WebserviceConnector::instance().sendAnswers(gameId, round->id(), round->answers());
+        return;
+    }
+    navigator().pushView(QStringLiteral("QuestionView"));
+}
+
+void DuelRoad::roundAnswers(const QJsonObject& answer) {
+    _refreshAfterRound = true;
+    const auto& duels = DuelManager::instance();
+    const Duel* duel = duels.activeDuel();
+    if (duel != nullptr && qint64{duel->activeRoundIndex()} < qint64{duels.maxRounds()} - 1) {
+        const auto won = ServiceValue::number(field(answer, "won"));
+        if (won == 1.0) {
+            SoundManager::instance().play(SoundManager::WON);
+        } else if (won == 2.0) {
+            SoundManager::instance().play(SoundManager::LOST);
+        }
+    }
+    WebserviceConnector::instance().loadActiveGames();
+}
+
+void DuelRoad::answersWaiting() {
+    showSummaryFromStart();
+    DialogManager::instance().alertConnection();
+}
+
+}  // namespace zanfolino

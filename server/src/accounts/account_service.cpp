@@ -1,0 +1,366 @@
+#include "accounts/account_service.h"
+
+#include "accounts/facebook_verifier.h"
+#include "accounts/outbox.h"
+#include "accounts/password_hasher.h"
+#include "accounts/validation.h"
+#include "api/api_error.h"
+#include "api/form_reader.h"
+#include "common/crypto.h"
+#include "common/text.h"
+
+namespace zanfolino::server {
+
+namespace {
+
+constexpr std::size_t kTokenBytes = 32;  // 256-bit access tokens and reset links
+
+// Upper bounds for fields that are stored without further validation.
+constexpr std::size_t kMaxDeviceType = 32;
+constexpr std::size_t kMaxDeviceKey = 4096;
+constexpr std::size_t kMaxAppVersion = 64;
+constexpr std::size_t kMaxFacebookToken = 4096;
+
+ApiError usernameInvalid() {
+    return {422, ErrorCode::UsernameInvalid,
+            "Der Benutzername muss 3 bis 20 Zeichen lang sein und darf nur Buchstaben, Ziffern "
+            "und die Zeichen ^ _ - @ * . < > { } [ ] enthalten."};
+}
+
+ApiError usernameTaken() {
+    return {409, ErrorCode::UsernameTaken,
+            "Der Benutzername wird bereits verwendet. Bitte wähle einen anderen."};
+}
+
+ApiError emailInvalid() {
+    return {422, ErrorCode::EmailInvalid, "Bitte geben Sie eine gültige E-Mail-Adresse ein."};
+}
+
+ApiError emailTaken() {
+    return {409, ErrorCode::EmailTaken,
+            "Diese E-Mail-Adresse wird bereits verwendet. Bitte gib eine andere an."};
+}
+
+ApiError passwordInvalid() {
+    return {422, ErrorCode::PasswordInvalid,
+            "Das Passwort muss mindestens 4 und höchstens 128 Zeichen lang sein."};
+}
+
+ApiError facebookAlreadyRegistered() {
+    return {409, ErrorCode::FacebookAlreadyRegistered,
+            "Dieses Facebook-Konto ist bereits registriert. Bitte melde dich damit an."};
+}
+
+ApiError conflictError(Conflict conflict) {
+    switch (conflict) {
+        case Conflict::Username:
+            return usernameTaken();
+        case Conflict::Email:
+            return emailTaken();
+        case Conflict::Facebook:
+            return facebookAlreadyRegistered();
+        case Conflict::None:
+            break;
+    }
+    return errors::internal();
+}
+
+// Login and registration carry the device the session is opened from.
+void requireDevice(const FormReader& form) {
+    form.boundedText("device_type", kMaxDeviceType);
+    form.boundedText("device_key", kMaxDeviceKey);
+    form.boundedText("app_version", kMaxAppVersion);
+}
+
+const std::string& requireUsername(const FormReader& form) {
+    const std::string& name = form.text("username");
+    if (!isValidUsername(name)) {
+        throw usernameInvalid();
+    }
+    return name;
+}
+
+const std::string& requireEmail(const FormReader& form, std::string_view field) {
+    const std::string& email = form.text(field);
+    if (!isValidEmail(email)) {
+        throw emailInvalid();
+    }
+    return email;
+}
+
+const std::string& requirePassword(const FormReader& form, std::string_view field) {
+    const std::string& password = form.text(field);
+    if (!isValidPassword(password)) {
+        throw passwordInvalid();
+    }
+    return password;
+}
+
+ApiError avatarUnknown() {
+    return {422, ErrorCode::AvatarUnknown, "Diesen Avatar gibt es nicht."};
+}
+
+nlohmann::json success() {
+    return {{"success", true}};
+}
+
+}  // namespace
+
+AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
+                               const FacebookVerifier& facebook, Outbox& outbox,
+                               std::set<std::string> avatars, const Clock& clock,
+                               AccountPolicy policy)
+    : storage_(storage),
+      hasher_(hasher),
+      facebook_(facebook),
+      outbox_(outbox),
+      avatars_(std::move(avatars)),
+      clock_(clock),
+      policy_(std::move(policy)) {}
+
+nlohmann::json AccountService::checkUsername(const FormFields& fields) {
+    const FormReader form(fields);
+    const std::string& name = requireUsername(form);
+    const bool taken = storage_.read(
+        [&](Tx& tx) { return tx.accounts().byUsernameKey(foldCase(name)).has_value(); });
+    return {{"valid", !taken}};
+}
+
+nlohmann::json AccountService::checkEmail(const FormFields& fields) {
+    const FormReader form(fields);
+    const std::string& email = requireEmail(form, "email");
+    const bool taken = storage_.read(
+        [&](Tx& tx) { return tx.accounts().byEmailKey(foldCase(email)).has_value(); });
+    return {{"valid", !taken}};
+}
+
+std::int64_t AccountService::avatarFor(std::int64_t id, bool zeroMeansDefault) const {
+    // The registration sends 0 when the player kept the preselected avatar: the first one.
+    if (id == 0 && zeroMeansDefault && !avatars_.empty()) {
+        std::int64_t lowest = -1;
+        for (const auto& a : avatars_) {
+            const auto value = parseInteger(a);
+            if (value && (lowest < 0 || *value < lowest)) {
+                lowest = *value;
+            }
+        }
+        if (lowest >= 0) {
+            return lowest;
+        }
+    }
+    if (id < 0 || !avatars_.count(std::to_string(id))) {
+        throw avatarUnknown();
+    }
+    return id;
+}
+
+SessionToken AccountService::newSession(const FormFields& deviceFields, std::string& token) const {
+    token = randomHex(kTokenBytes);
+    SessionToken session;
+    session.tokenHash = sha256Hex(token);
+    session.createdMs = clock_.nowMs();
+    session.expiresMs = session.createdMs + policy_.sessionLifetimeMs;
+    const FormReader device(deviceFields);
+    session.device = {device.textOr("device_type"), device.textOr("device_key"),
+                      device.textOr("app_version")};
+    return session;
+}
+
+nlohmann::json AccountService::loginAnswer(const Account& account, const std::string& token) const {
+    return {{"player_id", account.id},
+            {"avatar_id", account.avatarId},
+            {"username", account.username},
+            {"email", account.email},
+            {"access_token", token}};
+}
+
+std::string AccountService::facebookUser(const std::string& token) const {
+    if (!facebook_.enabled()) {
+        throw ApiError(403, ErrorCode::FacebookUnavailable,
+                       "Die Anmeldung über Facebook ist derzeit nicht möglich.");
+    }
+    auto user = facebook_.userFor(token);
+    if (!user) {
+        throw ApiError(403, ErrorCode::FacebookUnavailable,
+                       "Bei der Anmeldung über Facebook ist ein Fehler aufgetreten.");
+    }
+    return *user;
+}
+
+nlohmann::json AccountService::registerAccount(const FormFields& fields) {
+    const FormReader form(fields);
+    requireDevice(form);
+    NewAccount account;
+    account.avatarId = avatarFor(form.integer("avatar_id", avatarUnknown()), true);
+    account.username = requireUsername(form);
+    account.usernameKey = foldCase(account.username);
+    account.createdMs = clock_.nowMs();
+    if (form.nonEmptyText("facebook_token")) {
+        // Facebook accounts have neither address nor password to begin with.
+        account.facebookId = facebookUser(form.boundedText("facebook_token", kMaxFacebookToken));
+    } else {
+        account.email = requireEmail(form, "email");
+        account.emailKey = foldCase(account.email);
+        account.passwordHash = hasher_.hash(requirePassword(form, "password"));
+    }
+    std::string token;
+    const SessionToken session = newSession(fields, token);
+    // The account and its first session together, or neither.
+    const Account created = storage_.transact([&](Tx& tx) {
+        std::int64_t id = 0;
+        const Conflict conflict = tx.accounts().create(account, id);
+        if (conflict != Conflict::None) {
+            throw conflictError(conflict);
+        }
+        tx.sessions().add(id, session);
+        return *tx.accounts().byId(id);
+    });
+    return loginAnswer(created, token);
+}
+
+nlohmann::json AccountService::login(const FormFields& fields) {
+    const FormReader form(fields);
+    requireDevice(form);
+    std::optional<Account> account;
+    if (form.nonEmptyText("facebook_token")) {
+        const std::string facebookId =
+            facebookUser(form.boundedText("facebook_token", kMaxFacebookToken));
+        account = storage_.read([&](Tx& tx) { return tx.accounts().byFacebookId(facebookId); });
+        if (!account) {
+            throw ApiError(404, ErrorCode::FacebookUnknown, "Facebook-Benutzer unbekannt");
+        }
+    } else {
+        const std::string& username = form.text("username");
+        const std::string& password = form.text("password");
+        account =
+            storage_.read([&](Tx& tx) { return tx.accounts().byUsernameKey(foldCase(username)); });
+        // Hashing takes long: outside the transaction, which must stay short.
+        if (!account || !hasher_.verify(password, account->passwordHash)) {
+            throw ApiError(403, ErrorCode::LoginFailed, "Benutzername oder Passwort ist falsch.");
+        }
+    }
+    std::string token;
+    const SessionToken session = newSession(fields, token);
+    storage_.transact([&](Tx& tx) { tx.sessions().add(account->id, session); });
+    return loginAnswer(*account, token);
+}
+
+nlohmann::json AccountService::logout(const std::string& accessToken) {
+    storage_.transact([&](Tx& tx) { tx.sessions().remove(sha256Hex(accessToken)); });
+    return success();
+}
+
+std::int64_t AccountService::authenticate(const std::string& accessToken) {
+    if (accessToken.empty() || accessToken.size() > 2 * kTokenBytes) {
+        throw errors::invalidToken();
+    }
+    const auto account = storage_.read(
+        [&](Tx& tx) { return tx.sessions().accountFor(sha256Hex(accessToken), clock_.nowMs()); });
+    if (!account) {
+        throw errors::invalidToken();
+    }
+    return *account;
+}
+
+nlohmann::json AccountService::changePassword(std::int64_t accountId, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::string& oldPassword = form.text("oldPassword");
+    const std::string& newPassword = requirePassword(form, "newPassword");
+    const auto account = storage_.read([&](Tx& tx) { return tx.accounts().byId(accountId); });
+    if (!account) {
+        throw errors::invalidToken();
+    }
+    // An account made through Facebook has no password yet; it may set one with an empty old one.
+    const bool oldMatches = account->passwordHash.empty()
+                                ? oldPassword.empty()
+                                : hasher_.verify(oldPassword, account->passwordHash);
+    if (!oldMatches) {
+        throw ApiError(403, ErrorCode::OldPasswordWrong, "Das bisherige Passwort ist falsch.");
+    }
+    const std::string passwordHash = hasher_.hash(newPassword);
+    std::string token;
+    const SessionToken session = newSession({}, token);
+    // The new password ends every session but the one it answers with.
+    storage_.transact([&](Tx& tx) {
+        tx.accounts().setPasswordHash(accountId, passwordHash);
+        tx.sessions().removeAllOf(accountId);
+        tx.sessions().add(accountId, session);
+    });
+    return loginAnswer(*account, token);
+}
+
+nlohmann::json AccountService::setAvatar(std::int64_t accountId, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::int64_t avatarId = avatarFor(form.integer("newAvatarId", avatarUnknown()), false);
+    storage_.transact([&](Tx& tx) { tx.accounts().setAvatar(accountId, avatarId); });
+    return {{"avatar_id", avatarId}};
+}
+
+nlohmann::json AccountService::setEmail(std::int64_t accountId, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::string& email = requireEmail(form, "newEmail");
+    storage_.transact([&](Tx& tx) {
+        if (tx.accounts().setEmail(accountId, email, foldCase(email)) != Conflict::None) {
+            throw emailTaken();
+        }
+    });
+    return {{"email", email}};
+}
+
+nlohmann::json AccountService::forgetPassword(const FormFields& fields) {
+    const FormReader form(fields);
+    const std::string& email = requireEmail(form, "email");
+    const std::string link = randomHex(kTokenBytes);
+    const std::int64_t now = clock_.nowMs();
+    const Account account = storage_.transact([&](Tx& tx) {
+        auto found = tx.accounts().byEmailKey(foldCase(email));
+        if (!found) {
+            throw ApiError(404, ErrorCode::EmailUnknown,
+                           "Zu dieser E-Mail-Adresse gibt es bei uns kein Konto.");
+        }
+        tx.accounts().addPasswordReset(found->id, sha256Hex(link), now,
+                                       now + policy_.resetLinkLifetimeMs);
+        return *found;
+    });
+    Mail mail;
+    mail.to = account.email;
+    mail.subject = "Dein neues Passwort für zanfolino";
+    mail.body = "Hallo " + account.username +
+                ",\r\n\r\n"
+                "jemand (hoffentlich du) möchte für dein zanfolino-Konto ein neues Passwort "
+                "festlegen. Öffne dazu innerhalb einer Stunde diesen Link:\r\n\r\n" +
+                policy_.baseUrl + "site/resetpassword?token=" + link +
+                "\r\n\r\n"
+                "Der Link gilt nur einmal. Wenn du kein neues Passwort angefordert hast, kannst "
+                "du diese E-Mail einfach ignorieren; dein bisheriges Passwort bleibt gültig.\r\n"
+                "\r\nDein zanfolino-Team\r\n";
+    outbox_.send(mail, now);
+    return success();
+}
+
+void AccountService::resetPassword(const std::string& linkToken, const std::string& newPassword) {
+    if (!isValidPassword(newPassword)) {
+        throw passwordInvalid();
+    }
+    const auto redeem = [&] {
+        const std::string passwordHash = hasher_.hash(newPassword);
+        const std::int64_t now = clock_.nowMs();
+        // The link is used once, sets the password and ends every session of the account.
+        return storage_.transact([&](Tx& tx) {
+            const auto accountId = tx.accounts().usePasswordReset(sha256Hex(linkToken), now);
+            if (!accountId) {
+                return false;
+            }
+            tx.accounts().setPasswordHash(*accountId, passwordHash);
+            tx.sessions().removeAllOf(*accountId);
+            return true;
+        });
+    };
+    if (linkToken.size() != 2 * kTokenBytes || !redeem()) {
+        throw ApiError(404, ErrorCode::ResetLinkInvalid,
+                       "Dieser Link ist ungültig oder abgelaufen. Bitte fordere in der App ein "
+                       "neues Passwort an.");
+    }
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "api/form.h"
+#include "common/clock.h"
+#include "storage/storage.h"
+
+namespace zanfolino::server {
+
+class FacebookVerifier;
+class Outbox;
+class PasswordHasher;
+
+struct AccountPolicy {
+    std::int64_t sessionLifetimeMs = 90LL * 24 * 60 * 60 * 1000;
+    std::int64_t resetLinkLifetimeMs = 60LL * 60 * 1000;
+    std::string baseUrl = "https://localhost:8443/";  // for the reset link in mails
+};
+
+// The account endpoints' behaviour: takes the already verified form fields of a request and
+// returns the JSON answer, or throws ApiError. Blocking (storage, password hashing).
+class AccountService {
+public:
+    AccountService(Storage& storage, const PasswordHasher& hasher, const FacebookVerifier& facebook,
+                   Outbox& outbox, std::set<std::string> avatars, const Clock& clock,
+                   AccountPolicy policy);
+
+    nlohmann::json checkUsername(const FormFields& fields);
+    nlohmann::json checkEmail(const FormFields& fields);
+    nlohmann::json registerAccount(const FormFields& fields);
+    nlohmann::json login(const FormFields& fields);
+    nlohmann::json logout(const std::string& accessToken);
+
+    // The account an access token belongs to; throws the code-1 error when it is unknown or
+    // expired.
+    std::int64_t authenticate(const std::string& accessToken);
+
+    nlohmann::json changePassword(std::int64_t accountId, const FormFields& fields);
+    nlohmann::json setAvatar(std::int64_t accountId, const FormFields& fields);
+    nlohmann::json setEmail(std::int64_t accountId, const FormFields& fields);
+    nlohmann::json forgetPassword(const FormFields& fields);
+
+    // Sets a new password through a reset link from a mail; throws ApiError when the link is
+    // unknown, used or expired, or the password is not acceptable.
+    void resetPassword(const std::string& linkToken, const std::string& newPassword);
+
+private:
+    std::string facebookUser(const std::string& token) const;
+    std::int64_t avatarFor(std::int64_t id, bool zeroMeansDefault) const;
+    SessionToken newSession(const FormFields& deviceFields, std::string& token) const;
+    nlohmann::json loginAnswer(const Account& account, const std::string& token) const;
+
+    Storage& storage_;
+    const PasswordHasher& hasher_;
+    const FacebookVerifier& facebook_;
+    Outbox& outbox_;
+    const std::set<std::string> avatars_;
+    const Clock& clock_;
+    const AccountPolicy policy_;
+};
+
+}  // namespace zanfolino::server

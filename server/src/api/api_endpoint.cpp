@@ -1,0 +1,133 @@
+#include "api/api_endpoint.h"
+
+#include <cstdio>
+
+#include "api/api_error.h"
+#include "api/form_reader.h"
+#include "api/signature.h"
+#include "common/text.h"
+
+namespace zanfolino::server {
+
+namespace {
+
+bool isFormContentType(const std::string& contentType) {
+    static const std::string kForm = "application/x-www-form-urlencoded";
+    if (contentType.empty()) {
+        return true;  // some clients leave it out for an empty body
+    }
+    if (contentType.size() < kForm.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kForm.size(); ++i) {
+        const char c = contentType[i];
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kForm[i]) {
+            return false;
+        }
+    }
+    return contentType.size() == kForm.size() || contentType[kForm.size()] == ';' ||
+           contentType[kForm.size()] == ' ';
+}
+
+FormFields decode(const std::string& text) {
+    ParsedForm form = parseForm(text);
+    if (form.error != FormError::None) {
+        throw errors::malformed();
+    }
+    for (const auto& [name, value] : form.fields) {
+        if (!isValidUtf8(name) || !isValidUtf8(value)) {
+            throw errors::malformed();
+        }
+    }
+    return std::move(form.fields);
+}
+
+std::string takeToken(FormFields& fields) {
+    const auto it = fields.find("access-token");
+    if (it == fields.end()) {
+        return {};
+    }
+    std::string token = std::move(it->second);
+    fields.erase(it);
+    return token;
+}
+
+HttpResponse errorAnswer(const ApiError& e) {
+    return HttpResponse::json(e.httpStatus(), e.toJson());
+}
+
+}  // namespace
+
+HttpResponse jsonAnswer(const nlohmann::json& answer) {
+    return HttpResponse::json(
+        200, answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+ApiEndpointFactory::ApiEndpointFactory(SignatureVerifier& verifier, Authenticator authenticate)
+    : verifier_(verifier), authenticate_(std::move(authenticate)) {}
+
+Handler ApiEndpointFactory::make(EndpointRules rules, ApiHandler handler) const {
+    return [this, rules, handler = std::move(handler)](const HttpRequest& request) {
+        return handle(rules, handler, request);
+    };
+}
+
+Handler ApiEndpointFactory::makeFixed(EndpointRules rules, const nlohmann::json& answer) const {
+    return [this, rules, rendered = jsonAnswer(answer)](const HttpRequest& request) {
+        try {
+            accept(rules, request);
+        } catch (const ApiError& e) {
+            return errorAnswer(e);
+        }
+        return rendered;
+    };
+}
+
+ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest& request) const {
+    if (request.method != rules.method) {
+        throw errors::methodNotAllowed();
+    }
+    ApiCall call;
+    if (request.method == "POST") {
+        if (!isFormContentType(request.contentType)) {
+            throw errors::malformed();
+        }
+        call.fields = decode(request.body);
+        FormFields query = decode(request.query);
+        call.accessToken = takeToken(query);
+    } else {
+        call.fields = decode(request.query);
+        call.accessToken = takeToken(call.fields);
+    }
+    // A token field in the body of a POST is not where the app puts it; keep it out of the way.
+    call.fields.erase("access-token");
+    if (rules.requiresAppId) {
+        if (FormReader(call.fields).text("app_id") != kAppId) {
+            throw errors::unknownApp();
+        }
+    }
+    if (rules.isSigned) {
+        verifier_.verify(call.fields);
+    }
+    if (rules.needsToken) {
+        call.accountId = authenticate_(call.accessToken);
+    }
+    return call;
+}
+
+HttpResponse ApiEndpointFactory::handle(const EndpointRules& rules, const ApiHandler& handler,
+                                        const HttpRequest& request) const {
+    try {
+        const ApiCall call = accept(rules, request);
+        return jsonAnswer(handler(call));
+    } catch (const ApiError& e) {
+        return errorAnswer(e);
+    } catch (const std::exception& e) {
+        // Only the path: field values may hold passwords.
+        std::fprintf(stderr, "error in %s: %s\n", request.path.c_str(), e.what());
+        return errorAnswer(errors::internal());
+    }
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "api/form.h"
+#include "http/http_types.h"
+
+namespace zanfolino::server {
+
+class SignatureVerifier;
+
+// What an endpoint demands of a request before its handler runs.
+struct EndpointRules {
+    const char* method = "GET";
+    bool requiresAppId = false;  // unsigned requests that still name the app ("app_id" = "2")
+    bool isSigned = false;       // timestamp, app_id and hash, checked by SignatureVerifier
+    bool needsToken = false;     // the player's access token, "access-token"
+};
+
+// A request that passed its endpoint's checks.
+struct ApiCall {
+    FormFields fields;        // the form fields without the access token
+    std::string accessToken;  // when the endpoint takes one
+    std::int64_t accountId = 0;
+};
+
+using ApiHandler = std::function<nlohmann::json(const ApiCall&)>;
+using Authenticator = std::function<std::int64_t(const std::string& accessToken)>;
+
+// Wraps an endpoint's handler with the checks every web API request goes through: method,
+// form decoding (body for POST, query for GET; the token of a POST travels in the query),
+// UTF-8, signature and token. Every failure becomes a JSON error answer with its HTTP status.
+class ApiEndpointFactory {
+public:
+    ApiEndpointFactory(SignatureVerifier& verifier, Authenticator authenticate);
+
+    Handler make(EndpointRules rules, ApiHandler handler) const;
+    // An endpoint whose answer never changes: rendered once, sent after the checks.
+    Handler makeFixed(EndpointRules rules, const nlohmann::json& answer) const;
+
+private:
+    HttpResponse handle(const EndpointRules& rules, const ApiHandler& handler,
+                        const HttpRequest& request) const;
+    ApiCall accept(const EndpointRules& rules, const HttpRequest& request) const;
+
+    SignatureVerifier& verifier_;
+    Authenticator authenticate_;
+};
+
+// Renders an answer object as the JSON body of a 200 response.
+HttpResponse jsonAnswer(const nlohmann::json& answer);
+
+}  // namespace zanfolino::server

@@ -1,0 +1,71 @@
+#include "api/api_error.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zanfolino::server {
+
+ApiError::ApiError(int httpStatus, ErrorCode code, std::string message)
+    : std::runtime_error(message),
+      httpStatus_(httpStatus),
+      code_(code),
+      message_(std::move(message)) {}
+
+std::string ApiError::toJson() const {
+    const nlohmann::json body = {
+        {"status", httpStatus_}, {"code", static_cast<int>(code_)}, {"message", message_}};
+    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+namespace errors {
+
+ApiError invalidToken() {
+    return {401, ErrorCode::InvalidToken,
+            "Deine Anmeldung ist abgelaufen. Bitte melde dich erneut an."};
+}
+
+ApiError internal() {
+    return {500, ErrorCode::Internal,
+            "Ups, da ist etwas schief gelaufen. Bitte versuche es später noch einmal."};
+}
+
+ApiError unknownEndpoint() {
+    return {404, ErrorCode::UnknownEndpoint, "Diese Funktion gibt es nicht."};
+}
+
+ApiError methodNotAllowed() {
+    return {405, ErrorCode::MethodNotAllowed, "Diese Anfrage ist hier nicht erlaubt."};
+}
+
+ApiError tooLarge() {
+    return {413, ErrorCode::TooLarge, "Die Anfrage ist zu groß."};
+}
+
+ApiError malformed() {
+    return {400, ErrorCode::MalformedRequest, "Die Anfrage ist ungültig."};
+}
+
+ApiError missingField(const std::string& name) {
+    return {400, ErrorCode::MissingField, "Die Anfrage ist unvollständig (" + name + " fehlt)."};
+}
+
+ApiError badSignature() {
+    return {403, ErrorCode::BadSignature,
+            "Die Anfrage konnte nicht bestätigt werden. Bitte aktualisiere die App."};
+}
+
+ApiError staleTimestamp() {
+    return {403, ErrorCode::StaleTimestamp,
+            "Die Uhrzeit deines Geräts weicht zu stark ab. Bitte prüfe Datum und Uhrzeit."};
+}
+
+ApiError replayed() {
+    return {403, ErrorCode::Replayed, "Diese Anfrage wurde bereits bearbeitet."};
+}
+
+ApiError unknownApp() {
+    return {403, ErrorCode::UnknownApp, "Diese App wird nicht unterstützt."};
+}
+
+}  // namespace errors
+
+}  // namespace zanfolino::server

@@ -1,0 +1,65 @@
+#include "api/signature.h"
+
+#include "api/api_error.h"
+#include "api/form_reader.h"
+#include "common/crypto.h"
+#include "common/text.h"
+
+namespace zanfolino::server {
+
+namespace {
+
+bool isUnsigned(const std::string& name) {
+    return name == "hash" || name == "access-token";
+}
+
+}  // namespace
+
+std::string signedText(const FormFields& fields) {
+    std::string text;
+    bool first = true;
+    for (const auto& [name, value] : fields) {
+        if (isUnsigned(name)) {
+            continue;
+        }
+        if (!first) {
+            text.push_back(' ');
+        }
+        text += value;
+        first = false;
+    }
+    return text;
+}
+
+std::string signFields(const FormFields& fields, const std::string& secret) {
+    return hmacSha256Hex(secret, signedText(fields));
+}
+
+SignatureVerifier::SignatureVerifier(std::string secret, const Clock& clock)
+    : secret_(std::move(secret)), clock_(clock), replays_(kTimestampWindowMs) {}
+
+void SignatureVerifier::verify(const FormFields& fields) {
+    const FormReader form(fields);
+    const std::string& hash = form.text("hash");
+    const std::string& appId = form.text("app_id");
+    const std::string& timestampText = form.text("timestamp");
+    if (appId != kAppId) {
+        throw errors::unknownApp();
+    }
+    const auto timestamp = parseInteger(timestampText);
+    if (!timestamp) {
+        throw errors::malformed();
+    }
+    const std::int64_t now = clock_.nowMs();
+    if (*timestamp < now - kTimestampWindowMs || *timestamp > now + kTimestampWindowMs) {
+        throw errors::staleTimestamp();
+    }
+    if (!equalConstantTime(hash, signFields(fields, secret_))) {
+        throw errors::badSignature();
+    }
+    if (!replays_.accept(*timestamp, hash, now)) {
+        throw errors::replayed();
+    }
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,245 @@
+#include "common/config.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+#include "common/text.h"
+
+namespace zanfolino::server {
+
+namespace {
+
+const char* const kBooleanKeys[] = {"fresh", "facebook-dev-tokens", "log-requests"};
+
+bool isBoolean(const std::string& key) {
+    return std::find(std::begin(kBooleanKeys), std::end(kBooleanKeys), key) !=
+           std::end(kBooleanKeys);
+}
+
+std::string normalise(std::string key) {
+    std::replace(key.begin(), key.end(), '_', '-');
+    return key;
+}
+
+std::string trim(const std::string& s) {
+    const auto begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) {
+        return {};
+    }
+    const auto end = s.find_last_not_of(" \t\r");
+    return s.substr(begin, end - begin + 1);
+}
+
+using Settings = std::map<std::string, std::string>;
+
+void readConfigFile(const std::filesystem::path& file, Settings& into) {
+    std::ifstream in(file);
+    if (!in) {
+        throw std::invalid_argument("cannot read config file " + file.string());
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = trim(line);
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            throw std::invalid_argument(file.string() + ":" + std::to_string(number) +
+                                        ": expected key=value");
+        }
+        into[normalise(trim(line.substr(0, eq)))] = trim(line.substr(eq + 1));
+    }
+}
+
+long long number(const std::string& key, const std::string& value, long long min, long long max) {
+    const auto n = parseInteger(value);
+    if (!n || *n < min || *n > max) {
+        throw std::invalid_argument("--" + key + " needs a whole number from " +
+                                    std::to_string(min) + " to " + std::to_string(max));
+    }
+    return *n;
+}
+
+bool flag(const std::string& key, const std::string& value) {
+    if (value == "1" || value == "true" || value == "yes" || value.empty()) {
+        return true;
+    }
+    if (value == "0" || value == "false" || value == "no") {
+        return false;
+    }
+    throw std::invalid_argument("--" + key + " takes true or false");
+}
+
+void applySettings(const Settings& settings, ServerConfig& c) {
+    std::string secretFile;
+    for (const auto& [key, value] : settings) {
+        if (key == "config") {
+            continue;
+        } else if (key == "listen") {
+            c.listen = value;
+        } else if (key == "port") {
+            c.port = static_cast<std::uint16_t>(number(key, value, 0, 65535));
+        } else if (key == "cert") {
+            c.certFile = value;
+        } else if (key == "key") {
+            c.keyFile = value;
+        } else if (key == "secret-file") {
+            secretFile = value;
+        } else if (key == "app-secret") {
+            c.appSecret = value;
+        } else if (key == "db") {
+            c.database = value;
+        } else if (key == "base-url") {
+            c.baseUrl = value;
+        } else if (key == "content") {
+            c.contentDir = value;
+        } else if (key == "pictures") {
+            c.picturesDir = value;
+        } else if (key == "outbox") {
+            c.outboxDir = value;
+        } else if (key == "fresh") {
+            c.fresh = flag(key, value);
+        } else if (key == "facebook-dev-tokens") {
+            c.facebookDevTokens = flag(key, value);
+        } else if (key == "log-requests") {
+            c.logRequests = flag(key, value);
+        } else if (key == "threads") {
+            c.networkThreads = static_cast<int>(number(key, value, 0, 256));
+        } else if (key == "workers") {
+            c.workerThreads = static_cast<int>(number(key, value, 0, 256));
+        } else if (key == "hash-threads") {
+            c.hashingThreads = static_cast<int>(number(key, value, 0, 256));
+        } else if (key == "argon2-ops") {
+            c.argon2Ops = static_cast<unsigned long long>(number(key, value, 1, 1000));
+        } else if (key == "argon2-mem-kib") {
+            c.argon2MemKiB = static_cast<std::size_t>(number(key, value, 8, 4LL * 1024 * 1024));
+        } else if (key == "session-days") {
+            c.sessionDays = static_cast<int>(number(key, value, 1, 3650));
+        } else if (key == "question-time") {
+            c.game.questionTime = static_cast<int>(number(key, value, 1, 600));
+        } else if (key == "rounds") {
+            c.game.rounds = static_cast<int>(number(key, value, 1, 50));
+        } else if (key == "sponsors-per-page") {
+            c.game.sponsorsPerPage = static_cast<int>(number(key, value, 1, 100));
+        } else if (key == "request-timeout") {
+            c.game.requestTimeout = static_cast<int>(number(key, value, 1, 600));
+        } else if (key == "app-link") {
+            c.game.appLink = value;
+        } else {
+            throw std::invalid_argument("unknown setting --" + key + " (see --help)");
+        }
+    }
+    // A secret given directly wins over the file, as flags win over files.
+    if (c.appSecret.empty() && !secretFile.empty()) {
+        c.appSecret = readSecretFile(secretFile);
+    }
+}
+
+void validate(const ServerConfig& c) {
+    if (c.certFile.empty() != c.keyFile.empty()) {
+        throw std::invalid_argument("--cert and --key go together");
+    }
+    if (c.appSecret.size() != 60 ||
+        !std::all_of(c.appSecret.begin(), c.appSecret.end(), [](char ch) {
+            return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+        })) {
+        throw std::invalid_argument(
+            "the application secret must be 60 letters and digits (--secret-file or "
+            "--app-secret)");
+    }
+    const bool schemeOk = c.baseUrl.rfind("https://", 0) == 0 || c.baseUrl.rfind("http://", 0) == 0;
+    if (!schemeOk || c.baseUrl.back() != '/') {
+        throw std::invalid_argument("--base-url must be an http(s) URL ending in /");
+    }
+}
+
+}  // namespace
+
+std::string ServerConfig::basePath() const {
+    const auto scheme = baseUrl.find("://");
+    const auto slash = baseUrl.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return slash == std::string::npos ? "/" : baseUrl.substr(slash);
+}
+
+std::string readSecretFile(const std::filesystem::path& file) {
+    Settings settings;
+    readConfigFile(file, settings);
+    const auto it = settings.find("app-secret");
+    if (it == settings.end()) {
+        throw std::invalid_argument(file.string() + " holds no app_secret= line");
+    }
+    return it->second;
+}
+
+ServerConfig parseConfig(const std::vector<std::string>& args) {
+    Settings fromFlags;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
+            throw std::invalid_argument("unexpected argument " + arg + " (see --help)");
+        }
+        std::string key = arg.substr(2);
+        std::string value;
+        const auto eq = key.find('=');
+        if (eq != std::string::npos) {
+            value = key.substr(eq + 1);
+            key = key.substr(0, eq);
+        } else if (!isBoolean(normalise(key))) {
+            if (i + 1 >= args.size()) {
+                throw std::invalid_argument("--" + key + " needs a value");
+            }
+            value = args[++i];
+        }
+        fromFlags[normalise(key)] = value;
+    }
+    Settings merged;
+    if (const auto it = fromFlags.find("config"); it != fromFlags.end()) {
+        readConfigFile(it->second, merged);
+        // A file's secret line (as in the local configuration) counts as --app-secret.
+    }
+    for (const auto& [key, value] : fromFlags) {
+        merged[key] = value;
+    }
+    // Given on the command line, a secret file overrides a secret from the config file.
+    if (fromFlags.count("secret-file") && !fromFlags.count("app-secret")) {
+        merged.erase("app-secret");
+    }
+    ServerConfig config;
+    applySettings(merged, config);
+    validate(config);
+    return config;
+}
+
+std::string usage() {
+    return R"(zanfolino-server: the zanfolino game service
+
+  --config FILE          key=value settings (flags override them)
+  --listen ADDR          address to listen on (127.0.0.1)
+  --port N               port (8443; 0 picks a free one)
+  --cert FILE --key FILE TLS certificate chain and key (PEM); without them plain HTTP
+  --secret-file FILE     file with a line app_secret=<60 letters and digits>
+  --app-secret TEXT      the application secret itself
+  --db FILE              SQLite database (zanfolino-server.db); created when missing
+  --fresh                delete the database first
+  --base-url URL         public base URL ending in / (https://localhost:8443/)
+  --content DIR          content folder (catalog.json, pictures/); default: the shipped one
+  --pictures DIR         picture folder (default: <content>/pictures)
+  --outbox DIR           folder for outgoing mails (default: outbox next to the database)
+  --threads N            network threads (one per core, at most 8)
+  --workers N            worker threads for storage (one per core)
+  --hash-threads N       threads for password hashing (2; more slow everything down)
+  --argon2-ops N --argon2-mem-kib N   password hashing cost (libsodium interactive)
+  --session-days N       lifetime of an access token (90)
+  --question-time N --rounds N --sponsors-per-page N --request-timeout N --app-link URL
+                         values of the settings answer (20, 6, 4, 20, <base>site/store?id=2)
+  --log-requests         print one line per request (address, method, path, status, time)
+  --facebook-dev-tokens  accept "dev-<id>" as Facebook tokens: local development only
+)";
+}
+
+}  // namespace zanfolino::server

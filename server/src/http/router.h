@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "http/http_types.h"
+
+namespace zanfolino::server {
+
+// Where a handler runs. Quick handlers answer from memory on the network thread; blocking ones
+// (storage) go to the worker pool so network threads never wait; password hashing has a pool of
+// its own, so a wave of logins cannot hold up every other request that needs the database.
+enum class Execution { Inline, Blocking, Hashing };
+
+struct Route {
+    Handler handler;
+    Execution execution = Execution::Inline;
+};
+
+// Exact-path routing below the base URL. Method checks belong to the handlers, which know
+// which methods their endpoint takes.
+class Router {
+public:
+    void add(const std::string& path, Handler handler, Execution execution);
+    // The route for a path, or the fallback (a JSON 404) when none matches.
+    const Route& find(const std::string& path) const;
+
+private:
+    std::map<std::string, Route, std::less<>> routes_;
+};
+
+}  // namespace zanfolino::server

@@ -1,0 +1,35 @@
+#include "api/api_endpoint.h"
+#include "http/router.h"
+#include "questions/picture_library.h"
+#include "routes.h"
+
+namespace zanfolino::server {
+
+void addPictureRoutes(Router& router, const ApiEndpointFactory& api,
+                      const PictureLibrary& pictures) {
+    const EndpointRules unsignedGet{"GET", true, false, false};
+    router.add("apiv2/photos/get/list",
+               api.makeFixed(unsignedGet, nlohmann::json::parse(pictures.listJson())),
+               Execution::Inline);
+
+    // Every picture under its own exact path; nothing else of the disk is reachable.
+    for (const auto& [path, file] : pictures.files()) {
+        router.add(
+            path,
+            [&file = file](const HttpRequest& request) {
+                if (request.method != "GET") {
+                    HttpResponse refused;
+                    refused.status = 405;
+                    return refused;
+                }
+                HttpResponse r;
+                r.contentType = file.contentType;
+                r.body = file.bytes;
+                r.headers.emplace_back("Cache-Control", "public, max-age=86400");
+                return r;
+            },
+            Execution::Inline);
+    }
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zanfolino::server {
+
+struct Account {
+    std::int64_t id = 0;
+    std::string username;
+    std::string email;
+    std::int64_t avatarId = 0;
+    std::string passwordHash;  // empty for accounts that only sign in through Facebook
+    std::string facebookId;    // empty for accounts without Facebook sign-in
+    std::int64_t createdMs = 0;
+};
+
+struct NewAccount {
+    std::string username;
+    std::string usernameKey;  // case-folded, unique
+    std::string email;
+    std::string emailKey;  // case-folded, unique; empty for Facebook accounts without address
+    std::int64_t avatarId = 0;
+    std::string passwordHash;
+    std::string facebookId;
+    std::int64_t createdMs = 0;
+};
+
+enum class Conflict { None, Username, Email, Facebook };
+
+// The players' accounts and their password-reset links. Used inside a storage transaction.
+class AccountStore {
+public:
+    virtual ~AccountStore() = default;
+
+    virtual std::optional<Account> byId(std::int64_t id) = 0;
+    virtual std::optional<Account> byUsernameKey(const std::string& key) = 0;
+    virtual std::optional<Account> byEmailKey(const std::string& key) = 0;
+    virtual std::optional<Account> byFacebookId(const std::string& facebookId) = 0;
+
+    // On a uniqueness conflict nothing is written and the conflicting field is named.
+    virtual Conflict create(const NewAccount& account, std::int64_t& newId) = 0;
+    virtual void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) = 0;
+    virtual void setAvatar(std::int64_t accountId, std::int64_t avatarId) = 0;
+    virtual Conflict setEmail(std::int64_t accountId, const std::string& email,
+                              const std::string& emailKey) = 0;
+
+    virtual void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
+                                  std::int64_t createdMs, std::int64_t expiresMs) = 0;
+    // Marks an unused, unexpired reset link used and names its account; nullopt, with nothing
+    // written, when the link is unknown, used or expired.
+    virtual std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,
+                                                         std::int64_t nowMs) = 0;
+};
+
+}  // namespace zanfolino::server

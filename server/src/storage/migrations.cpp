@@ -1,0 +1,102 @@
+#include "storage/migrations.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "storage/sqlite_db.h"
+
+namespace zanfolino::server {
+
+namespace {
+
+// Append-only: a released database is brought forward by the steps it has not seen yet.
+constexpr std::array kMigrations = {
+    // 1: accounts, sessions, password-reset links, analytics page views
+    R"sql(
+CREATE TABLE accounts (
+    id            INTEGER PRIMARY KEY,
+    username      TEXT    NOT NULL,
+    username_key  TEXT    NOT NULL UNIQUE,
+    email         TEXT    NOT NULL DEFAULT '',
+    email_key     TEXT    UNIQUE,
+    avatar_id     INTEGER NOT NULL,
+    password_hash TEXT    NOT NULL DEFAULT '',
+    facebook_id   TEXT    UNIQUE,
+    created_ms    INTEGER NOT NULL
+);
+CREATE TABLE sessions (
+    token_hash  TEXT    PRIMARY KEY,
+    account_id  INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    created_ms  INTEGER NOT NULL,
+    expires_ms  INTEGER NOT NULL,
+    device_type TEXT    NOT NULL DEFAULT '',
+    device_key  TEXT    NOT NULL DEFAULT '',
+    app_version TEXT    NOT NULL DEFAULT ''
+);
+CREATE INDEX sessions_by_account ON sessions(account_id);
+CREATE TABLE password_resets (
+    link_hash  TEXT    PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    created_ms INTEGER NOT NULL,
+    expires_ms INTEGER NOT NULL,
+    used_ms    INTEGER
+);
+CREATE TABLE page_views (
+    id               INTEGER PRIMARY KEY,
+    received_ms      INTEGER NOT NULL,
+    visitor_id       TEXT    NOT NULL,
+    action_name      TEXT    NOT NULL,
+    custom_variables TEXT    NOT NULL,
+    parameters       TEXT    NOT NULL,
+    remote_address   TEXT    NOT NULL
+);
+)sql",
+    // 2: friends lists
+    R"sql(
+CREATE TABLE friends (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    friend_id  INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    added_ms   INTEGER NOT NULL,
+    PRIMARY KEY (account_id, friend_id),
+    CHECK (account_id <> friend_id)
+) WITHOUT ROWID;
+CREATE INDEX friends_by_friend ON friends(friend_id);
+)sql",
+};
+
+}  // namespace
+
+int latestSchemaVersion() {
+    return static_cast<int>(kMigrations.size());
+}
+
+int schemaVersionOf(SqliteDb& db) {
+    Statement version(db, "PRAGMA user_version");
+    version.step();
+    return static_cast<int>(version.columnInt(0));
+}
+
+void migrate(SqliteDb& db) {
+    for (;;) {
+        Transaction tx(db);
+        const int current = schemaVersionOf(db);
+        if (current > latestSchemaVersion()) {
+            // Written by a newer service: this one does not know its schema and must not touch it.
+            throw std::runtime_error("the database has schema version " + std::to_string(current) +
+                                     ", newer than this service's " +
+                                     std::to_string(latestSchemaVersion()));
+        }
+        if (current == latestSchemaVersion()) {
+            tx.commit();
+            return;
+        }
+        db.execute(kMigrations[static_cast<std::size_t>(current)]);
+        // user_version takes no bound parameter; the value is our own loop counter.
+        const std::string bump = "PRAGMA user_version=" + std::to_string(current + 1);
+        db.execute(bump.c_str());
+        tx.commit();
+    }
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,142 @@
+#include "storage/sqlite_db.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace zanfolino::server {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int rc, const std::string& what) {
+    const std::string message = what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    if ((rc & 0xFF) == SQLITE_BUSY) {
+        throw SqliteBusy(message);
+    }
+    throw std::runtime_error(message);
+}
+
+}  // namespace
+
+SqliteDb::SqliteDb(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw std::runtime_error("cannot open database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+SqliteDb::~SqliteDb() {
+    sqlite3_close(db_);
+}
+
+void SqliteDb::execute(const char* sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const std::string message = std::string("SQL failed: ") + (error ? error : "unknown error");
+        sqlite3_free(error);
+        if ((rc & 0xFF) == SQLITE_BUSY) {
+            throw SqliteBusy(message);
+        }
+        throw std::runtime_error(message);
+    }
+}
+
+std::int64_t SqliteDb::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int SqliteDb::changes() const {
+    return sqlite3_changes(db_);
+}
+
+Statement::Statement(SqliteDb& db, const char* sql) : db_(db) {
+    if (const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr); rc != SQLITE_OK) {
+        fail(db.handle(), rc, "prepare");
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+    if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK) {
+        fail(db_.handle(), rc, "bind");
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view value) {
+    if (const int rc = sqlite3_bind_text64(stmt_, index, value.data(), value.size(),
+                                           SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc != SQLITE_OK) {
+        fail(db_.handle(), rc, "bind");
+    }
+    return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+    if (const int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK) {
+        fail(db_.handle(), rc, "bind");
+    }
+    return *this;
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    fail(db_.handle(), rc, "step");
+}
+
+bool Statement::run() {
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt_);
+    }
+    if (rc == SQLITE_DONE) {
+        return true;
+    }
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        return false;
+    }
+    fail(db_.handle(), rc, "step");
+}
+
+std::int64_t Statement::columnInt(int index) const {
+    return sqlite3_column_int64(stmt_, index);
+}
+
+std::string Statement::columnText(int index) const {
+    const auto* text = sqlite3_column_text(stmt_, index);
+    const int size = sqlite3_column_bytes(stmt_, index);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
+                : std::string();
+}
+
+Transaction::Transaction(SqliteDb& db, Kind kind) : db_(db) {
+    db_.execute(kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+}
+
+Transaction::~Transaction() {
+    if (!done_) {
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void Transaction::commit() {
+    db_.execute("COMMIT");
+    done_ = true;
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,34 @@
+#include "storage/sqlite_stores.h"
+
+namespace zanfolino::server {
+
+void SqlitePageViewStore::record(const PageView& view) {
+    Statement s(db_,
+                "INSERT INTO page_views (received_ms, visitor_id, action_name, custom_variables, "
+                "parameters, remote_address) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    s.bind(1, view.receivedMs).bind(2, view.visitorId).bind(3, view.actionName);
+    s.bind(4, view.customVariables).bind(5, view.parametersJson).bind(6, view.remoteAddress);
+    s.run();
+}
+
+std::vector<PageView> SqlitePageViewStore::recent(std::size_t limit) {
+    Statement s(db_,
+                "SELECT id, received_ms, visitor_id, action_name, custom_variables, parameters, "
+                "remote_address FROM page_views ORDER BY id DESC LIMIT ?1");
+    s.bind(1, static_cast<std::int64_t>(limit));
+    std::vector<PageView> views;
+    while (s.step()) {
+        PageView v;
+        v.id = s.columnInt(0);
+        v.receivedMs = s.columnInt(1);
+        v.visitorId = s.columnText(2);
+        v.actionName = s.columnText(3);
+        v.customVariables = s.columnText(4);
+        v.parametersJson = s.columnText(5);
+        v.remoteAddress = s.columnText(6);
+        views.push_back(std::move(v));
+    }
+    return views;
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "storage/sqlite_db.h"
+#include "storage/sqlite_stores.h"
+#include "storage/storage.h"
+
+namespace zanfolino::server {
+
+// Storage in one SQLite file (WAL). Opening brings the schema up to date with the versioned
+// migrations. One connection serialised by a mutex that a transaction holds from BEGIN to COMMIT:
+// every transaction is short, and the slow part of account work (password hashing) happens
+// outside it. Other processes on the same file are kept apart by SQLite's own locks: a writing
+// transaction begins IMMEDIATE, waits up to the busy timeout and runs again when it still lost.
+class SqliteStorage final : public Storage {
+public:
+    explicit SqliteStorage(const std::string& path);
+
+    // The schema version this build writes.
+    static int latestVersion();
+    int schemaVersion();
+
+    // How often a transaction runs before a lasting conflict becomes its error.
+    static constexpr int kMaxAttempts = 5;
+
+protected:
+    void run(Access access, const std::function<void(Tx&)>& work) override;
+
+private:
+    class Stores final : public Tx {
+    public:
+        explicit Stores(SqliteDb& db)
+            : accounts_(db), sessions_(db), friends_(db), pageViews_(db), duels_(db) {}
+        AccountStore& accounts() override { return accounts_; }
+        SessionStore& sessions() override { return sessions_; }
+        FriendStore& friends() override { return friends_; }
+        PageViewStore& pageViews() override { return pageViews_; }
+        DuelStore& duels() override { return duels_; }
+
+    private:
+        SqliteAccountStore accounts_;
+        SqliteSessionStore sessions_;
+        SqliteFriendStore friends_;
+        SqlitePageViewStore pageViews_;
+        SqliteDuelStore duels_;
+    };
+
+    std::mutex mutex_;
+    std::atomic<std::thread::id> owner_;  // the thread inside a transaction, to refuse nesting
+    SqliteDb db_;
+    Stores stores_;
+};
+
+}  // namespace zanfolino::server

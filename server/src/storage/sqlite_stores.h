@@ -1,0 +1,81 @@
+#pragma once
+
+#include "storage/sqlite_db.h"
+#include "storage/storage.h"
+
+namespace zanfolino::server {
+
+// The SQLite form of each store. They run their statements on the connection as it is; the
+// transaction around them is SqliteStorage's.
+
+class SqliteAccountStore final : public AccountStore {
+public:
+    explicit SqliteAccountStore(SqliteDb& db) : db_(db) {}
+
+    std::optional<Account> byId(std::int64_t id) override;
+    std::optional<Account> byUsernameKey(const std::string& key) override;
+    std::optional<Account> byEmailKey(const std::string& key) override;
+    std::optional<Account> byFacebookId(const std::string& facebookId) override;
+    Conflict create(const NewAccount& account, std::int64_t& newId) override;
+    void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) override;
+    void setAvatar(std::int64_t accountId, std::int64_t avatarId) override;
+    Conflict setEmail(std::int64_t accountId, const std::string& email,
+                      const std::string& emailKey) override;
+    void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
+                          std::int64_t createdMs, std::int64_t expiresMs) override;
+    std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,
+                                                 std::int64_t nowMs) override;
+
+private:
+    std::optional<Account> accountWhere(const char* where, std::string_view text, std::int64_t id);
+    Conflict conflictOf(const NewAccount& account);
+
+    SqliteDb& db_;
+};
+
+class SqliteSessionStore final : public SessionStore {
+public:
+    explicit SqliteSessionStore(SqliteDb& db) : db_(db) {}
+
+    void add(std::int64_t accountId, const SessionToken& session) override;
+    std::optional<std::int64_t> accountFor(const std::string& tokenHash,
+                                           std::int64_t nowMs) override;
+    void remove(const std::string& tokenHash) override;
+    void removeAllOf(std::int64_t accountId) override;
+
+private:
+    SqliteDb& db_;
+};
+
+class SqliteFriendStore final : public FriendStore {
+public:
+    explicit SqliteFriendStore(SqliteDb& db) : db_(db) {}
+
+    void add(std::int64_t accountId, std::int64_t friendId, std::int64_t addedMs) override;
+    void remove(std::int64_t accountId, std::int64_t friendId) override;
+    std::vector<PlayerSummary> of(std::int64_t accountId) override;
+
+private:
+    SqliteDb& db_;
+};
+
+class SqlitePageViewStore final : public PageViewStore {
+public:
+    explicit SqlitePageViewStore(SqliteDb& db) : db_(db) {}
+
+    void record(const PageView& view) override;
+    std::vector<PageView> recent(std::size_t limit) override;
+
+private:
+    SqliteDb& db_;
+};
+
+class SqliteDuelStore final : public DuelStore {
+public:
+    explicit SqliteDuelStore(SqliteDb& db) : db_(db) {}
+
+private:
+    [[maybe_unused]] SqliteDb& db_;
+};
+
+}  // namespace zanfolino::server

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "storage/account_store.h"
+#include "storage/duel_store.h"
+#include "storage/friend_store.h"
+#include "storage/page_view_store.h"
+#include "storage/session_store.h"
+
+namespace zanfolino::server {
+
+// The stores as one transaction sees them. Only valid inside the work given to Storage.
+class Tx {
+public:
+    virtual ~Tx() = default;
+
+    virtual AccountStore& accounts() = 0;
+    virtual SessionStore& sessions() = 0;
+    virtual FriendStore& friends() = 0;
+    virtual PageViewStore& pageViews() = 0;
+    virtual DuelStore& duels() = 0;
+};
+
+// Everything the service keeps, one store per subject, reached only through a transaction, so
+// that another database can replace SQLite when several service processes share the state.
+//
+// A request is: decode → one transaction { load → rules → save } → render. The work runs
+// atomically against every other transaction, in this process and in any other one on the same
+// database; returning commits, an exception (an ApiError of the rules, too) rolls everything
+// back and leaves the call. When the database is contended the work may run again from the
+// start, so it does nothing but storage work and pure computation: no password hashing, mail or
+// other I/O, and no transaction inside a transaction.
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // Loads, decides and writes as one atomic step; returns what the work returns.
+    template <typename Work>
+    std::invoke_result_t<Work&, Tx&> transact(Work&& work) {
+        return runAs(Access::Write, work);
+    }
+
+    // Reads a consistent snapshot without writing; cheaper when other processes write.
+    template <typename Work>
+    std::invoke_result_t<Work&, Tx&> read(Work&& work) {
+        return runAs(Access::Read, work);
+    }
+
+protected:
+    enum class Access { Read, Write };
+
+    // Runs `work` in one transaction of the given access, again while the database reports a
+    // transient conflict, and commits when it returns.
+    virtual void run(Access access, const std::function<void(Tx&)>& work) = 0;
+
+private:
+    template <typename Work>
+    std::invoke_result_t<Work&, Tx&> runAs(Access access, Work& work) {
+        using Result = std::invoke_result_t<Work&, Tx&>;
+        if constexpr (std::is_void_v<Result>) {
+            run(access, [&](Tx& tx) { work(tx); });
+        } else {
+            std::optional<Result> result;
+            run(access, [&](Tx& tx) { result.emplace(work(tx)); });
+            return std::move(*result);
+        }
+    }
+};
+
+}  // namespace zanfolino::server

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/config.h"
+#include "fake_clock.h"
+#include "temp_dir.h"
+
+namespace zanfolino::server {
+namespace {
+
+using testing::kTestSecret;
+using testing::TempDir;
+
+void write(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file) << text;
+}
+
+TEST(Config, FileThenFlagsAndTheSecretFromItsFile) {
+    TempDir dir;
+    write(dir / "secret.conf", std::string("app_secret=") + kTestSecret + "\n");
+    write(dir / "server.conf",
+          "# local\nport = 9000\nlisten=0.0.0.0\nbase_url=https://quiz.example/zanfolino/\n"
+          "rounds=8\nsecret-file=" +
+              (dir / "secret.conf").string() + "\n");
+    const auto c = parseConfig(
+        {"--config", (dir / "server.conf").string(), "--port=9100", "--fresh", "--db", "x.db"});
+    EXPECT_EQ(c.port, 9100);
+    EXPECT_EQ(c.listen, "0.0.0.0");
+    EXPECT_EQ(c.appSecret, kTestSecret);
+    EXPECT_EQ(c.game.rounds, 8);
+    EXPECT_TRUE(c.fresh);
+    EXPECT_EQ(c.database, "x.db");
+    EXPECT_EQ(c.basePath(), "/zanfolino/");
+    EXPECT_FALSE(c.useTls());
+}
+
+TEST(Config, TheLocalConfigurationFileGivesTheSecretDirectly) {
+    TempDir dir;
+    write(dir / "local.conf", std::string("app_secret=") + kTestSecret + "\n");
+    const auto c = parseConfig({"--config", (dir / "local.conf").string()});
+    EXPECT_EQ(c.appSecret, kTestSecret);
+    EXPECT_EQ(c.port, 8443);
+    EXPECT_EQ(c.basePath(), "/");
+}
+
+TEST(Config, RefusesWhatItCannotUse) {
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    const std::vector<std::vector<std::string>> bad = {
+        {},                         // no secret
+        {"--app-secret", "short"},  // not 60 characters
+        {"--app-secret", std::string(59, 'a') + "!"},
+        {secret, "--port", "70000"},
+        {secret, "--port"},
+        {secret, "--cert", "c.pem"},                  // without --key
+        {secret, "--base-url", "https://x.example"},  // no trailing slash
+        {secret, "--colour", "red"},
+        {secret, "stray"},
+        {secret, "--config", "/nonexistent/file"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_THROW(parseConfig(args), std::invalid_argument) << ::testing::PrintToString(args);
+    }
+}
+
+}  // namespace
+}  // namespace zanfolino::server

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "FakeAudioPlayer.h"
+#include "TestPlatform.h"
+#include "account/User.h"
+#include "duel/CheatBuster.h"
+#include "duel/DuelManager.h"
+#include "media/AvatarProvider.h"
+#include "media/SoundManager.h"
+#include "net/WebserviceConnector.h"
+#include "platform/FileStore.h"
+#include "platform/SingleInstance.h"
+#include "shell/ViewHandler.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+namespace zanfolino::test {
+
+// JSON written with single quotes, for readable tables.
+inline QByteArray json(const char* text) {
+    return QByteArray(text).replace('\'', '"');
+}
+inline QJsonObject object(const char* text) {
+    return QJsonDocument::fromJson(json(text)).object();
+}
+
+inline const QString GAME_SOUND = QStringLiteral("sounds/game.mp3");
+inline const QString WON_SOUND = QStringLiteral("sounds/won.mp3");
+inline const QString LOST_SOUND = QStringLiteral("sounds/lost.mp3");
+inline const QString BACK_SOUND = QStringLiteral("sounds/back.mp3");
+
+// The app on test doubles, online, signed in as player 42 on the start screen, past the
+// duel lists' guard, with nothing sent yet. The platform's files (or a folder on disk given
+// to it) outlive restart(), as a device's do.
+struct DuelFixture {
+    static constexpr quint32 ME = 42;
+
+    FakeAudioPlayer audio;  // outlives the sound effects, which the platform's end destroys
+    std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
+    FileStore* disk = nullptr;
+
+    explicit DuelFixture(FileStore* files = nullptr) : disk(files) { start(); }
+
+    // The app ends (killed) and starts again on the same device.
+    void restart() {
+        InstanceRegistry::destroyAll();
+        platform->http.clear();
+        platform->dialogs.clearHistory();
+        start();
+    }
+
+    WebserviceConnector& connector() { return WebserviceConnector::instance(); }
+    DuelManager& duels() { return DuelManager::instance(); }
+    CheatBuster& journal() { return CheatBuster::instance(); }
+    ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }
+    FakeHttpClient& http() { return platform->http; }
+    FakeDialogs& dialogs() { return platform->dialogs; }
+    ManualScheduler& scheduler() { return platform->scheduler; }
+
+    // Service paths requested, analytics left out.
+    QStringList paths() const { return platform->http.servicePaths(); }
+    // The request in flight, after the analytics requests before it were answered.
+    const FakeHttpClient::Sent* inFlight() {
+        while (const auto* open = platform->http.firstOpen()) {
+            if (open->path().startsWith(QLatin1String("/apiv2/"))) {
+                return open;
+            }
+            platform->http.answer({});
+        }
+        return nullptr;
+    }
+    // Answers the request in flight, which must go to `path`.
+    bool reply(const QString& path, const QByteArray& body) {
+        const auto* open = inFlight();
+        if (open == nullptr || open->path() != "/apiv2/" + path) {
+            qWarning("expected a request to %s, in flight: %s", qPrintable(path),
+                     open != nullptr ? qPrintable(open->path()) : "none");
+            return false;
+        }
+        return platform->http.answer(body);
+    }
+    // Lets time pass (virtual), past the duel lists' guard.
+    void later(qint64 ms = 2000) { platform->scheduler.advance(ms); }
+
+    // Puts one picture per name into the avatar folder and loads the cache's names.
+    void setAvatarNames(const QStringList& names) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+        auto& avatars = AvatarProvider::instance();
+        avatars.init();
+        for (const QString& name : names) {
+            Platform::current().files->write(QDir(avatars.folder()).filePath(name + ".png"), png);
+        }
+        avatars.loadFiles();
+    }
+
+    // The duel lists answered with these entries and the duel of `gameId` opened from them,
+    // its status answered with `status`.
+    void openDuel(const QByteArray& lists, const QString& gameId, const QByteArray& status) {
+        connector().loadActiveGames();
+        reply("games/get/activegames", lists);
+        for (DuelList* list : {duels().waitfor(), duels().waiton(), duels().finishedDuels()}) {
+            for (Duel* duel : list->duels()) {
+                if (duel->gameID() == gameId) {
+                    duels().setActiveDuel(duel);
+                }
+            }
+        }
+        connector().getGameStatus(gameId);
+        reply("games/get/status", status);
+    }
+
+private:
+    void start() {
+        if (disk != nullptr) {
+            platform->platform().files = disk;
+        }
+        platform->platform().audio = &audio;
+        SoundManager::instance().init();
+        SoundManager::instance().mute(false);
+        connector().setIsOnline(true);
+        navigator().pushView(QStringLiteral("StartView"));
+        User& user = User::instance();
+        user.setId(ME);
+        user.setAccessToken(QStringLiteral("token-42"));
+        user.setLoginStatus(User::LOGGEDIN);
+        reply("friends/get/friends", "[]");
+        duels().setMaxRounds(6);
+        duels().setRoundTime(20);
+        later();
+        platform->http.clear();
+        audio.played.clear();
+    }
+};
+
+}  // namespace zanfolino::test
