@@ -3,6 +3,7 @@
 #include "shell/ViewHandler.h"
 #include "shell/ViewNavigator.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QQmlApplicationEngine>
@@ -10,6 +11,10 @@
 #include <QQuickWindow>
 #include <QtMath>
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace zanfolino {
 
@@ -37,6 +42,22 @@ bool drawn(const QQuickItem* item) {
         opacity *= it->opacity();
     }
     return opacity > 0;
+}
+
+// What the path holds: nothing, a socket (of an earlier run that ended without tidying up) or
+// something else, which the probe must not replace.
+enum class AtPath { Nothing, Socket, Other };
+AtPath atPath(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return AtPath::Nothing;
+    }
+    return S_ISSOCK(info.st_mode) ? AtPath::Socket : AtPath::Other;
+#else
+    Q_UNUSED(path);
+    return AtPath::Nothing;
+#endif
 }
 
 // A page transition runs while a StackView of the window is busy.
@@ -83,7 +104,16 @@ TestProbe::TestProbe(QQuickWindow& window, const ViewNavigator& navigator)
 TestProbe::~TestProbe() = default;
 
 bool TestProbe::listen(const QString& path) {
-    QLocalServer::removeServer(path);
+    switch (atPath(path)) {
+        case AtPath::Other:
+            qWarning("test probe: cannot listen on %s: something else is there", qPrintable(path));
+            return false;
+        case AtPath::Socket:
+            QLocalServer::removeServer(path);
+            break;
+        case AtPath::Nothing:
+            break;
+    }
     if (!_server->listen(path)) {
         qWarning("test probe: cannot listen on %s: %s", qPrintable(path),
                  qPrintable(_server->errorString()));

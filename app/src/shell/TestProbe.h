@@ -45,7 +45,7 @@ public:
     TestProbe(QQuickWindow& window, const ViewNavigator& navigator);
     ~TestProbe() override;
 
-    // Listens on the socket path, replacing a stale socket left there.
+    // Listens on the socket path, replacing a socket left there (and nothing else).
     bool listen(const QString& path);
     // The answer to one command line, without its line end.
     QByteArray answer(const QByteArray& line) const;

@@ -3,6 +3,7 @@
 #include "shell/TestProbe.h"
 #include "shell/ViewNavigator.h"
 
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -161,6 +162,27 @@ private slots:
         QByteArray received;
         QTRY_VERIFY_WITH_TIMEOUT((received += client.readAll()).count('\n') == 2, 5000);
         QCOMPARE(received, QByteArray("ok LoginView\nok 50 150 100 40 visible disabled\n"));
+    }
+
+    void takesTheSocketOfAnEarlierRunButNoFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("probe"));
+        TestProbe probe(*_window, _navigator);
+        {
+            QLocalServer earlier;
+            QVERIFY(earlier.listen(path));
+            QVERIFY(probe.listen(path));  // as if the earlier run had ended without tidying up
+        }
+        const QString file = dir.filePath(QStringLiteral("file"));
+        QFile data(file);
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write("data");
+        data.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot listen")));
+        TestProbe other(*_window, _navigator);
+        QVERIFY(!other.listen(file));
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QCOMPARE(data.readAll(), QByteArray("data"));
     }
 };
 
