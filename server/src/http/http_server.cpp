@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -12,6 +13,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -32,6 +34,10 @@ namespace {
 constexpr std::size_t kHeaderLimit = std::size_t{16} * 1024;
 constexpr std::chrono::seconds kHandshakeTimeout{15};
 constexpr std::chrono::seconds kWriteTimeout{30};
+// After an answer to a request that was not read to its end (too large, malformed), what the
+// client still sends is read and dropped, this long and this much at most.
+constexpr std::chrono::seconds kLingerTimeout{2};
+constexpr std::size_t kLingerLimit = std::size_t{1024} * 1024;
 
 struct Shared {
     const Router& router;
@@ -85,7 +91,32 @@ private:
 
     void sendError(const ApiError& e) {
         HttpResponse r = HttpResponse::json(e.httpStatus(), e.toJson());
+        unread_ = true;
         write(std::move(r), false, false);
+    }
+
+    using Scratch = std::array<char, 16 * 1024>;
+
+    // Closing a connection with unread input resets it, and the reset can destroy the answer
+    // on its way to a client that is still sending: stop sending, drop the input until the
+    // client closes (bounded), then close.
+    void lingerAndClose() {
+        auto& socket = beast::get_lowest_layer(self().stream());
+        beast::error_code ec;
+        socket.socket().shutdown(tcp::socket::shutdown_send, ec);
+        socket.expires_after(kLingerTimeout);
+        drain(std::make_shared<Scratch>(), kLingerLimit);
+    }
+
+    void drain(std::shared_ptr<Scratch> scratch, std::size_t left) {
+        auto& socket = beast::get_lowest_layer(self().stream());
+        socket.async_read_some(net::buffer(*scratch),
+                               [self = self().shared_from_this(), scratch, left](
+                                   beast::error_code ec, std::size_t n) mutable {
+                                   if (!ec && n < left) {
+                                       self->drain(std::move(scratch), left - n);
+                                   }
+                               });
     }
 
     void dispatch(http::request<http::string_body> request) {
@@ -175,6 +206,8 @@ private:
                 }
                 if (keepAlive) {
                     self->readRequest();
+                } else if (self->unread_) {
+                    self->lingerAndClose();
                 } else {
                     self->close();
                 }
@@ -189,6 +222,7 @@ protected:
     bool remoteIsLoopback_ = false;
     std::string logLine_;
     std::chrono::steady_clock::time_point started_;
+    bool unread_ = false;  // the request was not read to its end
 
     void noteRemote(const tcp::socket& socket) {
         beast::error_code ec;
