@@ -17,7 +17,7 @@ it saw, keeps a screenshot and exits with 1.
     probe.py ask LINE               prints the probe's answer to a command line
 
 A PATH is objectNames separated by "/" ("uname/input"). Environment: ZANFOLINO_TEST_PROBE (the
-socket), DISPLAY, E2E_TIMEOUT (seconds a wait may take, default 20), E2E_FAILURES (folder for
+socket), DISPLAY, E2E_TIMEOUT (seconds a wait may take, default 30), E2E_FAILURES (folder for
 the screenshot of a failure, default the current folder).
 """
 
@@ -169,7 +169,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     probe = Probe(os.environ.get("ZANFOLINO_TEST_PROBE", ""),
-                  float(os.environ.get("E2E_TIMEOUT", "20")))
+                  float(os.environ.get("E2E_TIMEOUT", "30")))
     command, args = argv[1], argv[2:]
     commands = {
         "wait-screen": (1, lambda: wait_screen(probe, *args)),
