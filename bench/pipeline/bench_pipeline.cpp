@@ -3,6 +3,7 @@
 #include "TestPlatform.h"
 #include "account/User.h"
 #include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -31,15 +32,14 @@ QByteArray friendsAnswer() {
 
 void BM_SignedRequestRoundTrip(benchmark::State& state) {
     TestPlatform platform;
+    AppStartup::instance();  // the session that gives the token
     auto& connector = WebserviceConnector::instance();
     User::instance().setId(7);
     User::instance().setAccessToken(QStringLiteral("f3b1c0ffee"));
     connector.setIsOnline(true);
     qint64 handled = 0;
-    connector.registerHandler(ENDPOINT_ADDFRIEND, [&handled](const QJsonValue& answer) {
-        handled += WebserviceConnector::required(answer.toObject(), QStringLiteral("friends"))
-                       .toArray()
-                       .size();
+    connector.registerHandler(ENDPOINT_ADDFRIEND, [&handled](const AnswerReader& answer) {
+        handled += answer.required(QStringLiteral("friends")).list().size();
     });
     const QByteArray answer = friendsAnswer();
     state.counters["answer_bytes"] = static_cast<double>(answer.size());

@@ -5,6 +5,7 @@
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
+#include "shell/AppStartup.h"
 #include "shell/Configuration.h"
 #include "shell/DialogManager.h"
 #include "shell/ViewHandler.h"
@@ -25,6 +26,7 @@ Main::Main() : _exit([](int code) { QCoreApplication::exit(code); }) {
 }
 
 void Main::preinitialize() {
+    AppStartup::instance();  // the features register with the connector before anything is sent
     NetworkManager::instance().init();
 }
 
@@ -45,6 +47,10 @@ void Main::onStage() {
 }
 
 void Main::backKey() {
+    // An open dialog takes the key first: it closes without an answer, the screen stays.
+    if (DialogManager::instance().backKey()) {
+        return;
+    }
     auto* navigator = ViewHandler::instance().navigator();
     const QString active = navigator->activeViewName();
     if (active == QLatin1String("QuestionView")) {

@@ -8,7 +8,9 @@
 #include "storage/account_store.h"
 #include "storage/duel_store.h"
 #include "storage/friend_store.h"
+#include "storage/learn_store.h"
 #include "storage/page_view_store.h"
+#include "storage/player_store.h"
 #include "storage/session_store.h"
 
 namespace zanfolino::server {
@@ -23,6 +25,8 @@ public:
     virtual FriendStore& friends() = 0;
     virtual PageViewStore& pageViews() = 0;
     virtual DuelStore& duels() = 0;
+    virtual PlayerStore& players() = 0;
+    virtual LearnStore& learn() = 0;
 };
 
 // Everything the service keeps, one store per subject, reached only through a transaction, so
