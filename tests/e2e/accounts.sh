@@ -99,12 +99,12 @@ look restarted
 probe click settingsButton
 probe wait-screen SettingsView
 probe wait-gone settingsButton
-probe click ava/avatar_3
+probe click ava/avatar_1
 probe type email/input "walker.neu@example.org"
 probe click header
 look settings-changed
 wait_for 'grep -q "walker.neu@example.org" "$user_file"' "the new address is not in the user file"
-wait_for 'grep -q "\"avatar\":3," "$user_file"' "the new avatar is not in the user file"
+wait_for 'grep -q "\"avatar\":1," "$user_file"' "the new avatar is not in the user file"
 
 # Logout from the settings: signed out, no user file.
 probe click logButton

@@ -69,6 +69,24 @@ bool transitionRunning(QQuickItem* under) {
     });
 }
 
+// The part of the item in window coordinates that its clipping ancestors and the window leave
+// to be seen (a tap anywhere else would miss it); an item of no size keeps its place.
+QRectF seenPart(const QQuickItem* item) {
+    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (rect.isEmpty()) {
+        return rect;
+    }
+    for (const QQuickItem* it = item->parentItem(); it != nullptr; it = it->parentItem()) {
+        if (it->clip()) {
+            rect &= it->mapRectToScene(it->clipRect());
+        }
+    }
+    if (const QQuickWindow* window = item->window()) {
+        rect &= QRectF(0, 0, window->width(), window->height());
+    }
+    return rect;
+}
+
 void collect(QQuickItem* under, const QString& name, QList<QQuickItem*>& found) {
     const auto children = under->childItems();
     for (QQuickItem* child : children) {
@@ -180,13 +198,13 @@ QByteArray TestProbe::describe(const QString& command, const QString& path) cons
         }
         return QByteArrayLiteral("ok ") + escaped(value.toString());
     }
-    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF rect = seenPart(item);
     return QStringLiteral("ok %1 %2 %3 %4 %5 %6")
         .arg(qRound(rect.x()))
         .arg(qRound(rect.y()))
         .arg(qRound(rect.width()))
         .arg(qRound(rect.height()))
-        .arg(drawn(item) ? QStringLiteral("visible") : QStringLiteral("hidden"))
+        .arg(drawn(item) && !rect.isEmpty() ? QStringLiteral("visible") : QStringLiteral("hidden"))
         .arg(item->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
         .toUtf8();
 }

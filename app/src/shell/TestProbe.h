@@ -20,7 +20,8 @@ class ViewNavigator;
 //
 //   screen        ok <name of the screen on top>          ("ok -" while there is none)
 //   item <path>   ok <x> <y> <width> <height> <visible|hidden> <enabled|disabled>
-//                 the item's rectangle in window coordinates
+//                 the part of the item that can be seen (inside its clipping ancestors and the
+//                 window), in window coordinates; "hidden" when nothing of it can
 //   text <path>   ok <the item's text property>           (line ends and backslashes escaped)
 //   window        ok <x> <y> <width> <height>             the window's area on the screen
 //   transition    ok <running|none>                       whether pages are sliding

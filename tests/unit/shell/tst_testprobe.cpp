@@ -50,6 +50,11 @@ const QByteArray WINDOW =
     "            Item { opacity: 0; Rectangle { objectName: 'faded'; width: 10; height: 10 } }\n"
     "            Rectangle { objectName: 'twice'; visible: false }\n"
     "            Rectangle { objectName: 'twice'; x: 10; width: 20; height: 20 }\n"
+    "            Item {\n"
+    "                y: 400; width: 100; height: 100; clip: true\n"
+    "                Rectangle { objectName: 'cut'; x: 80; width: 40; height: 20 }\n"
+    "                Rectangle { objectName: 'cutAway'; x: 150; width: 40; height: 20 }\n"
+    "            }\n"
     "        }\n"
     "    }\n"
     "}\n";
@@ -112,6 +117,10 @@ private slots:
             << QByteArray("item faded") << QByteArray("ok 0 50 5 5 hidden enabled");
         QTest::newRow("the visible one of two")
             << QByteArray("item twice") << QByteArray("ok 5 50 10 10 visible enabled");
+        QTest::newRow("the part a clipping ancestor leaves")
+            << QByteArray("item cut") << QByteArray("ok 40 250 10 10 visible enabled");
+        QTest::newRow("clipped away")
+            << QByteArray("item cutAway") << QByteArray("ok 0 0 0 0 hidden enabled");
         QTest::newRow("text, line ends and backslashes escaped")
             << QByteArray("text uname/input") << QByteArray("ok zwei\\nZeilen \\\\ Ende");
         QTest::newRow("no such item")
