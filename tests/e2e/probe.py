@@ -18,13 +18,14 @@ it saw, keeps a screenshot and exits with 1.
 
 A PATH is objectNames separated by "/" ("uname/input"). Environment: ZANFOLINO_TEST_PROBE (the
 socket), DISPLAY, E2E_TIMEOUT (seconds a wait may take, default 30), E2E_FAILURES (folder for
-the screenshot of a failure, default the current folder).
+the screenshot of a failure, default the system's temporary folder).
 """
 
 import os
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 POLL = 0.1
@@ -190,7 +191,7 @@ def main(argv):
         return 0
     except (Failure, subprocess.CalledProcessError) as e:
         print(f"FAILED: {command} {' '.join(args)}: {e}", file=sys.stderr)
-        folder = os.environ.get("E2E_FAILURES", ".")
+        folder = os.environ.get("E2E_FAILURES", tempfile.gettempdir())
         what = "".join(c if c.isalnum() else "-" for c in " ".join(argv[1:3]))[:60]
         try:
             os.makedirs(folder, exist_ok=True)
