@@ -2,10 +2,10 @@
 // rounds) and writes it durably (temporary file, flush to disk, rename), against a plain
 // QSaveFile write of the same bytes, in the same run and on the same disk.
 #include "TestPlatform.h"
+#include "core/Configuration.h"
 #include "duel/CheatBuster.h"
 #include "duel/GamesTableCodec.h"
 #include "platform/LocalFileStore.h"
-#include "shell/Configuration.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "shell/TestProbe.h"
 
-#include "shell/ViewHandler.h"
-#include "shell/ViewNavigator.h"
+#include "core/ViewHandler.h"
+#include "core/ViewNavigator.h"
 
 #include <QFile>
 #include <QLocalServer>
@@ -235,7 +235,7 @@ QQuickItem* TestProbe::find(const QString& path) const {
 bool TestProbe::onLivePage(const QQuickItem* item) const {
     for (const QQuickItem* it = item; it != nullptr; it = it->parentItem()) {
         const QVariant view = it->property("view");
-        if (view.isValid() && view.value<QObject*>() != _navigator.activeViewObject()) {
+        if (view.isValid() && view.value<QObject*>() != _navigator.activeView()) {
             return false;
         }
     }

@@ -1,7 +1,7 @@
 // The end-to-end runs' probe: its answers on a small window with a page sliding out, a live
 // page under a scaled stage and a bar outside the pages.
+#include "core/ViewNavigator.h"
 #include "shell/TestProbe.h"
-#include "shell/ViewNavigator.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -74,8 +74,9 @@ class TestProbeTest : public QObject {
 
 private slots:
     void initTestCase() {
-        ViewNavigator::registerView<View>(QStringLiteral("LoginView"));
-        ViewNavigator::registerView<View>(QStringLiteral("SettingsView"));
+        for (const QString& name : {QStringLiteral("LoginView"), QStringLiteral("SettingsView")}) {
+            _navigator.registerView(name, [] { return new View(); });
+        }
         QQmlComponent component(&_engine);
         component.setData(WINDOW, QUrl(QStringLiteral("qrc:/probe-test.qml")));
         _window.reset(qobject_cast<QQuickWindow*>(component.create()));
@@ -91,7 +92,7 @@ private slots:
         auto* livePage = _window->findChild<QQuickItem*>(QStringLiteral("livePage"));
         QVERIFY(oldPage && livePage);
         oldPage->setProperty("view", QVariant::fromValue<QObject*>(&_leaving));
-        livePage->setProperty("view", QVariant::fromValue(_navigator.activeViewObject()));
+        livePage->setProperty("view", QVariant::fromValue<QObject*>(_navigator.activeView()));
     }
 
     void theScreenOnTopByName() {
