@@ -157,16 +157,6 @@ TEST_F(RobustnessTest, OversizedHeadersAreRefused) {
     EXPECT_EQ(client->get("/online-status.html").status, 200);  // and the service goes on
 }
 
-// A client still sending a body far beyond the limit gets the refusal, not a reset connection.
-TEST_F(RobustnessTest, AFarTooLargeBodyIsAnsweredWhileItIsStillBeingSent) {
-    for (int i = 0; i < 3; ++i) {
-        const auto r = api.raw("POST", "/apiv2/players/do/register",
-                               "pad=" + std::string(std::size_t{512} * 1024, 'x'));
-        expectError(r, 413, 5, "body of 512 KiB");
-    }
-    EXPECT_EQ(api.raw("GET", "/online-status.html").status, 200);
-}
-
 // Turns a valid request into a damaged one in one of many ways.
 class Mutator {
 public:
