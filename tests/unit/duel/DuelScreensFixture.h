@@ -22,6 +22,12 @@ struct RoundEntry {
     QList<int> answersOpponent;
 };
 
+}  // namespace zanfolino::test
+
+Q_DECLARE_METATYPE(zanfolino::test::RoundEntry)
+
+namespace zanfolino::test {
+
 // The status of game g1 against bea (player 9) with these rounds, the last of them active;
 // `activePlayer` 0: the duel is over.
 inline QByteArray gameStatus(quint32 activePlayer, const QList<RoundEntry>& rounds) {

@@ -420,7 +420,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(zanfolino::test::RoundEntry)
-
 QTEST_MAIN(GameSummaryTest)
 #include "tst_gamesummary.moc"
