@@ -9,6 +9,9 @@
 #include "common/clock.h"
 #include "common/crypto.h"
 #include "friends/friend_service.h"
+#include "push/push_channel.h"
+#include "push/push_hub.h"
+#include "push/push_notifier.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
 #include "routes.h"
@@ -55,6 +58,13 @@ std::unique_ptr<FacebookVerifier> facebookVerifier(const ServerConfig& config) {
     return std::make_unique<DisabledFacebookVerifier>();
 }
 
+PushLimits pushLimits(const ServerConfig& config) {
+    PushLimits limits;
+    limits.channelsPerPlayer = static_cast<std::size_t>(config.pushChannelsPerPlayer);
+    limits.channels = static_cast<std::size_t>(config.pushChannels);
+    return limits;
+}
+
 AccountPolicy accountPolicy(const ServerConfig& config) {
     AccountPolicy policy;
     policy.sessionLifetimeMs = std::int64_t{config.sessionDays} * 24 * 60 * 60 * 1000;
@@ -85,8 +95,10 @@ struct Service::Parts {
           pictures(picturesDir(config)),
           catalog(contentDir(config) / "catalog.json", pictures),
           verifier(config.appSecret, clock),
+          push(storage, clock, pushLimits(config)),
+          notifier(push),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
-                   accountPolicy(config)),
+                   accountPolicy(config), &push),
           friends(storage, clock),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
         addAppRoutes(router, api, config);
@@ -96,6 +108,7 @@ struct Service::Parts {
         addDuelRoutes(router, api);
         addAnalyticsRoutes(router, storage, clock);
         addResetPageRoutes(router, accounts);
+        router.addWebSocket("push/channel", PushChannel::route(push));
     }
 
     SqliteStorage storage;
@@ -105,6 +118,8 @@ struct Service::Parts {
     PictureLibrary pictures;
     Catalog catalog;
     SignatureVerifier verifier;
+    PushHub push;
+    HubPushNotifier notifier;
     AccountService accounts;
     FriendService friends;
     ApiEndpointFactory api;
@@ -118,6 +133,14 @@ Service::~Service() = default;
 
 const Router& Service::router() const {
     return parts_->router;
+}
+
+PushNotifier& Service::pushNotifier() {
+    return parts_->notifier;
+}
+
+PushHub& Service::pushHub() {
+    return parts_->push;
 }
 
 }  // namespace zanfolino::server

@@ -8,6 +8,8 @@
 namespace zanfolino::server {
 
 class Clock;
+class PushHub;
+class PushNotifier;
 
 // The whole game service behind the HTTP layer: storage, accounts, pictures, analytics and the
 // routes that reach them, built from the configuration.
@@ -19,6 +21,9 @@ public:
     Service& operator=(const Service&) = delete;
 
     const Router& router() const;
+    // What the duel services push through; reachable here for tests and tools.
+    PushNotifier& pushNotifier();
+    PushHub& pushHub();
 
 private:
     struct Parts;

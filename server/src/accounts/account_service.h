@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace zanfolino::server {
 class FacebookVerifier;
 class Outbox;
 class PasswordHasher;
+class PushHub;
 
 struct AccountPolicy {
     std::int64_t sessionLifetimeMs = 90LL * 24 * 60 * 60 * 1000;
@@ -27,7 +29,7 @@ class AccountService {
 public:
     AccountService(Storage& storage, const PasswordHasher& hasher, const FacebookVerifier& facebook,
                    Outbox& outbox, std::set<std::string> avatars, const Clock& clock,
-                   AccountPolicy policy);
+                   AccountPolicy policy, PushHub* push = nullptr);
 
     nlohmann::json checkUsername(const FormFields& fields);
     nlohmann::json checkEmail(const FormFields& fields);
@@ -53,6 +55,7 @@ private:
     std::int64_t avatarFor(std::int64_t id, bool zeroMeansDefault) const;
     SessionToken newSession(const FormFields& deviceFields, std::string& token) const;
     nlohmann::json loginAnswer(const Account& account, const std::string& token) const;
+    void deviceBound(const std::optional<std::string>& device, std::int64_t accountId) const;
 
     Storage& storage_;
     const PasswordHasher& hasher_;
@@ -61,6 +64,7 @@ private:
     const std::set<std::string> avatars_;
     const Clock& clock_;
     const AccountPolicy policy_;
+    PushHub* push_;  // told when a login binds a device with a push channel
 };
 
 }  // namespace zanfolino::server

@@ -11,6 +11,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "api/api_error.h"
 #include "http/router.h"
+#include "http/websocket_session.h"
 
 namespace zanfolino::server {
 
@@ -115,6 +117,15 @@ private:
             return;
         }
         req.path = std::string(path.substr(base.size()));
+        if (beast::websocket::is_upgrade(request)) {
+            if (const WebSocketRoute* webSocket = shared_.router.findWebSocket(req.path)) {
+                if (shared_.options.logRequests) {
+                    std::printf("%s %s 101\n", remoteAddress_.c_str(), logLine_.c_str());
+                }
+                self().upgrade(std::move(request), *webSocket, req);
+                return;
+            }
+        }
         const Route& route = shared_.router.find(req.path);
         if (route.execution == Execution::Inline) {
             write(run(route, req), keepAlive, head);
@@ -219,6 +230,11 @@ public:
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
     }
 
+    void upgrade(http::request<http::string_body> request, const WebSocketRoute& route,
+                 const HttpRequest& info) {
+        acceptWebSocket(std::move(stream_), std::move(request), route, info, shared_.workers);
+    }
+
 private:
     beast::tcp_stream stream_;
 };
@@ -246,6 +262,11 @@ public:
     void close() {
         beast::get_lowest_layer(stream_).expires_after(kHandshakeTimeout);
         stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
+    }
+
+    void upgrade(http::request<http::string_body> request, const WebSocketRoute& route,
+                 const HttpRequest& info) {
+        acceptWebSocket(std::move(stream_), std::move(request), route, info, shared_.workers);
     }
 
 private:

@@ -63,6 +63,16 @@ CREATE TABLE friends (
 ) WITHOUT ROWID;
 CREATE INDEX friends_by_friend ON friends(friend_id);
 )sql",
+    // 3: devices with a push channel, bound to the session that brought their token
+    R"sql(
+CREATE TABLE push_devices (
+    token_hash   TEXT    PRIMARY KEY,
+    session_hash TEXT    REFERENCES sessions(token_hash) ON DELETE SET NULL,
+    created_ms   INTEGER NOT NULL,
+    seen_ms      INTEGER NOT NULL
+);
+CREATE INDEX push_devices_by_session ON push_devices(session_hash);
+)sql",
 };
 
 }  // namespace

@@ -34,12 +34,13 @@ private:
     class Stores final : public Tx {
     public:
         explicit Stores(SqliteDb& db)
-            : accounts_(db), sessions_(db), friends_(db), pageViews_(db), duels_(db) {}
+            : accounts_(db), sessions_(db), friends_(db), pageViews_(db), duels_(db), pushDevices_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
         FriendStore& friends() override { return friends_; }
         PageViewStore& pageViews() override { return pageViews_; }
         DuelStore& duels() override { return duels_; }
+        PushDeviceStore& pushDevices() override { return pushDevices_; }
 
     private:
         SqliteAccountStore accounts_;
@@ -47,6 +48,7 @@ private:
         SqliteFriendStore friends_;
         SqlitePageViewStore pageViews_;
         SqliteDuelStore duels_;
+        SqlitePushDeviceStore pushDevices_;
     };
 
     std::mutex mutex_;

@@ -9,6 +9,7 @@
 #include "storage/duel_store.h"
 #include "storage/friend_store.h"
 #include "storage/page_view_store.h"
+#include "storage/push_device_store.h"
 #include "storage/session_store.h"
 
 namespace zanfolino::server {
@@ -23,6 +24,7 @@ public:
     virtual FriendStore& friends() = 0;
     virtual PageViewStore& pageViews() = 0;
     virtual DuelStore& duels() = 0;
+    virtual PushDeviceStore& pushDevices() = 0;
 };
 
 // Everything the service keeps, one store per subject, reached only through a transaction, so

@@ -75,8 +75,9 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
                   Conflict::None);
     }
     {
-        // What the first released schema left: no friends yet.
+        // What the first released schema left: no friends or push devices yet.
         SqliteDb db(file);
+        db.execute("DROP TABLE push_devices");
         db.execute("DROP TABLE friends");
         db.execute("PRAGMA user_version=1");
     }
