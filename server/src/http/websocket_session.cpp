@@ -39,8 +39,9 @@ public:
         beast::get_lowest_layer(ws_).expires_never();  // the WebSocket keeps its own time
         websocket::stream_base::timeout timeout{kHandshakeTimeout, kIdleTimeout, true};
         ws_.set_option(timeout);
-        ws_.set_option(websocket::stream_base::decorator(
-            [](websocket::response_type& response) { response.set(http::field::server, "zanfolino"); }));
+        ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+            response.set(http::field::server, "zanfolino");
+        }));
         ws_.read_message_max(kMessageLimit);
         handler_ = route(this->shared_from_this(), request);
         ws_.async_accept(upgrade, [self = this->shared_from_this()](beast::error_code ec) {
@@ -49,20 +50,20 @@ public:
     }
 
     void send(std::string text) override {
-        net::post(ws_.get_executor(), [self = this->shared_from_this(),
-                                       text = std::move(text)]() mutable {
-            if (self->closeRequested_ || !self->open_) {
-                return;
-            }
-            if (self->outbox_.size() >= kOutboxLimit) {
-                self->abort();
-                return;
-            }
-            self->outbox_.push_back(std::move(text));
-            if (!self->writing_) {
-                self->writeNext();
-            }
-        });
+        net::post(ws_.get_executor(),
+                  [self = this->shared_from_this(), text = std::move(text)]() mutable {
+                      if (self->closeRequested_ || !self->open_) {
+                          return;
+                      }
+                      if (self->outbox_.size() >= kOutboxLimit) {
+                          self->abort();
+                          return;
+                      }
+                      self->outbox_.push_back(std::move(text));
+                      if (!self->writing_) {
+                          self->writeNext();
+                      }
+                  });
     }
 
     void close(std::uint16_t code, std::string reason) override {
@@ -100,10 +101,8 @@ private:
     }
 
     void read() {
-        ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec,
-                                                                   std::size_t) {
-            self->onRead(ec);
-        });
+        ws_.async_read(buffer_, [self = this->shared_from_this()](
+                                    beast::error_code ec, std::size_t) { self->onRead(ec); });
     }
 
     void onRead(beast::error_code ec) {

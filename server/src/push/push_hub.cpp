@@ -8,7 +8,6 @@
 
 namespace zanfolino::server {
 
-
 PushHub::PushHub(Storage& storage, const Clock& clock, PushLimits limits)
     : storage_(storage), clock_(clock), limits_(limits) {}
 
@@ -18,13 +17,14 @@ PushHub::~PushHub() {
 
 std::size_t PushHub::openChannelsOf(const std::vector<std::string>& devices,
                                     const std::string& except) const {
-    return static_cast<std::size_t>(std::count_if(devices.begin(), devices.end(), [&](const auto& d) {
-        if (d == except) {
-            return false;
-        }
-        const auto it = open_.find(d);
-        return it != open_.end() && !it->second.expired();
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(devices.begin(), devices.end(), [&](const auto& d) {
+            if (d == except) {
+                return false;
+            }
+            const auto it = open_.find(d);
+            return it != open_.end() && !it->second.expired();
+        }));
 }
 
 std::optional<std::string> PushHub::registerDevice(const std::shared_ptr<WebSocketPeer>& channel) {
@@ -106,7 +106,8 @@ void PushHub::detach(const std::string& tokenHash, const WebSocketPeer* channel)
 
 void PushHub::deviceBound(const std::string& tokenHash, std::int64_t accountId) {
     const std::int64_t now = clock_.nowMs();
-    const auto devices = storage_.read([&](Tx& tx) { return tx.pushDevices().boundTo(accountId, now); });
+    const auto devices =
+        storage_.read([&](Tx& tx) { return tx.pushDevices().boundTo(accountId, now); });
     std::shared_ptr<WebSocketPeer> excess;
     {
         const std::lock_guard lock(mutex_);
@@ -127,7 +128,8 @@ void PushHub::push(std::int64_t accountId, nlohmann::json payload) {
         const std::int64_t now = clock_.nowMs();
         std::vector<std::string> devices;
         try {
-            devices = storage_.read([&](Tx& tx) { return tx.pushDevices().boundTo(accountId, now); });
+            devices =
+                storage_.read([&](Tx& tx) { return tx.pushDevices().boundTo(accountId, now); });
         } catch (const std::exception&) {
             return;  // a push is a hint; the app reloads its lists at start anyway
         }
@@ -151,6 +153,12 @@ void PushHub::push(std::int64_t accountId, nlohmann::json payload) {
             channel->send(text);
         }
     });
+}
+
+std::size_t PushHub::openChannels() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(
+        open_.begin(), open_.end(), [](const auto& entry) { return !entry.second.expired(); }));
 }
 
 void PushHub::flush() {

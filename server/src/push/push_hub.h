@@ -56,6 +56,8 @@ public:
     void push(std::int64_t accountId, nlohmann::json payload);
     // Waits until everything queued so far went out.
     void flush();
+    // The channels open now.
+    std::size_t openChannels() const;
 
     // The close codes a channel ends with, beyond RFC 6455's own.
     static constexpr std::uint16_t kUnknownDevice = 4401;

@@ -54,8 +54,7 @@ public:
     void opponentFound(std::int64_t playerId, const PushActor& opponent) override;
 
 private:
-    void send(std::int64_t playerId, const PushActor& actor, const std::string& message,
-              int code);
+    void send(std::int64_t playerId, const PushActor& actor, const std::string& message, int code);
 
     PushHub& hub_;
 };
