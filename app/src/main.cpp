@@ -2,7 +2,10 @@
 #include "buildsettings.h"
 #include "media/ImageProvider.h"
 #include "media/PictureImageProvider.h"
+#include "notify/NotificationManager.h"
+#include "platform/ChannelPushService.h"
 #include "platform/DesktopDeviceInfo.h"
+#include "platform/FreedesktopNotifications.h"
 #include "platform/HttpReachabilityMonitor.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/LocalFileStore.h"
@@ -93,6 +96,13 @@ int main(int argc, char* argv[]) {
     DesktopDeviceInfo device;
     KeychainCredentialStore credentials;
     QtAudioPlayer audio(QUrl(QStringLiteral("qrc:/Zanfolino/assets/")));
+    ChannelPushService push(ChannelPushService::channelUrl(settings.baseUrl), scheduler, clock,
+                            &credentials, settings.caFile);
+    // The notification service reads the app's picture from a file of its own.
+    const QString assets =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/notify");
+    FreedesktopNotifications::provideAsset(NotificationManager::LARGE_ICON, assets);
+    FreedesktopNotifications notifications(scheduler, QDBusConnection::sessionBus(), assets);
 
     Platform platform;
     platform.clock = &clock;
@@ -104,6 +114,8 @@ int main(int argc, char* argv[]) {
     platform.device = &device;
     platform.credentials = &credentials;
     platform.audio = &audio;
+    platform.push = &push;
+    platform.localNotifications = &notifications;
     platform.openKeyValueStore = [](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<SettingsKeyValueStore>(name);
     };

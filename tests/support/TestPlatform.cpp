@@ -15,6 +15,8 @@ TestPlatform::TestPlatform() {
     p.files = &files;
     p.credentials = &credentials;
     p.device = &device;
+    p.push = &push;
+    p.localNotifications = &localNotifications;
     p.openKeyValueStore = [this](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<MemoryKeyValueStore>(&keyValueStores[name]);
     };

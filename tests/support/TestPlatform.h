@@ -3,6 +3,8 @@
 #include "FakeDeviceInfo.h"
 #include "FakeDialogs.h"
 #include "FakeHttpClient.h"
+#include "FakeLocalNotifications.h"
+#include "FakePushService.h"
 #include "FakeReachabilityMonitor.h"
 #include "ManualClock.h"
 #include "ManualScheduler.h"
@@ -42,6 +44,8 @@ public:
     MemoryFileStore files;
     MemoryCredentialStore credentials;
     FakeDeviceInfo device;
+    FakePushService push;
+    FakeLocalNotifications localNotifications;
     // Contents of the key-value stores by name; they survive reopening within one test.
     QMap<QString, QMap<QString, QVariant>> keyValueStores;
     // The last reachability monitor the app created.

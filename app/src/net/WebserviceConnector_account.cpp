@@ -71,7 +71,7 @@ QString WebserviceConnector::accessToken() const {
 
 QString WebserviceConnector::deviceKey() const {
     // The push service's device token; empty until the device has registered for pushes.
-    return {};
+    return _deviceKey;
 }
 
 void WebserviceConnector::endSession() {
