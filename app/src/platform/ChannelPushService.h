@@ -47,7 +47,8 @@ public:
     void requestAuthorization() override;
     void registerDevice() override;
 
-    // Whether the channel is open and registered.
+    // Whether a channel is open (or opening), and whether it is registered.
+    bool isOpen() const { return !_socket.isNull(); }
     bool isRegistered() const { return _registered; }
     QString deviceToken() const { return _token; }
 

@@ -32,6 +32,8 @@ public:
     bool supported() const override;
     void setUp() override;
     void post(const LocalNotification& notification) override;
+    // The notifications the service shows for the app, as far as its answers have arrived.
+    qsizetype shown() const { return _shown.size(); }
 
     // Copies a packaged image (qrc:/Zanfolino/<path>) into `folder` when it is not there yet,
     // so that another process can read it; false when it cannot.
