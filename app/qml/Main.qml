@@ -13,6 +13,14 @@ Window {
     title: "zanfolino"
     color: Theme.background
 
+    // The stage handles the back key. When the item holding the keyboard focus goes away (a
+    // screen's input or a button replaced with its screen), the focus returns to the stage
+    // instead of staying with the window, where the back key would go nowhere.
+    onActiveFocusItemChanged: {
+        if (activeFocusItem === null || activeFocusItem === contentItem)
+            stage.forceActiveFocus()
+    }
+
     Item {
         id: stage
         width: Theme.referenceWidth

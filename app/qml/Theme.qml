@@ -16,8 +16,13 @@ QtObject {
     readonly property color clockStart: "#67A21E"
     readonly property color background: "#F4F1EC"
     readonly property color text: "#2B2B2B"
+    // Secondary text (subtitles, "oder"): lighter than the body text, still 5.1:1 on the
+    // background.
+    readonly property color textMuted: "#666666"
     readonly property color textLight: "#FFFFFF"
     readonly property color dim: "#99000000"
+    // The track of a switch that is off: 3.5:1 on the background, its white knob 3.9:1 on it.
+    readonly property color switchOff: "#808080"
 
     readonly property string fontFamily: "DejaVu Sans"
     readonly property int fontSmall: 22

@@ -1,5 +1,4 @@
 #include "shell/Main.h"
-#include "buildsettings.h"
 #include "media/ImageProvider.h"
 #include "media/PictureImageProvider.h"
 #include "notify/NotificationManager.h"
@@ -47,8 +46,11 @@ AppSettings resolveSettings(const QCommandLineParser& args) {
     pick(QStringLiteral("base-url"), "ZANFOLINO_BASE_URL", settings.baseUrl);
     pick(QStringLiteral("ca-file"), "ZANFOLINO_CA_FILE", settings.caFile);
     pick(QStringLiteral("analytics-url"), "ZANFOLINO_PIWIK_URL", settings.piwikUrl);
-    if (!settings.baseUrl.endsWith(QLatin1Char('/'))) {
-        settings.baseUrl += QLatin1Char('/');
+    // Both are bases that paths are appended to.
+    for (QString* base : {&settings.baseUrl, &settings.piwikUrl}) {
+        if (!base->endsWith(QLatin1Char('/'))) {
+            *base += QLatin1Char('/');
+        }
     }
     return settings;
 }
@@ -59,11 +61,11 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("zanfolino"));
     QGuiApplication::setApplicationName(QStringLiteral("zanfolino"));
-    QGuiApplication::setApplicationVersion(QString::fromUtf8(buildsettings::VERSION));
+    QGuiApplication::setApplicationVersion(AppSettings::fromBuild().version);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     QCommandLineParser args;
-    args.setApplicationDescription(QStringLiteral("zanfolino, das Quizduell"));
+    args.setApplicationDescription(QStringLiteral("zanfolino"));
     args.addHelpOption();
     args.addVersionOption();
     args.addOption({QStringLiteral("base-url"), QStringLiteral("Web service base URL."),

@@ -71,17 +71,30 @@ sponsors=(
     "4|Buchhandlung Seitenwind|#7B2D8E|rectangle 28,40 92,110"
     "5|Stadtwerke Lichtblick|#E08A00|polygon 60,30 72,62 106,62 78,82 88,114 60,94 32,114 42,82 14,62 48,62"
     "6|Kaffeerösterei Bohnenglück|#5A3A1E|ellipse 60,75 30,40 0,360"
-    "7|Gärtnerei Grünzeug|#4E9A28|ellipse 60,75 22,40 30,390"
+    "7|Gärtnerei Grünzeug|#4E9A28|ellipse 60,75 22,40 0,360"
     "8|Sportshop Sprintstark|#D22F2F|polygon 20,40 60,75 20,110 40,110 80,75 40,40"
 )
+# The largest point size up to $2 at which the text $4 in font $1 is at most $3 pixels wide.
+fit_pointsize() {
+    local size=$2
+    while [ "$size" -gt 10 ] &&
+        [ "$(convert -font "$1" -pointsize "$size" label:"$4" -format %w info:)" -gt "$3" ]; do
+        size=$((size - 1))
+    done
+    echo "$size"
+}
+# The name's two lines stand right of the symbol, from x 118 to a margin of 12 at the right.
+text_width=$((300 - 118 - 12))
 for entry in "${sponsors[@]}"; do
     IFS='|' read -r id name colour shape <<<"$entry"
     first=${name%% *}
     rest=${name#* }
     [ "$rest" = "$name" ] && rest=""
     save_png "$out/sponsors/$id.png" -size 300x150 xc:white -fill "$colour" -draw "$shape" \
-        -font "$bold" -pointsize 24 -fill "$colour" -annotate +118+70 "$first" \
-        -font "$font" -pointsize 20 -fill '#333333' -annotate +118+100 "$rest"
+        -font "$bold" -pointsize "$(fit_pointsize "$bold" 24 "$text_width" "$first")" \
+        -fill "$colour" -annotate +118+70 "$first" \
+        -font "$font" -pointsize "$(fit_pointsize "$font" 20 "$text_width" "${rest:-x}")" \
+        -fill '#333333' -annotate +118+100 "$rest"
 done
 
 # --- corporate logos: the game's own word mark in three colourings ---------------------------

@@ -14,7 +14,7 @@ constexpr const char* kStorePage =
     "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
     "<title>zanfolino</title></head><body><h1>zanfolino</h1>"
-    "<p>Das Quizduell für dein Smartphone. Bald im App Store und bei Google Play.</p>"
+    "<p>zanfolino für dein Smartphone. Bald im App Store und bei Google Play.</p>"
     "</body></html>\n";
 
 HttpResponse html(const char* page) {

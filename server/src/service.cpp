@@ -8,12 +8,15 @@
 #include "api/signature.h"
 #include "common/clock.h"
 #include "common/crypto.h"
+#include "duels/learn_service.h"
 #include "friends/friend_service.h"
+#include "friends/player_search.h"
 #include "push/push_channel.h"
 #include "push/push_hub.h"
 #include "push/push_notifier.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
+#include "questions/question_bank.h"
 #include "routes.h"
 #include "storage/sqlite_storage.h"
 
@@ -65,6 +68,15 @@ PushLimits pushLimits(const ServerConfig& config) {
     return limits;
 }
 
+// Every category of the catalog must have enough questions: the service stops at start rather
+// than offer a category it cannot fill. The message names the file and the entry.
+QuestionBank loadQuestions(const ServerConfig& config, const Catalog& catalog) {
+    const auto folder = contentDir(config) / "questions";
+    QuestionBank bank = QuestionBank::load(folder, catalog);
+    bank.requireEveryCategory(catalog, folder);
+    return bank;
+}
+
 AccountPolicy accountPolicy(const ServerConfig& config) {
     AccountPolicy policy;
     policy.sessionLifetimeMs = std::int64_t{config.sessionDays} * 24 * 60 * 60 * 1000;
@@ -94,18 +106,22 @@ struct Service::Parts {
           outbox(outboxDir(config)),
           pictures(picturesDir(config)),
           catalog(contentDir(config) / "catalog.json", pictures),
+          questions(loadQuestions(config, catalog)),
           verifier(config.appSecret, clock),
           push(storage, clock, pushLimits(config)),
           notifier(push),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config), &push),
           friends(storage, clock),
+          search(storage),
+          learn(storage, questions, catalog, clock),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);
-        addFriendRoutes(router, api, friends);
+        addFriendRoutes(router, api, friends, search);
         addDuelRoutes(router, api);
+        addLearnRoutes(router, api, learn);
         addAnalyticsRoutes(router, storage, clock);
         addResetPageRoutes(router, accounts);
         router.addWebSocket("push/channel", PushChannel::route(push));
@@ -117,11 +133,14 @@ struct Service::Parts {
     Outbox outbox;
     PictureLibrary pictures;
     Catalog catalog;
+    QuestionBank questions;
     SignatureVerifier verifier;
     PushHub push;
     HubPushNotifier notifier;
     AccountService accounts;
     FriendService friends;
+    PlayerSearch search;
+    LearnService learn;
     ApiEndpointFactory api;
     Router router;
 };

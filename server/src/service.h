@@ -11,8 +11,9 @@ class Clock;
 class PushHub;
 class PushNotifier;
 
-// The whole game service behind the HTTP layer: storage, accounts, pictures, analytics and the
-// routes that reach them, built from the configuration.
+// The whole game service behind the HTTP layer: storage, accounts, pictures, the question bank,
+// analytics and the routes that reach them, built from the configuration. Throws when the
+// content is broken (a question file, the catalog, a missing picture).
 class Service {
 public:
     Service(const ServerConfig& config, const Clock& clock);
@@ -30,8 +31,8 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-// The folder with the shipped content (catalog.json, pictures/): next to the executable when
-// installed, else the source tree's server/content.
+// The folder with the shipped content (catalog.json, pictures/, questions/): next to the
+// executable when installed, else the source tree's server/content.
 std::filesystem::path defaultContentDir();
 
 }  // namespace zanfolino::server

@@ -11,6 +11,7 @@
 #include "platform/QtHttpClient.h"
 #include "platform/QtScheduler.h"
 #include "shell/AppSettings.h"
+#include "shell/AppStartup.h"
 #include "shell/ViewHandler.h"
 
 #include <QRegularExpression>
@@ -53,6 +54,7 @@ private slots:
         settings.baseUrl = _service.baseUrl();
         settings.appSecret = _service.secret();
         AppSettings::install(settings);
+        AppStartup::instance();
         connector().setIsOnline(true);
         ViewHandler::instance().navigator()->pushView("StartView");
     }

@@ -45,6 +45,16 @@ public:
         }
     }
     void toast(const QString& text) override { _toasts.append(text); }
+    bool backKey() override {
+        if (_open.isEmpty()) {
+            return false;
+        }
+        if (!_open.last().progress) {
+            const int id = _open.takeLast().id;
+            emit closed(id, -1);
+        }
+        return true;
+    }
 
     // Presses the button with that label on the newest open dialog that has it.
     bool press(const QString& label) {

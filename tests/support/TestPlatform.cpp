@@ -29,6 +29,9 @@ TestPlatform::TestPlatform() {
     AppSettings settings = AppSettings::fromBuild();
     settings.baseUrl = BASE_URL;
     settings.appSecret = SECRET;
+    settings.piwikUrl = PIWIK_URL;
+    settings.appUrlBase = APP_URL_BASE;
+    settings.piwikSiteId = PIWIK_SITE_ID;
     settings.caFile.clear();
     AppSettings::install(settings);
 }

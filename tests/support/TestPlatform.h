@@ -30,6 +30,11 @@ public:
     TestPlatform& operator=(const TestPlatform&) = delete;
 
     static inline const QString BASE_URL = QStringLiteral("https://zanfolino.test/");
+    // The analytics settings differ from the build's: a consumer that read the generated build
+    // settings instead of AppSettings would be seen.
+    static inline const QString PIWIK_URL = QStringLiteral("https://analytics.zanfolino.test/");
+    static inline const QString APP_URL_BASE = QStringLiteral("http://app.zanfolino.test/");
+    static constexpr int PIWIK_SITE_ID = 17;
     static inline const QString SECRET =
         QStringLiteral("TestSecret0123456789TestSecret0123456789TestSecret0123456789");
 

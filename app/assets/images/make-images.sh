@@ -64,3 +64,10 @@ channel invite_mail '#7F7F7F' "$font" 40 "✉"
 channel inv_whatsapp '#25D366' "$font" 40 "✆"
 channel inv_facebook '#3B5998' "$bold" 44 "f"
 channel inv_facebook_msg '#0084FF' "$font" 40 "ϟ"
+
+# The launch image under the start-up screen: the name on the red of the buttons, darkening
+# downwards, with a line of what the game is about.
+convert -size 640x1136 "gradient:$red-#B61E1D" -fill "$white" -gravity center \
+  -font "$bold" -pointsize 96 -annotate +0-60 "zanfolino" \
+  -font "$font" -pointsize 32 -annotate +0+40 "Wer weiß mehr?" \
+  -strip -sampling-factor 4:2:0 -quality 85 launch.jpg

@@ -70,6 +70,7 @@ Item {
                         Layout.fillWidth: true
                     }
                     RowLayout {
+                        id: buttonRow
                         visible: !entry.progress
                         spacing: Theme.margin / 2
                         Layout.fillWidth: true
@@ -82,7 +83,15 @@ Item {
                                 text: modelData
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontNormal
+                                font.bold: true
+                                // The keyboard focus stays with the window's back-key handler:
+                                // a focused button would take it along when its dialog goes.
+                                focusPolicy: Qt.NoFocus
+                                // The buttons of one dialog share its width equally.
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: (buttonRow.width - buttonRow.spacing
+                                                        * (entry.buttons.length - 1))
+                                                       / entry.buttons.length
                                 Layout.preferredHeight: 84
                                 background: Rectangle {
                                     radius: Theme.radius

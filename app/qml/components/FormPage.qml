@@ -47,7 +47,7 @@ ZanfolinoViewSkin {
             width: parent.width
             visible: text.length > 0
             text: page.subtitle
-            color: Theme.hidden
+            color: Theme.textMuted
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSmall
             horizontalAlignment: Text.AlignHCenter

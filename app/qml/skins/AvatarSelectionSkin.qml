@@ -1,8 +1,9 @@
 import QtQuick
 import Zanfolino
 
-// The skin of the avatar picker: a row of the sideways scroller around the avatars, 580 units
-// wide on a transparent background, and the arrow that hints at more to the side. States
+// The skin of the avatar picker: a row of the sideways scroller around the avatars on a
+// transparent background, and the arrow that hints at more to the side. Given a width (the
+// form's column), the scroller takes what the arrow leaves; 580 units wide otherwise. States
 // "disabled" (the first) and "normal" look the same.
 Item {
     id: skin
@@ -20,7 +21,7 @@ Item {
     ListView {
         id: list
         objectName: "list"
-        width: 580
+        width: skin.width - arrow.width - arrow.anchors.leftMargin
         height: parent.height
         orientation: ListView.Horizontal
         clip: true
@@ -29,8 +30,15 @@ Item {
         flickableDirection: Flickable.HorizontalFlick
         model: skin.dataProvider
         currentIndex: skin.selectedIndex
+        // The selected avatar stays in view. When the row is laid out anew (its pictures or its
+        // width arrive), it starts from the first avatar as far as the selected one allows.
+        function showSelected() {
+            positionViewAtBeginning()
+            positionViewAtIndex(currentIndex, ListView.Contain)
+        }
         onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
-        onCountChanged: positionViewAtIndex(currentIndex, ListView.Contain)
+        onCountChanged: showSelected()
+        onWidthChanged: showSelected()
         delegate: AvatarSelectionItemRenderer {
             selected: ListView.isCurrentItem
             onClicked: skin.itemClicked(index)

@@ -24,7 +24,7 @@ FormPage {
         }
         AvatarSelection {
             objectName: "avatarSelection"
-            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width
             model: page.view ? page.view.avatars : null
         }
     }

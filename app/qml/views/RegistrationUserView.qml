@@ -21,7 +21,7 @@ FormPage {
     Text {
         width: parent.width
         text: "oder"
-        color: Theme.hidden
+        color: Theme.textMuted
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSmall
         horizontalAlignment: Text.AlignHCenter

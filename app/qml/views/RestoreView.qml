@@ -1,11 +1,12 @@
 import QtQuick
 import Zanfolino
 
-// The restore screen: the service sends a new password to the account's address.
+// The restore screen: the service mails the account's address a link that sets a new password.
 FormPage {
     id: page
     title: "Passwort vergessen"
-    subtitle: "Gib die E-Mail-Adresse deines Kontos ein. Wir schicken dir ein neues Passwort."
+    subtitle: "Gib die E-Mail-Adresse deines Kontos ein. Wir schicken dir einen Link, mit dem "
+              + "du ein neues Passwort festlegst."
 
     LabeledTextInput {
         objectName: "email"

@@ -22,7 +22,7 @@ FormPage {
         }
         AvatarSelection {
             objectName: "ava"
-            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width
             model: page.view ? page.view.ava : null
         }
     }
@@ -53,7 +53,7 @@ FormPage {
                 implicitWidth: 112
                 implicitHeight: 56
                 radius: height / 2
-                color: sound.checked ? Theme.right : Theme.unanswered
+                color: sound.checked ? Theme.right : Theme.switchOff
                 Rectangle {
                     x: sound.checked ? parent.width - width - 4 : 4
                     anchors.verticalCenter: parent.verticalCenter

@@ -28,7 +28,7 @@ ZanfolinoViewSkin {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: "Willkommen beim Quizduell!"
+                text: "Willkommen bei zanfolino!"
                 color: Theme.red
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontLarge

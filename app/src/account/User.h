@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/LoginAnswer.h"
 #include "account/Player.h"
 
 #include <QJsonObject>
@@ -56,7 +57,9 @@ public:
     void setEmail(const QString& email);
     quint32 avatar() const { return _avatar; }
     // Also sets avatarIndex (without its event) from the avatar cache's names. A position of
-    // -1 (an id not in the cache) arrives as 4294967295 and gives the id 0.
+    // -1 (an id not in the cache) arrives as 4294967295 and gives the id 0. The same position
+    // again still brings avatarIndex back to that position's id (announced as its own change),
+    // so that the record never holds an id and a position of two different avatars.
     void setAvatar(quint32 position);
     quint32 avatarIndex() const { return _avatarIndex; }
     void setAvatarIndex(quint32 avatarId);
@@ -83,8 +86,16 @@ public:
     Q_INVOKABLE void checkLogin(const QString& name, const QString& password);
     // Sends the current name and password to the service.
     Q_INVOKABLE void login();
-    // The connector stored a login or registration answer.
+    // A login, registration or Facebook answer: stores who signed in (the token last, so that
+    // its save writes the whole new identity), then loginSuccess.
+    void applyLogin(const LoginAnswer& answer);
+    // A stored login: signed in, back on the first screen, with a toast.
     void loginSuccess();
+    // The answer of a password change: the token to use from now on.
+    void applyPasswordChange(const QString& accessToken);
+    // The service ended the session (error codes 0 and 1): signs out here and ends the
+    // Facebook sign-in.
+    void endSession();
     Q_INVOKABLE void logout();
     // Forgets the signed-in identity and returns to the first screen; name, e-mail, password,
     // avatar, sound and friends stay in memory.

@@ -41,7 +41,9 @@ void StartView::shown() {
 
 void StartView::registerUser() {
     User& user = User::instance();
-    user.setAvatarIndex(0);
+    // A new player starts from the first avatar: the picker shows it selected and its id is
+    // what the registration sends unless the player picks another.
+    user.setAvatar(0);
     user.setEmail({});
     user.setUsername({});
     user.setPassword({});

@@ -1,7 +1,9 @@
 #include "net/RequestSigner.h"
 
+#include <QLocale>
 #include <QMessageAuthenticationCode>
 #include <QUrl>
+#include <cmath>
 
 namespace zanfolino {
 
@@ -17,13 +19,48 @@ QString RequestSigner::valueText(const QVariant& value) {
         case QMetaType::ULong:
             return value.toString();
         case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = value.toDouble();
-            return QString::number(d, 'g', 17);
-        }
+        case QMetaType::Float:
+            return numberText(value.toDouble());
         default:
             return value.toString();
     }
+}
+
+QString RequestSigner::numberText(double value) {
+    if (std::isnan(value)) {
+        return QStringLiteral("NaN");
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    }
+    if (value == 0) {
+        return QStringLiteral("0");  // -0 too
+    }
+    // The shortest digits that read back to the value, and where the decimal point goes:
+    // value = 0.digits × 10^point.
+    const QString scientific =
+        QString::number(std::abs(value), 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = scientific.indexOf(u'e');
+    const QString digits = scientific.left(e).remove(u'.');
+    const int point = scientific.mid(e + 1).toInt() + 1;
+    const auto count = static_cast<int>(digits.size());
+
+    QString text = value < 0 ? QStringLiteral("-") : QString();
+    if (count <= point && point <= 21) {
+        text += digits + QString(point - count, u'0');
+    } else if (0 < point && point <= 21) {
+        text += digits.left(point) + u'.' + digits.mid(point);
+    } else if (-6 < point && point <= 0) {
+        text += QStringLiteral("0.") + QString(-point, u'0') + digits;
+    } else {
+        const int exponent = point - 1;
+        text += digits.left(1);
+        if (count > 1) {
+            text += u'.' + digits.mid(1);
+        }
+        text += u'e' + QString(exponent < 0 ? u'-' : u'+') + QString::number(std::abs(exponent));
+    }
+    return text;
 }
 
 QString RequestSigner::signedText(const QVariantMap& fields) {

@@ -15,6 +15,9 @@ public:
     // A field's value as it is signed and sent: numbers in decimal, Booleans as "true" or
     // "false", texts unchanged.
     static QString valueText(const QVariant& value);
+    // A number as a JavaScript client writes it (Number.prototype.toString): the fewest digits
+    // that read back to the same number; exponent form from 1e21 up and below 1e-6.
+    static QString numberText(double value);
     // The text the hash covers.
     static QString signedText(const QVariantMap& fields);
     static QString hash(const QString& text, const QByteArray& secret);

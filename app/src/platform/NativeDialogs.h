@@ -18,6 +18,10 @@ public:
     virtual void dismiss(int id) = 0;
     virtual void dismissAll() = 0;
     virtual void toast(const QString& text) = 0;
+    // The back key while dialogs are open goes to them, as a phone's does: the newest closes as
+    // dismissed (-1), except the progress dialog, which cannot be cancelled and takes the key
+    // without closing. Returns whether a dialog took the key (false when none is open).
+    virtual bool backKey() = 0;
 
 signals:
     void closed(int id, int buttonIndex);

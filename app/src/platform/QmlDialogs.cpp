@@ -89,6 +89,17 @@ void QmlDialogs::dismissAll() {
     }
 }
 
+bool QmlDialogs::backKey() {
+    if (open().isEmpty()) {
+        return false;
+    }
+    if (!open().last().progress) {
+        const int id = _model.takeAt(open().size() - 1).id;
+        emit closed(id, -1);
+    }
+    return true;
+}
+
 void QmlDialogs::toast(const QString& text) {
     if (_toast.isEmpty()) {
         _toast = text;

@@ -60,6 +60,7 @@ public:
     void dismiss(int id) override;
     void dismissAll() override;
     void toast(const QString& text) override;
+    bool backKey() override;
 
     QAbstractListModel* dialogs() { return &_model; }
     const QList<DialogListModel::Dialog>& open() const { return _model.dialogs(); }

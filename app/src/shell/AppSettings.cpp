@@ -20,6 +20,7 @@ AppSettings AppSettings::fromBuild() {
     s.appUrlBase = QString::fromUtf8(buildsettings::APP_URL_BASE);
     s.piwikSiteId = buildsettings::PIWIK_SITE_ID;
     s.caFile = QString::fromUtf8(buildsettings::CA_FILE);
+    s.version = QString::fromUtf8(buildsettings::VERSION);
     return s;
 }
 

@@ -5,7 +5,8 @@
 namespace zanfolino {
 
 // The settings the app was built with, after the desktop's overrides (command line and
-// environment) were applied in main(). Tests install their own.
+// environment) were applied in main(). Every consumer reads them here, never the generated
+// build settings, so that an override reaches all of them. Tests install their own.
 struct AppSettings {
     QString baseUrl;    // the web service, an HTTPS URL ending in "/"
     QString appSecret;  // key of the request signatures
@@ -13,7 +14,8 @@ struct AppSettings {
     QString piwikUrl;  // the analytics server, ending in "/"
     QString appUrlBase;
     int piwikSiteId = 0;
-    QString caFile;  // extra CA certificate to trust (development against a local service)
+    QString caFile;   // extra CA certificate to trust (development against a local service)
+    QString version;  // the app's version number
 
     // The build's values.
     static AppSettings fromBuild();

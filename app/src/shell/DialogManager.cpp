@@ -89,6 +89,10 @@ void DialogManager::clear() {
     dialogs().dismissAll();
 }
 
+bool DialogManager::backKey() {
+    return dialogs().backKey();
+}
+
 void DialogManager::onClosed(int id, int buttonIndex) {
     switch (id) {
         case DIALOG_CHALLENGE: {

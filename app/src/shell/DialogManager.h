@@ -34,6 +34,9 @@ public:
     Q_INVOKABLE void loading(bool show);
     Q_INVOKABLE void alertConnection();
     Q_INVOKABLE void clear();
+    // Hands the back key to the open dialogs (the newest is dismissed, the busy indicator
+    // stays); false when no dialog is open and the key is the screens'.
+    bool backKey();
 
     bool connectionWarningOpen() const { return _connectionWarningOpen; }
 

@@ -7,6 +7,7 @@
 #include "notify/NotificationManager.h"
 #include "notify/PushNotificationManager.h"
 #include "platform/SingleInstance.h"
+#include "shell/AppStartup.h"
 #include "shell/Configuration.h"
 #include "shell/DialogManager.h"
 #include "shell/ViewHandler.h"
@@ -27,6 +28,7 @@ Main::Main() : _exit([](int code) { QCoreApplication::exit(code); }) {
 }
 
 void Main::preinitialize() {
+    AppStartup::instance();  // the features register with the connector before anything is sent
     NetworkManager::instance().init();
 }
 
@@ -48,6 +50,10 @@ void Main::onStage() {
 }
 
 void Main::backKey() {
+    // An open dialog takes the key first: it closes without an answer, the screen stays.
+    if (DialogManager::instance().backKey()) {
+        return;
+    }
     auto* navigator = ViewHandler::instance().navigator();
     const QString active = navigator->activeViewName();
     if (active == QLatin1String("QuestionView")) {

@@ -1,12 +1,12 @@
 #include "tracking/PiwikTracker.h"
 
-#include "buildsettings.h"
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/HttpClient.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+#include "shell/AppSettings.h"
 #include "tracking/NativeDeviceInfo.h"
 #include "tracking/NativeDeviceProperties.h"
 
@@ -131,8 +131,8 @@ QString valueOrNull(const NativeDevicePropertiesData& property) {
 }  // namespace
 
 PiwikTracker::PiwikTracker()
-    : _trackingUrl(QString::fromUtf8(buildsettings::PIWIK_URL) + QStringLiteral("piwik.php")),
-      _siteBase(QString::fromUtf8(buildsettings::APP_URL_BASE)) {
+    : _trackingUrl(AppSettings::current().piwikUrl + QStringLiteral("piwik.php")),
+      _siteBase(AppSettings::current().appUrlBase) {
     const Platform& platform = Platform::current();
     if (platform.openKeyValueStore) {
         _store = platform.openKeyValueStore(STORE_NAME);
@@ -146,7 +146,7 @@ PiwikTracker::PiwikTracker()
     setRequestVar(QStringLiteral("_idts"), startSeconds);
     setRequestVar(QStringLiteral("_refts"), QStringLiteral("0"));
     setRequestVar(QStringLiteral("_viewts"), startSeconds);
-    setRequestVar(QStringLiteral("idsite"), QString::number(buildsettings::PIWIK_SITE_ID));
+    setRequestVar(QStringLiteral("idsite"), QString::number(AppSettings::current().piwikSiteId));
     setRequestVar(QStringLiteral("rec"), QStringLiteral("1"));
     setRequestVar(QStringLiteral("apiv"), QStringLiteral("1"));
     setRequestVar(QStringLiteral("cookie"), QStringLiteral("1"));

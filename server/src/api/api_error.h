@@ -37,6 +37,10 @@ enum class ErrorCode : int {
     PlayerUnknown = 41,
     FacebookUnknown = 47,
     GameGone = 59,
+    LearnGameGone = 70,
+    LearnRoundUnknown = 71,
+    LearnAnswerInvalid = 72,
+    LearnAnswersDiffer = 73,
 };
 
 // An error answer: HTTP status, code and the message shown to the player. Thrown inside request

@@ -134,6 +134,12 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.game.requestTimeout = static_cast<int>(number(key, value, 1, 600));
         } else if (key == "app-link") {
             c.game.appLink = value;
+        } else if (key == "answer-grace") {
+            c.game.answerGraceS = static_cast<int>(number(key, value, 0, 3600));
+        } else if (key == "move-timeout-days") {
+            c.game.moveTimeoutDays = static_cast<int>(number(key, value, 1, 365));
+        } else if (key == "challenge-expiry-days") {
+            c.game.challengeExpiryDays = static_cast<int>(number(key, value, 1, 365));
         } else {
             throw std::invalid_argument("unknown setting --" + key + " (see --help)");
         }
@@ -243,6 +249,11 @@ std::string usage() {
                          open push channels per player and in all (5, 10000)
   --question-time N --rounds N --sponsors-per-page N --request-timeout N --app-link URL
                          values of the settings answer (20, 6, 4, 20, <base>site/store?id=2)
+  --answer-grace N       seconds beyond a round's 3 x question time before its answers
+                         count as none (30)
+  --move-timeout-days N  a running duel whose active player waits this long is lost by him (7)
+  --challenge-expiry-days N
+                         an unanswered challenge or search vanishes after this (7)
   --log-requests         print one line per request (address, method, path, status, time)
   --facebook-dev-tokens  accept "dev-<id>" as Facebook tokens: local development only
 )";

@@ -14,6 +14,12 @@ struct GameSettings {
     int sponsorsPerPage = 4;
     int requestTimeout = 20;  // seconds
     std::string appLink;      // empty: base URL + "site/store?id=2"
+    // Added to a round's 3 × questionTime before its answers count as late.
+    int answerGraceS = 30;
+    // A running duel whose active player has not moved for this long is lost by him.
+    int moveTimeoutDays = 7;
+    // A challenge or a search for a random opponent unanswered for this long vanishes.
+    int challengeExpiryDays = 7;
 };
 
 struct ServerConfig {

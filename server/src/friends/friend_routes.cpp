@@ -1,11 +1,13 @@
 #include "api/api_endpoint.h"
 #include "friends/friend_service.h"
+#include "friends/player_search.h"
 #include "http/router.h"
 #include "routes.h"
 
 namespace zanfolino::server {
 
-void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendService& friends) {
+void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendService& friends,
+                     PlayerSearch& search) {
     //                       method app_id signed token
     const EndpointRules list{"GET", false, false, true};
     const EndpointRules change{"POST", false, true, true};
@@ -21,6 +23,10 @@ void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendServic
         "apiv2/friends/set/unfriend",
         api.make(change,
                  [&](const ApiCall& c) { return friends.removeFriend(c.accountId, c.fields); }),
+        Execution::Blocking);
+    router.add(
+        "apiv2/players/get/search",
+        api.make(list, [&](const ApiCall& c) { return search.search(c.accountId, c.fields); }),
         Execution::Blocking);
 }
 

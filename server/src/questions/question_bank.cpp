@@ -131,6 +131,7 @@ Question readQuestion(const std::filesystem::path& file, std::int64_t categoryId
     if (!wellFormed) {
         in.fault("\"id\" must be \"" + prefix + "\" and three digits");
     }
+    q.number = categoryId * 1000 + std::stoll(q.id.substr(prefix.size()));
 
     q.text = in.text("question", QuestionBank::kMaxQuestionLength);
 
@@ -241,6 +242,7 @@ QuestionBank QuestionBank::load(const std::filesystem::path& folder,
             if (!bank.index_.emplace(q.id, std::pair{*categoryId, questions.size()}).second) {
                 fail(file, q.id, "id used twice");
             }
+            bank.byNumber_.emplace(q.number, std::pair{*categoryId, questions.size()});
             questions.push_back(std::move(q));
         }
         if (questions.size() < kMinimumPerCategory) {
@@ -264,6 +266,27 @@ const Question* QuestionBank::byId(const std::string& id) const {
         return nullptr;
     }
     return &byCategory_.at(it->second.first)[it->second.second];
+}
+
+const Question* QuestionBank::byNumber(std::int64_t number) const {
+    const auto it = byNumber_.find(number);
+    if (it == byNumber_.end()) {
+        return nullptr;
+    }
+    return &byCategory_.at(it->second.first)[it->second.second];
+}
+
+void QuestionBank::requireEveryCategory(const Catalog& catalog,
+                                        const std::filesystem::path& folder) const {
+    for (const Category& category : catalog.categories()) {
+        const std::size_t count = questions(category.id).size();
+        if (count < kMinimumPerCategory) {
+            fail(folder / (twoDigits(category.id) + ".json"),
+                 "category " + std::to_string(category.id) + " (" + category.name + ") has " +
+                     std::to_string(count) + " questions, at least " +
+                     std::to_string(kMinimumPerCategory) + " are needed");
+        }
+    }
 }
 
 std::vector<std::int64_t> QuestionBank::categoryIds() const {

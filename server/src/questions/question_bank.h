@@ -16,6 +16,9 @@ class Catalog;
 
 struct Question {
     std::string id;  // "<category>-<three digits>", e.g. "1-007"
+    // The id as one number, category × 1000 + the three digits ("1-007" is 1007): how duels and
+    // learn games keep the question. As stable as the id itself.
+    std::int64_t number = 0;
     std::int64_t categoryId = 0;
     std::string text;
     std::array<std::string, 4> answers;
@@ -45,12 +48,19 @@ public:
     // The category's questions in file order; empty for a category without questions.
     const std::vector<Question>& questions(std::int64_t categoryId) const;
     const Question* byId(const std::string& id) const;
+    const Question* byNumber(std::int64_t number) const;
     // The categories that have questions, ascending.
     std::vector<std::int64_t> categoryIds() const;
+
+    // Throws std::runtime_error naming the first category of the catalog with fewer than
+    // kMinimumPerCategory questions (no file at all included) and the file it needs, so that
+    // the service never offers a category it cannot fill.
+    void requireEveryCategory(const Catalog& catalog, const std::filesystem::path& folder) const;
 
 private:
     std::map<std::int64_t, std::vector<Question>> byCategory_;
     std::map<std::string, std::pair<std::int64_t, std::size_t>> index_;  // id → category, slot
+    std::map<std::int64_t, std::pair<std::int64_t, std::size_t>> byNumber_;
 };
 
 }  // namespace zanfolino::server

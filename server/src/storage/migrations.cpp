@@ -63,7 +63,43 @@ CREATE TABLE friends (
 ) WITHOUT ROWID;
 CREATE INDEX friends_by_friend ON friends(friend_id);
 )sql",
-    // 3: devices with a push channel, bound to the session that brought their token
+    // 3: learn games, their rounds, and each player's learn statistics per category
+    R"sql(
+CREATE TABLE learn_games (
+    id         INTEGER PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    running    INTEGER NOT NULL CHECK (running IN (0, 1)),
+    started_ms INTEGER NOT NULL,
+    ended_ms   INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX learn_games_by_account ON learn_games(account_id);
+CREATE UNIQUE INDEX learn_games_one_running ON learn_games(account_id) WHERE running = 1;
+CREATE TABLE learn_rounds (
+    id          INTEGER PRIMARY KEY,
+    game_id     INTEGER NOT NULL REFERENCES learn_games(id) ON DELETE CASCADE,
+    number      INTEGER NOT NULL,
+    category_id INTEGER NOT NULL,
+    question1   INTEGER NOT NULL,
+    correct1    INTEGER NOT NULL,
+    question2   INTEGER NOT NULL,
+    correct2    INTEGER NOT NULL,
+    question3   INTEGER NOT NULL,
+    correct3    INTEGER NOT NULL,
+    answered    INTEGER NOT NULL CHECK (answered IN (0, 1)),
+    answer1     INTEGER NOT NULL,
+    answer2     INTEGER NOT NULL,
+    answer3     INTEGER NOT NULL,
+    UNIQUE (game_id, number)
+);
+CREATE TABLE learn_stats (
+    account_id       INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    category_id      INTEGER NOT NULL,
+    number_correct   INTEGER NOT NULL,
+    number_questions INTEGER NOT NULL,
+    PRIMARY KEY (account_id, category_id)
+) WITHOUT ROWID;
+)sql",
+    // 4: devices with a push channel, bound to the session that brought their token
     R"sql(
 CREATE TABLE push_devices (
     token_hash   TEXT    PRIMARY KEY,

@@ -34,12 +34,21 @@ private:
     class Stores final : public Tx {
     public:
         explicit Stores(SqliteDb& db)
-            : accounts_(db), sessions_(db), friends_(db), pageViews_(db), duels_(db), pushDevices_(db) {}
+            : accounts_(db),
+              sessions_(db),
+              friends_(db),
+              pageViews_(db),
+              duels_(db),
+              players_(db),
+              learn_(db),
+              pushDevices_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
         FriendStore& friends() override { return friends_; }
         PageViewStore& pageViews() override { return pageViews_; }
         DuelStore& duels() override { return duels_; }
+        PlayerStore& players() override { return players_; }
+        LearnStore& learn() override { return learn_; }
         PushDeviceStore& pushDevices() override { return pushDevices_; }
 
     private:
@@ -48,6 +57,8 @@ private:
         SqliteFriendStore friends_;
         SqlitePageViewStore pageViews_;
         SqliteDuelStore duels_;
+        SqlitePlayerStore players_;
+        SqliteLearnStore learn_;
         SqlitePushDeviceStore pushDevices_;
     };
 

@@ -8,7 +8,9 @@
 #include "storage/account_store.h"
 #include "storage/duel_store.h"
 #include "storage/friend_store.h"
+#include "storage/learn_store.h"
 #include "storage/page_view_store.h"
+#include "storage/player_store.h"
 #include "storage/push_device_store.h"
 #include "storage/session_store.h"
 
@@ -24,6 +26,8 @@ public:
     virtual FriendStore& friends() = 0;
     virtual PageViewStore& pageViews() = 0;
     virtual DuelStore& duels() = 0;
+    virtual PlayerStore& players() = 0;
+    virtual LearnStore& learn() = 0;
     virtual PushDeviceStore& pushDevices() = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "fake_clock.h"
+#include "service.h"
 #include "test_service.h"
 
 namespace zanfolino::server::testing {
@@ -210,6 +211,54 @@ TEST(Executable, StartsServesAndStopsCleanly) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "s.db"));
+}
+
+// A copy of the shipped content whose question files a test may break.
+std::filesystem::path copyContent(const TempDir& dir) {
+    const auto content = dir / "content";
+    std::filesystem::copy(defaultContentDir(), content, std::filesystem::copy_options::recursive);
+    return content;
+}
+
+void replaceInFile(const std::filesystem::path& file, const std::string& from,
+                   const std::string& to) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::trunc) << text;
+}
+
+TEST(Service, DoesNotStartWithoutEnoughQuestionsForEveryCategory) {
+    TempDir dir;
+    const auto content = copyContent(dir);
+    std::filesystem::remove(content / "questions" / "07.json");
+    try {
+        TestService service(true, [&](ServerConfig& c) { c.contentDir = content; });
+        ADD_FAILURE() << "the service started without questions for category 7";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("07.json: category 7 (Natur & Tiere) has 0 questions"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(Executable, StopsAtABrokenQuestionFileNamingFileAndEntry) {
+    TempDir dir;
+    const auto content = copyContent(dir);
+    replaceInFile(content / "questions" / "05.json", "\"id\": \"5-003\"", "\"id\": \"5-3\"");
+    const std::string command = std::string(ZANFOLINO_SERVER_EXECUTABLE) + " --app-secret " +
+                                kTestSecret + " --port 0 --db " + (dir / "s.db").string() +
+                                " --content " + content.string() + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[512] = {};
+    const bool got = fgets(line, sizeof line, p) != nullptr;
+    const int status = pclose(p);
+    EXPECT_TRUE(got);
+    EXPECT_NE(std::string(line).find("05.json: 5-3: \"id\" must be"), std::string::npos) << line;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 TEST(Executable, RefusesABadSettingWithAMessage) {

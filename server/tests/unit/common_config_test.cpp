@@ -44,6 +44,24 @@ TEST(Config, TheLocalConfigurationFileGivesTheSecretDirectly) {
     EXPECT_EQ(c.basePath(), "/");
 }
 
+TEST(Config, DuelTimesDefaultToTheRulesOfTheGameAndCanBeSet) {
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    const auto defaults = parseConfig({secret});
+    EXPECT_EQ(defaults.game.questionTime, 20);
+    EXPECT_EQ(defaults.game.answerGraceS, 30);
+    EXPECT_EQ(defaults.game.moveTimeoutDays, 7);
+    EXPECT_EQ(defaults.game.challengeExpiryDays, 7);
+
+    TempDir dir;
+    write(dir / "server.conf", "answer_grace=45\nchallenge_expiry_days=2\n");
+    const auto set = parseConfig({secret, "--config", (dir / "server.conf").string(),
+                                  "--move-timeout-days=3", "--question-time", "15"});
+    EXPECT_EQ(set.game.questionTime, 15);
+    EXPECT_EQ(set.game.answerGraceS, 45);
+    EXPECT_EQ(set.game.moveTimeoutDays, 3);
+    EXPECT_EQ(set.game.challengeExpiryDays, 2);
+}
+
 TEST(Config, RefusesWhatItCannotUse) {
     const std::string secret = std::string("--app-secret=") + kTestSecret;
     const std::vector<std::vector<std::string>> bad = {
@@ -57,6 +75,9 @@ TEST(Config, RefusesWhatItCannotUse) {
         {secret, "--colour", "red"},
         {secret, "stray"},
         {secret, "--config", "/nonexistent/file"},
+        {secret, "--answer-grace", "-1"},
+        {secret, "--move-timeout-days", "0"},
+        {secret, "--challenge-expiry-days", "x"},
     };
     for (const auto& args : bad) {
         EXPECT_THROW(parseConfig(args), std::invalid_argument) << ::testing::PrintToString(args);

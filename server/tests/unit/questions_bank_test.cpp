@@ -88,6 +88,12 @@ TEST(QuestionBank, LoadsEveryCategoryFileOfTheFolder) {
     EXPECT_EQ(q->explanation, "Weil es so ist.");
     EXPECT_EQ(bank.byId("12-031"), nullptr);
     EXPECT_EQ(bank.byId(""), nullptr);
+
+    EXPECT_EQ(first.number, 1001);
+    EXPECT_EQ(q->number, 12007);
+    EXPECT_EQ(bank.byNumber(12007), q);
+    EXPECT_EQ(bank.byNumber(12031), nullptr);
+    EXPECT_EQ(bank.byNumber(7), nullptr);
 }
 
 TEST(QuestionBank, EmptyFolderGivesAnEmptyBankAndAMissingFolderAnError) {
@@ -228,6 +234,7 @@ TEST(QuestionBank, ShippedQuestionsLoad) {
     const auto folder = content / "questions";
 
     const auto bank = QuestionBank::load(folder, catalog);
+    EXPECT_NO_THROW(bank.requireEveryCategory(catalog, folder));
 
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {

@@ -75,10 +75,20 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
                   Conflict::None);
     }
     {
-        // What the first released schema left: no friends or push devices yet.
+        // What the first released schema left: its four tables, no friends yet, nothing later.
         SqliteDb db(file);
-        db.execute("DROP TABLE push_devices");
-        db.execute("DROP TABLE friends");
+        std::vector<std::string> later;
+        Statement tables(db,
+                         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+                         "('accounts', 'sessions', 'password_resets', 'page_views')");
+        while (tables.step()) {
+            later.push_back(tables.columnText(0));
+        }
+        ASSERT_FALSE(later.empty());
+        db.execute("PRAGMA foreign_keys=OFF");
+        for (const std::string& table : later) {
+            db.execute(("DROP TABLE " + table).c_str());  // our own names, from the schema
+        }
         db.execute("PRAGMA user_version=1");
     }
     SqliteStorage reopened(file);

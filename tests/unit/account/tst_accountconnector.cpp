@@ -216,6 +216,34 @@ private slots:
         QCOMPARE(f.user().loginStatus(), User::LOGGEDOUT);
     }
 
+    // A logout waiting behind another request still ends the session it was asked for.
+    void aQueuedLogoutTakesItsTokenAlong() {
+        AccountFixture f;
+        f.signIn();
+        f.connector().getFriends();  // in flight
+        f.user().logout();
+        QVERIFY(f.user().accessToken().isEmpty());
+        QVERIFY(f.http().answer("[]"));
+        QVERIFY(f.http().last().request.url.toString().endsWith(
+            "/players/do/logout?access-token=tok-42"));
+    }
+
+    // A stale stored login: the friends list and the duel lists both wait for the service; the
+    // first answer ends the session and the player sees one alert, not one per request.
+    void aStaleLoginShowsOneAlert() {
+        AccountFixture f;
+        f.signIn();
+        f.restart();
+        f.platform->scheduler.advance(2000);  // past the duel lists' 1500 ms guard
+        f.user().init();  // signed in from the file: loads the friends and the duel lists
+        QCOMPARE(f.paths(), (QStringList{"friends/get/friends"}));
+        QCOMPARE(f.connector().queue().length(), 1);  // the duel lists wait
+        QVERIFY(f.http().fail(json("{'code':1,'message':'Deine Anmeldung ist abgelaufen.'}"), 401));
+        QCOMPARE(f.user().loginStatus(), User::LOGGEDOUT);
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT), 1);
+        QCOMPARE(f.paths(), (QStringList{"friends/get/friends"}));  // nothing else went out
+    }
+
     void anEndedSessionSignsOut() {
         AccountFixture f;
         f.signIn();

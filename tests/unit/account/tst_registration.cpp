@@ -10,13 +10,17 @@ using namespace zanfolino::test;
 namespace {
 // From the start screen's register button to the password screen: name "neu", the avatar at
 // `choice` (-1: the picker left alone), address "neu@example.org".
-void toPasswordScreen(ScreensFixture& f, int choice) {
+// `shown` receives the position the picker showed selected when the player went on.
+void toPasswordScreen(ScreensFixture& f, int choice, int* shown = nullptr) {
     f.navigator().popToFirstView();
     f.active<StartView>().registerUser();
     auto& avatars = f.active<RegistrationAvatarView>();
     avatars.uname()->edit("neu");
     if (choice >= 0) {
         avatars.avatars()->choose(choice);
+    }
+    if (shown != nullptr) {
+        *shown = avatars.avatars()->selectedIndex();
     }
     avatars.next();
     QVERIFY(f.answerService(json("{'valid':true}")));
@@ -42,35 +46,42 @@ private slots:
         user.setUsername("alt");
         user.setEmail("alt@example.org");
         user.setPassword("altes");
-        user.setAvatarIndex(7);
+        f.setAvatarNames({"3", "7", "9"});
+        user.setAvatar(1);
         f.navigator().popToFirstView();
         f.active<StartView>().registerUser();
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "RegistrationAvatarView"}));
         QCOMPARE(user.username(), QString());
         QCOMPARE(user.email(), QString());
         QCOMPARE(user.password(), QString());
-        QCOMPARE(user.avatarIndex(), 0u);
+        // A new player starts from the first avatar.
+        QCOMPARE(user.avatar(), 0u);
+        QCOMPARE(user.avatarIndex(), 3u);
         auto& configuration = Configuration::instance();
         QVERIFY(configuration.hasNavigation());
         QVERIFY(configuration.hasBack());
         QVERIFY(!configuration.hasSettings());
     }
 
-    // The start screen set the avatar id to 0; only a choice of another picture sets it again.
-    void theRegistrationSendsTheChosenAvatarOrZero_data() {
+    // The picker shows the avatar that the registration sends: the first one unless the
+    // player picks another, also when the previous player of the device had another.
+    void theRegistrationSendsTheAvatarShownSelected_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("avatarId");
-        QTest::newRow("picker left alone") << -1 << "0";
-        QTest::newRow("the picture already selected") << 1 << "0";
+        QTest::newRow("picker left alone") << -1 << "3";
+        QTest::newRow("the picture already selected") << 0 << "3";
         QTest::newRow("another picture") << 2 << "9";
     }
-    void theRegistrationSendsTheChosenAvatarOrZero() {
+    void theRegistrationSendsTheAvatarShownSelected() {
         QFETCH(int, choice);
         QFETCH(QString, avatarId);
         ScreensFixture f;
-        f.setAvatarNames({"3", "7", "9"});
-        f.user().setAvatar(1);
-        toPasswordScreen(f, choice);
+        const QStringList names{"3", "7", "9"};
+        f.setAvatarNames(names);
+        f.user().setAvatar(1);  // the previous player's
+        int shown = -1;
+        toPasswordScreen(f, choice, &shown);
+        QCOMPARE(names.value(shown), avatarId);
         auto& password = f.active<RegistrationPasswordView>();
         QCOMPARE(password.state(), RegistrationPasswordView::REGISTRATION);
         QCOMPARE(password.submitLabel(), QStringLiteral("Registrieren"));
@@ -88,6 +99,30 @@ private slots:
                                  "'email':'neu@example.org','access_token':'tok-5'}")));
         QCOMPARE(f.navigator().names(), QStringList{"StartView"});
         QVERIFY(f.dialogs().toasts().contains("Login erfolgreich!"));
+    }
+
+    // Logged out, the register button, back, and a login with the same account: the record
+    // and the user file hold the account's avatar, by id and by position.
+    void aLoginAfterAnAbandonedRegistrationHasTheAccountsAvatar() {
+        ScreensFixture f;
+        f.setAvatarNames({"3", "7", "9"});
+        f.signedIn();
+        QCOMPARE(f.user().avatarIndex(), 7u);
+        f.user().logout();
+        f.answerOpen("{}");
+        f.active<StartView>().registerUser();
+        f.navigator().popView();
+        f.active<StartView>().login();
+        f.active<LoginView>().user()->edit("anna");
+        f.active<LoginView>().password()->edit("geheim");
+        f.signedIn();
+        QCOMPARE(f.user().avatar(), 1u);
+        QCOMPARE(f.user().avatarIndex(), 7u);
+        QCOMPARE(f.user().player()->avatar(), QStringLiteral("7"));
+        const auto file = f.fileObject();
+        QVERIFY(file.has_value());
+        QCOMPARE(file->value("avatar").toDouble(), 1.0);
+        QCOMPARE(file->value("avatarIndex").toDouble(), 7.0);
     }
 
     void theNameAndThePickerMirrorTheRecord() {

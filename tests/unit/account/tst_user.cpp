@@ -272,6 +272,26 @@ private slots:
         QCOMPARE(f.user().player()->avatar(), QString::number(avatarId));
     }
 
+    // An id set on its own does not outlive the next assignment of the position, even of the
+    // same position: the record never names two different avatars.
+    void theSamePositionAgainBringsBackItsId() {
+        AccountFixture f;
+        f.setAvatarNames({"12", "3"});
+        f.user().setAvatar(1);
+        f.user().setAvatarIndex(0);
+        QSignalSpy avatar(&f.user(), &User::avatarChanged);
+        QSignalSpy index(&f.user(), &User::avatarIndexChanged);
+        QSignalSpy player(&f.user(), &User::playerChanged);
+        f.user().setAvatar(1);
+        QCOMPARE(f.user().avatarIndex(), 3u);
+        QCOMPARE(f.user().player()->avatar(), QStringLiteral("3"));
+        QCOMPARE(avatar.count(), 0);
+        QCOMPARE(index.count(), 1);
+        QCOMPARE(player.count(), 1);
+        f.user().setAvatar(1);  // nothing left to change
+        QCOMPARE(index.count() + player.count(), 2);
+    }
+
     void aRebuiltPlayerLeavesTheOldOneAsItWas() {
         AccountFixture f;
         f.user().setUsername("anna");

@@ -41,6 +41,34 @@ private slots:
         QCOMPARE(RequestSigner::signedText(fields), text);
     }
 
+    // Numbers that are not whole integers are written as a JavaScript client writes them
+    // (the expected texts are what String(x) gives in JavaScript).
+    void numbersAreWrittenAsJavaScriptDoes_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a tenth") << 0.1 << "0.1";
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("negative") << -2.5 << "-2.5";
+        QTest::newRow("whole") << 100.0 << "100";
+        QTest::newRow("milliseconds") << 1500000000000.0 << "1500000000000";
+        QTest::newRow("big but no exponent") << 123456789012345680000.0 << "123456789012345680000";
+        QTest::newRow("from 1e21 on") << 1e21 << "1e+21";
+        QTest::newRow("exponent with fraction") << 1.5e300 << "1.5e+300";
+        QTest::newRow("largest") << 1.7976931348623157e308 << "1.7976931348623157e+308";
+        QTest::newRow("a millionth") << 0.000001 << "0.000001";
+        QTest::newRow("below a millionth") << 1.2e-7 << "1.2e-7";
+        QTest::newRow("smallest") << 5e-324 << "5e-324";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("not a number") << std::nan("") << "NaN";
+        QTest::newRow("infinity") << -HUGE_VAL << "-Infinity";
+    }
+    void numbersAreWrittenAsJavaScriptDoes() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(RequestSigner::valueText(value), text);
+        QCOMPARE(RequestSigner::signedText({{"a", value}}), text);
+    }
+
     // Expected hashes computed independently: printf '%s' TEXT | openssl dgst -sha256 -hmac KEY
     void signsTheWorkedExamples_data() {
         QTest::addColumn<QVariantMap>("fields");

@@ -3,6 +3,7 @@
 #include "duel/DuelManager.h"
 #include "net/WebserviceConnector.h"
 #include "notify/PushNotificationManager.h"
+#include "shell/AppStartup.h"
 #include "shell/Configuration.h"
 #include "shell/ViewHandler.h"
 
@@ -22,6 +23,7 @@ struct PushFixture {
     explicit PushFixture(const QStringList& stack = {"StartView"},
                          const QString& os = "Android 13") {
         platform->device.os = os;
+        AppStartup::instance();
         platform->push.status = PushService::Authorization::Authorized;
         for (const auto& name : stack) {
             ViewHandler::instance().navigator()->pushView(name);
@@ -112,6 +114,7 @@ private slots:
     void theTokenGoesWithTheNextLogin() {
         TestPlatform platform;
         platform.push.status = PushService::Authorization::Authorized;
+        AppStartup::instance();
         auto& connector = WebserviceConnector::instance();
         connector.setIsOnline(true);
         PushNotificationManager::instance().init();

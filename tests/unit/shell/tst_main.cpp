@@ -3,7 +3,9 @@
 #include "duel/DuelManager.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
 #include "shell/Configuration.h"
+#include "shell/DialogManager.h"
 #include "shell/Main.h"
 #include "shell/SplashView.h"
 #include "shell/ViewHandler.h"
@@ -31,6 +33,7 @@ struct ShellFixture {
     QList<int> exits;
 
     explicit ShellFixture(const QStringList& stack = {"StartView"}) {
+        AppStartup::instance();
         shell.setExitHandler([this](int code) { exits.append(code); });
         for (const auto& name : stack) {
             navigator().pushView(name);
@@ -61,6 +64,12 @@ private slots:
         f.shell.backKey();  // on the summary: the duel lists are reloaded on the way back
         QCOMPARE(f.navigator().names(), QStringList{"StartView"});
         QCOMPARE(f.paths(), QStringList{"games/get/activegames"});
+        // The busy indicator takes the back key until it hides.
+        f.shell.backKey();
+        QVERIFY(f.platform->dialogs.topAlert() == nullptr);
+        f.platform->http.answer(
+            "{\"challenged\":[],\"games\":[],\"finished\":[],\"challenges\":[]}");
+        f.platform->scheduler.advance(DialogManager::LOADING_DISMISS_DELAY_MS);
 
         f.shell.backKey();
         const auto* question = f.platform->dialogs.topAlert();
@@ -71,6 +80,31 @@ private slots:
         f.shell.backKey();
         QVERIFY(f.platform->dialogs.press("Ja"));
         QCOMPARE(f.exits, QList<int>{0});
+    }
+
+    // An open dialog takes the back key: an alert or a question closes without an answer, the
+    // busy indicator stays; the screens stay as they are.
+    void backKeyGoesToAnOpenDialogFirst() {
+        ShellFixture f({"StartView", "LoginView"});
+        auto& dialogs = DialogManager::instance();
+        QList<bool> answers;
+        dialogs.askDialog("Frage", [&](bool yes) { answers.append(yes); });
+        dialogs.alert("Fehler");
+        f.shell.backKey();
+        QCOMPARE(f.platform->dialogs.open().size(), 1);
+        f.shell.backKey();
+        QVERIFY(f.platform->dialogs.open().isEmpty());
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(f.navigator().length(), 2);
+
+        dialogs.loading(true);
+        f.shell.backKey();
+        QVERIFY(f.platform->dialogs.isOpen(DialogManager::DIALOG_LOADING));
+        QCOMPARE(f.navigator().length(), 2);
+        dialogs.loading(false);
+        f.platform->scheduler.advance(DialogManager::LOADING_DISMISS_DELAY_MS);
+        f.shell.backKey();
+        QCOMPARE(f.navigator().length(), 1);
     }
 
     void pullToRefresh_data() {

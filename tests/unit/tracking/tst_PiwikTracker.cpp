@@ -1,6 +1,5 @@
 #include "TestPlatform.h"
 #include "TrackingFixtures.h"
-#include "buildsettings.h"
 #include "platform/SingleInstance.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
@@ -85,12 +84,13 @@ void TestPiwikTracker::requestCarriesTrackingParameters() {
     QCOMPARE(platform.http.sent().size(), 2);
     const auto& first = platform.http.sent()[0];
     QCOMPARE(first.request.method, QByteArray("GET"));
+    // The addresses are the ones resolved at start-up, not the build's.
     QCOMPARE(first.request.url.toString(QUrl::RemoveQuery),
-             QString::fromUtf8(buildsettings::PIWIK_URL) + QStringLiteral("piwik.php"));
+             TestPlatform::PIWIK_URL + QStringLiteral("piwik.php"));
     QVERIFY(first.request.headers.contains(
         qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded"))));
     const QList<QPair<QString, QString>> expected{
-        {"idsite", QString::number(buildsettings::PIWIK_SITE_ID)},
+        {"idsite", QString::number(TestPlatform::PIWIK_SITE_ID)},
         {"rec", "1"},
         {"apiv", "1"},
         {"cookie", "1"},
@@ -100,7 +100,7 @@ void TestPiwikTracker::requestCarriesTrackingParameters() {
         {"_idts", "1500000000"},
         {"_viewts", "1500000000"},
         {"res", "1080x1920"},
-        {"url", QString::fromUtf8(buildsettings::APP_URL_BASE) + "app/Startseite"},
+        {"url", TestPlatform::APP_URL_BASE + "app/Startseite"},
         {"action_name", "app/Startseite"},
         {"_idvc", "1"},
         {"h", "4"},
@@ -241,7 +241,7 @@ void TestPiwikTracker::pageNamesArriveUtf8Encoded() {
     const QString query = sent.request.url.query(QUrl::FullyEncoded);
     QVERIFY2(query.split('&').contains("action_name=" + actionName), qPrintable(query));
     QCOMPARE(sent.field("action_name"), "app/" + page);
-    QCOMPARE(sent.field("url"), QString::fromUtf8(buildsettings::APP_URL_BASE) + "app/" + page);
+    QCOMPARE(sent.field("url"), TestPlatform::APP_URL_BASE + "app/" + page);
 }
 
 void TestPiwikTracker::initSetsVisitVariablesFromPlatform_data() {

@@ -1,0 +1,182 @@
+// The main window as the app shows it, driven by mouse and keys: the back key (Escape) keeps
+// working after a dialog's button was tapped, and an open dialog takes the back key first.
+#include "TestPlatform.h"
+#include "media/ImageProvider.h"
+#include "media/PictureImageProvider.h"
+#include "platform/QmlDialogs.h"
+#include "shell/DialogManager.h"
+#include "shell/Main.h"
+#include "shell/QmlTypes.h"
+#include "shell/ViewHandler.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace zanfolino;
+using namespace zanfolino::test;
+
+namespace {
+
+void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& match,
+             QList<QQuickItem*>& found) {
+    if (!item->isVisible()) {
+        return;
+    }
+    if (match(item)) {
+        found.append(item);
+    }
+    for (auto* child : item->childItems()) {
+        collect(child, match, found);
+    }
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestPlatform> _platform;
+    QmlDialogs _dialogs;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow* _window = nullptr;
+    QList<int> _exits;
+
+    ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }
+
+    QQuickItem* visibleItem(const std::function<bool(QQuickItem*)>& match) {
+        QList<QQuickItem*> found;
+        collect(_window->contentItem(), match, found);
+        return found.isEmpty() ? nullptr : found.last();
+    }
+    QQuickItem* named(const QString& name) {
+        return visibleItem([&](QQuickItem* item) { return item->objectName() == name; });
+    }
+    // The newest open dialog's button with that label.
+    QQuickItem* dialogButton(const QString& label) {
+        return visibleItem([&](QQuickItem* item) {
+            return item->inherits("QQuickAbstractButton") &&
+                   item->property("text").toString() == label;
+        });
+    }
+    // Waits for the next frame: the layouts of items just created are then done.
+    void settle() {
+        QSignalSpy frame(_window, &QQuickWindow::frameSwapped);
+        _window->update();
+        QTRY_VERIFY(!frame.isEmpty());
+    }
+    void tap(QQuickItem* item) {
+        QVERIFY(item != nullptr);
+        settle();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    void back() { QTest::keyClick(_window, Qt::Key_Escape); }
+    // The splash screen with the restore screen on top, no dialog open.
+    void showRestoreScreen() {
+        DialogManager::instance().clear();
+        while (navigator().length() > 1) {
+            navigator().popView();
+        }
+        navigator().pushView(QStringLiteral("RestoreView"));
+        // Taps go to where the controls stand once the transition has ended.
+        QQuickItem* host =
+            visibleItem([](QQuickItem* item) { return item->inherits("QQuickStackView"); });
+        QVERIFY(host != nullptr);
+        QTRY_VERIFY(!host->property("busy").toBool());
+        QVERIFY(named("restore") != nullptr);
+    }
+
+private slots:
+    void initTestCase() {
+        _platform = std::make_unique<TestPlatform>();
+        _platform->platform().dialogs = &_dialogs;
+        Main::instance().setExitHandler([this](int code) { _exits.append(code); });
+        registerQmlTypes(&_dialogs);
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        _engine->addImportPath(QStringLiteral("qrc:/"));
+        _engine->addImageProvider(ImageProvider::IMAGE_PROVIDER_ID, new PictureImageProvider());
+        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/Main.qml")));
+        QVERIFY(!_engine->rootObjects().isEmpty());
+        _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
+        QVERIFY(_window != nullptr);
+        _window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        QCOMPARE(navigator().names(), QStringList{"SplashView"});
+    }
+    void cleanupTestCase() {
+        // A picture item hands its texture to the window to be released with the next frame;
+        // items that go with their window would leave theirs behind.
+        DialogManager::instance().clear();
+        while (navigator().length() > 1) {
+            navigator().popView();
+        }
+        settle();
+        // The scroller first: it is anchored to the bar and the banner.
+        delete named(QStringLiteral("scroller"));
+        const auto items = _window->contentItem()->childItems().first()->childItems();
+        for (QQuickItem* item : items) {
+            delete item;
+        }
+        settle();
+        _engine.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _platform.reset();
+    }
+
+    // The alert of an empty address on the restore screen, closed with "OK": the back key then
+    // still leaves the screen.
+    void backKeyAfterAnAlertsButton() {
+        showRestoreScreen();
+        tap(named("input"));
+        tap(named("restore"));
+        QTRY_VERIFY(dialogButton("OK") != nullptr);
+        tap(dialogButton("OK"));
+        QTRY_VERIFY(_dialogs.open().isEmpty());
+        back();
+        QCOMPARE(navigator().names(), QStringList{"SplashView"});
+    }
+
+    // "Nein" on the exit question: the next back key asks again.
+    void backKeyAfterAQuestionsButton() {
+        showRestoreScreen();
+        navigator().popView();
+        back();
+        QTRY_VERIFY(dialogButton("Nein") != nullptr);
+        tap(dialogButton("Nein"));
+        QTRY_VERIFY(_dialogs.open().isEmpty());
+        back();
+        QCOMPARE(_dialogs.open().size(), 1);
+        QCOMPARE(_dialogs.open().first().title,
+                 QStringLiteral("Willst du das Spiel wirklich verlassen?"));
+        QVERIFY(_exits.isEmpty());
+    }
+
+    // Back closes the open dialog without an answer and leaves the screen where it is; the
+    // next back key is the screen's again.
+    void backKeyClosesTheOpenDialogFirst() {
+        showRestoreScreen();
+        QList<bool> answers;
+        DialogManager::instance().askDialog("Frage", [&](bool yes) { answers.append(yes); });
+        DialogManager::instance().alert("Fehler", "oben");
+        back();
+        QCOMPARE(_dialogs.open().size(), 1);  // the newest first
+        QCOMPARE(_dialogs.open().first().title, QStringLiteral("Frage"));
+        back();
+        QVERIFY(_dialogs.open().isEmpty());
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(navigator().names(), (QStringList{"SplashView", "RestoreView"}));
+        back();
+        QCOMPARE(navigator().names(), QStringList{"SplashView"});
+
+        // The exit question, closed by the back key, leaves the app running.
+        back();
+        QCOMPARE(_dialogs.open().size(), 1);
+        back();
+        QVERIFY(_dialogs.open().isEmpty());
+        QVERIFY(_exits.isEmpty());
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
