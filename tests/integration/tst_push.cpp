@@ -4,15 +4,15 @@
 #include "ServiceProcess.h"
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
 #include "notify/PushNotificationManager.h"
+#include "platform/AppSettings.h"
 #include "platform/ChannelPushService.h"
 #include "platform/QtClock.h"
 #include "platform/QtHttpClient.h"
 #include "platform/QtScheduler.h"
-#include "shell/AppSettings.h"
 #include "shell/AppStartup.h"
-#include "shell/ViewHandler.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -55,6 +55,7 @@ private slots:
         settings.appSecret = _service.secret();
         AppSettings::install(settings);
         AppStartup::instance();
+        TestPlatform::standIns({"StartView"});
         connector().setIsOnline(true);
         ViewHandler::instance().navigator()->pushView("StartView");
     }

@@ -1,10 +1,10 @@
 #include "notify/NotificationManager.h"
 
+#include "core/ViewHandler.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
-#include "shell/ViewHandler.h"
 
 namespace zanfolino {
 

@@ -1,14 +1,14 @@
 #include "notify/PushNotificationManager.h"
 
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "net/WebserviceConnector.h"
 #include "notify/NotificationManager.h"
 #include "notify/PushPayload.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
 
 namespace zanfolino {
 

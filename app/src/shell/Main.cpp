@@ -1,5 +1,8 @@
 #include "shell/Main.h"
 
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
@@ -8,9 +11,8 @@
 #include "notify/PushNotificationManager.h"
 #include "platform/SingleInstance.h"
 #include "shell/AppStartup.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
+#include "shell/SplashView.h"
+#include "shell/StartView.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,7 +41,7 @@ void Main::initialize(qreal width, qreal height, QObject* splash) {
     configuration.setSplash(splash);
     auto* navigator = ViewHandler::instance().navigator();
     if (navigator->length() == 0) {
-        navigator->pushView(QStringLiteral("SplashView"));
+        navigator->push<SplashView>();
     }
 }
 
@@ -77,7 +79,7 @@ void Main::invoked() {
 void Main::reloadScreenData() {
     const QString active = ViewHandler::instance().navigator()->activeViewName();
     auto& connector = WebserviceConnector::instance();
-    if (active == QLatin1String("StartView")) {
+    if (active == ViewNavigator::nameOf<StartView>()) {
         connector.loadActiveGames();
     } else if (active == QLatin1String("GameSummaryView")) {
         const QString gameId = DuelManager::instance().activeGameId();
@@ -107,8 +109,7 @@ void Main::touchReleased() {
     }
     _releaseListener = false;
     auto& connector = WebserviceConnector::instance();
-    if (connector.manualRefresh() &&
-        ViewHandler::instance().navigator()->activeViewName() == QLatin1String("StartView")) {
+    if (connector.manualRefresh() && ViewHandler::instance().navigator()->isActive<StartView>()) {
         connector.refresh();
     }
 }
@@ -121,9 +122,15 @@ void Main::exitApplication(bool exit) {
 
 QUrl Main::pageFor(const QString& viewName) const {
     const QString path = QStringLiteral(":/Zanfolino/qml/views/%1.qml").arg(viewName);
-    return QUrl(
-        QStringLiteral("qrc") +
-        (QFile::exists(path) ? path : QStringLiteral(":/Zanfolino/qml/views/BlankView.qml")));
+    if (QFile::exists(path)) {
+        return QUrl(QStringLiteral("qrc") + path);
+    }
+#ifdef ZANFOLINO_DEBUG
+    qFatal("The screen \"%s\" has no page", qPrintable(viewName));
+#else
+    qCritical("The screen \"%s\" has no page; it shows a blank one", qPrintable(viewName));
+    return QUrl(QStringLiteral("qrc:/Zanfolino/qml/views/BlankView.qml"));
+#endif
 }
 
 void Main::onViewAdded(View* view) {

@@ -1,6 +1,6 @@
 #include "TestPlatform.h"
+#include "core/ViewHandler.h"
 #include "notify/NotificationManager.h"
-#include "shell/ViewHandler.h"
 
 #include <QtTest>
 
@@ -37,6 +37,7 @@ private slots:
 
     void initRegistersOnceWhereSupported() {
         TestPlatform platform;
+        TestPlatform::standIns({"StartView", "SettingsView"});
         platform.localNotifications.isSupported = false;
         NotificationManager::instance().init();
         QCOMPARE(platform.localNotifications.setUps, 0);
@@ -61,6 +62,8 @@ private slots:
     void selectingOneReturnsToTheStartScreen() {
         QFETCH(QStringList, stack);
         TestPlatform platform;
+        TestPlatform::standIns(
+            {"StartView", "SettingsView", "GameSummaryView", "CategoryView", "QuestionView"});
         auto* navigator = ViewHandler::instance().navigator();
         for (const auto& name : stack) {
             navigator->pushView(name);

@@ -1,11 +1,11 @@
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "net/WebserviceConnector.h"
 #include "notify/PushNotificationManager.h"
 #include "shell/AppStartup.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -24,6 +24,7 @@ struct PushFixture {
                          const QString& os = "Android 13") {
         platform->device.os = os;
         AppStartup::instance();
+        TestPlatform::standIns({"StartView", "GameSummaryView", "QuestionView", "SettingsView"});
         platform->push.status = PushService::Authorization::Authorized;
         for (const auto& name : stack) {
             ViewHandler::instance().navigator()->pushView(name);
