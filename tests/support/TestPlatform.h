@@ -2,10 +2,13 @@
 
 #include "FakeDeviceInfo.h"
 #include "FakeDialogs.h"
+#include "FakeFacebookSdk.h"
 #include "FakeHttpClient.h"
 #include "FakeLocalNotifications.h"
+#include "FakeMessageComposer.h"
 #include "FakePushService.h"
 #include "FakeReachabilityMonitor.h"
+#include "FakeUrlLauncher.h"
 #include "ManualClock.h"
 #include "ManualScheduler.h"
 #include "MemoryCredentialStore.h"
@@ -52,6 +55,11 @@ public:
     MemoryFileStore files;
     MemoryCredentialStore credentials;
     FakeDeviceInfo device;
+    // Not supported unless a test says so before the app first uses Facebook, as on a
+    // desktop without a Facebook app id.
+    FakeFacebookSdk facebook;
+    FakeUrlLauncher urls;
+    FakeMessageComposer messages;
     FakePushService push;
     FakeLocalNotifications localNotifications;
     // Contents of the key-value stores by name; they survive reopening within one test.

@@ -2,8 +2,11 @@
 #include "core/ViewHandler.h"
 #include "notify/NotificationManager.h"
 #include "platform/AppSettings.h"
+#include "platform/BrowserFacebookSdk.h"
 #include "platform/ChannelPushService.h"
 #include "platform/DesktopDeviceInfo.h"
+#include "platform/DesktopMessageComposer.h"
+#include "platform/DesktopUrlLauncher.h"
 #include "platform/FreedesktopNotifications.h"
 #include "platform/HttpReachabilityMonitor.h"
 #include "platform/KeychainCredentialStore.h"
@@ -98,6 +101,9 @@ int main(int argc, char* argv[]) {
     DesktopDeviceInfo device;
     KeychainCredentialStore credentials;
     QtAudioPlayer audio(QUrl(QStringLiteral("qrc:/Zanfolino/assets/")));
+    DesktopUrlLauncher urls;
+    DesktopMessageComposer messages(urls);
+    BrowserFacebookSdk facebook(settings.facebookAppId, urls, http, scheduler);
     ChannelPushService push(ChannelPushService::channelUrl(settings.baseUrl), scheduler, clock,
                             &credentials, settings.caFile);
     // The notification service reads the app's picture from a file of its own.
@@ -116,6 +122,9 @@ int main(int argc, char* argv[]) {
     platform.device = &device;
     platform.credentials = &credentials;
     platform.audio = &audio;
+    platform.urlLauncher = &urls;
+    platform.messageComposer = &messages;
+    platform.facebook = &facebook;
     platform.push = &push;
     platform.localNotifications = &notifications;
     platform.openKeyValueStore = [](const QString& name) -> std::unique_ptr<KeyValueStore> {

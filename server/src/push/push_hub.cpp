@@ -1,8 +1,7 @@
 #include "push/push_hub.h"
 
 #include <algorithm>
-#include <boost/asio/post.hpp>
-#include <future>
+#include <cstdio>
 
 #include "push/device_token.h"
 
@@ -10,10 +9,6 @@ namespace zanfolino::server {
 
 PushHub::PushHub(Storage& storage, const Clock& clock, PushLimits limits)
     : storage_(storage), clock_(clock), limits_(limits) {}
-
-PushHub::~PushHub() {
-    delivery_.join();
-}
 
 std::size_t PushHub::openChannelsOf(const std::vector<std::string>& devices,
                                     const std::string& except) const {
@@ -123,48 +118,42 @@ void PushHub::deviceBound(const std::string& tokenHash, std::int64_t accountId) 
     }
 }
 
-void PushHub::push(std::int64_t accountId, nlohmann::json payload) {
-    boost::asio::post(delivery_, [this, accountId, payload = std::move(payload)] {
-        const std::int64_t now = clock_.nowMs();
-        std::vector<std::string> devices;
-        try {
-            devices =
-                storage_.read([&](Tx& tx) { return tx.pushDevices().boundTo(accountId, now); });
-        } catch (const std::exception&) {
-            return;  // a push is a hint; the app reloads its lists at start anyway
-        }
-        std::vector<std::shared_ptr<WebSocketPeer>> channels;
-        {
-            const std::lock_guard lock(mutex_);
-            for (const auto& device : devices) {
-                const auto it = open_.find(device);
-                if (it != open_.end()) {
-                    if (auto channel = it->second.lock()) {
-                        channels.push_back(std::move(channel));
-                    }
+void PushHub::push(std::int64_t accountId, const nlohmann::json& payload) {
+    const std::int64_t now = clock_.nowMs();
+    std::vector<std::string> devices;
+    try {
+        devices = storage_.read([&](Tx& tx) { return tx.pushDevices().boundTo(accountId, now); });
+    } catch (const std::exception& e) {
+        // A push is a hint (the app reloads its lists when it starts): never the caller's fault.
+        std::fprintf(stderr, "push to %lld not sent: %s\n", static_cast<long long>(accountId),
+                     e.what());
+        return;
+    }
+    std::vector<std::shared_ptr<WebSocketPeer>> channels;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& device : devices) {
+            const auto it = open_.find(device);
+            if (it != open_.end()) {
+                if (auto channel = it->second.lock()) {
+                    channels.push_back(std::move(channel));
                 }
             }
         }
-        if (channels.empty()) {
-            return;
-        }
-        const std::string text = nlohmann::json{{"type", "push"}, {"payload", payload}}.dump();
-        for (const auto& channel : channels) {
-            channel->send(text);
-        }
-    });
+    }
+    if (channels.empty()) {
+        return;
+    }
+    const std::string text = nlohmann::json{{"type", "push"}, {"payload", payload}}.dump();
+    for (const auto& channel : channels) {
+        channel->send(text);
+    }
 }
 
 std::size_t PushHub::openChannels() const {
     const std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(std::count_if(
         open_.begin(), open_.end(), [](const auto& entry) { return !entry.second.expired(); }));
-}
-
-void PushHub::flush() {
-    std::promise<void> done;
-    boost::asio::post(delivery_, [&done] { done.set_value(); });
-    done.get_future().wait();
 }
 
 }  // namespace zanfolino::server

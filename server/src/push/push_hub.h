@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/asio/thread_pool.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,7 +34,6 @@ enum class ChannelRefusal {
 class PushHub {
 public:
     PushHub(Storage& storage, const Clock& clock, PushLimits limits);
-    ~PushHub();  // waits for the pushes still queued
     PushHub(const PushHub&) = delete;
     PushHub& operator=(const PushHub&) = delete;
 
@@ -51,11 +49,10 @@ public:
     // takes the player beyond the limit is closed.
     void deviceBound(const std::string& tokenHash, std::int64_t accountId);
 
-    // Queues the payload for every open channel of the player's devices and returns; a device
-    // without an open channel misses it. Deliveries go out in the order they were queued.
-    void push(std::int64_t accountId, nlohmann::json payload);
-    // Waits until everything queued so far went out.
-    void flush();
+    // Sends the payload to every open channel of the devices bound to the player now; a device
+    // without an open channel misses it. Reads the storage, so never inside a transaction; the
+    // frames go out in the order of the calls, and the call does not wait for them.
+    void push(std::int64_t accountId, const nlohmann::json& payload);
     // The channels open now.
     std::size_t openChannels() const;
 
@@ -73,7 +70,6 @@ private:
     const PushLimits limits_;
     mutable std::mutex mutex_;
     std::map<std::string, std::weak_ptr<WebSocketPeer>> open_;  // by token hash
-    boost::asio::thread_pool delivery_{1};
 };
 
 }  // namespace zanfolino::server

@@ -226,7 +226,6 @@ TEST_F(PushTest, ADeviceComesBackWithItsTokenAndMissesWhatCameMeanwhile) {
     device.channel->close();
     waitForOpenChannels(0);
     challenge(grete, "Otto");  // nobody connected: dropped
-    service.service().pushHub().flush();
 
     const auto answer = resume(device);
     ASSERT_TRUE(answer);
