@@ -18,9 +18,9 @@ public:
     virtual void close(std::uint16_t code, std::string reason) = 0;
 };
 
-// What one connection does with the text messages it receives. Calls come from the worker pool,
-// one at a time per connection and in order (so they may use the storage); onClosed comes last,
-// once, however the connection ended.
+// What one connection does with the text messages it receives. onText runs on the worker pool,
+// one call at a time per connection and in order (so it may use the storage); onClosed comes
+// last, once, however the connection ended, on a network thread (so it must not block).
 class WebSocketHandler {
 public:
     virtual ~WebSocketHandler() = default;

@@ -31,8 +31,17 @@ template <class Stream>
 class WebSocketSession final : public WebSocketPeer,
                                public std::enable_shared_from_this<WebSocketSession<Stream>> {
 public:
-    WebSocketSession(Stream&& stream, net::thread_pool& workers)
-        : ws_(std::move(stream)), workers_(workers), firstMessage_(ws_.get_executor()) {}
+    WebSocketSession(Stream&& stream, WorkQueue& workers, ConnectionLease lease)
+        : ws_(std::move(stream)),
+          workers_(workers),
+          lease_(lease),
+          firstMessage_(ws_.get_executor()) {}
+
+    ~WebSocketSession() override {
+        if (lease_.registry != nullptr) {
+            lease_.registry->remove(lease_.id);
+        }
+    }
 
     void run(http::request<http::string_body> upgrade, const WebSocketRoute& route,
              const HttpRequest& request) {
@@ -43,6 +52,18 @@ public:
             response.set(http::field::server, "zanfolino");
         }));
         ws_.read_message_max(kMessageLimit);
+        if (lease_.registry != nullptr) {
+            // From now on the registry closes the WebSocket, not the HTTP session it came from.
+            lease_.registry->setCloser(
+                lease_.id, [weak = this->weak_from_this(), executor = ws_.get_executor()] {
+                    net::post(executor, [weak] {
+                        if (const auto self = weak.lock()) {
+                            self->abort();
+                        }
+                    });
+                });
+            lease_.registry->idle(lease_.id, std::chrono::steady_clock::now());
+        }
         handler_ = route(this->shared_from_this(), request);
         ws_.async_accept(upgrade, [self = this->shared_from_this()](beast::error_code ec) {
             self->onAccept(ec);
@@ -126,10 +147,23 @@ private:
         std::string text = beast::buffers_to_string(buffer_.data());
         buffer_.consume(buffer_.size());
         // The handler may block (storage): on the worker pool, and the next read only after it.
-        net::post(workers_, [self = this->shared_from_this(), text = std::move(text)] {
+        auto self = this->shared_from_this();
+        WorkQueue::Job job;
+        job.run = [self, text = std::move(text)] {
             self->handler_->onText(text);
             net::post(self->ws_.get_executor(), [self] { self->read(); });
-        });
+        };
+        job.refuse = [self](const ApiError&) { self->busy(); };
+        job.gone = [] { return false; };
+        if (workers_.submit(std::move(job))) {
+            busy();
+        }
+    }
+
+    // The service has no time for the message: the device tries again later.
+    void busy() {
+        close(closecode::kTryAgainLater, "busy");
+        net::post(ws_.get_executor(), [self = this->shared_from_this()] { self->read(); });
     }
 
     void writeNext() {
@@ -178,11 +212,12 @@ private:
         finished_ = true;
         open_ = false;
         firstMessage_.cancel();
-        net::post(workers_, [self = this->shared_from_this()] { self->handler_->onClosed(); });
+        handler_->onClosed();
     }
 
     websocket::stream<Stream> ws_;
-    net::thread_pool& workers_;
+    WorkQueue& workers_;
+    const ConnectionLease lease_;
     std::shared_ptr<WebSocketHandler> handler_;
     beast::flat_buffer buffer_;
     net::steady_timer firstMessage_;
@@ -198,23 +233,23 @@ private:
 
 template <class Stream>
 void start(Stream&& stream, http::request<http::string_body> upgrade, const WebSocketRoute& route,
-           const HttpRequest& request, net::thread_pool& workers) {
-    auto session = std::make_shared<WebSocketSession<Stream>>(std::move(stream), workers);
+           const HttpRequest& request, WorkQueue& workers, ConnectionLease lease) {
+    auto session = std::make_shared<WebSocketSession<Stream>>(std::move(stream), workers, lease);
     session->run(std::move(upgrade), route, request);
 }
 
 }  // namespace
 
 void acceptWebSocket(beast::tcp_stream stream, http::request<http::string_body> upgrade,
-                     const WebSocketRoute& route, const HttpRequest& request,
-                     net::thread_pool& workers) {
-    start(std::move(stream), std::move(upgrade), route, request, workers);
+                     const WebSocketRoute& route, const HttpRequest& request, WorkQueue& workers,
+                     ConnectionLease lease) {
+    start(std::move(stream), std::move(upgrade), route, request, workers, lease);
 }
 
 void acceptWebSocket(beast::ssl_stream<beast::tcp_stream> stream,
                      http::request<http::string_body> upgrade, const WebSocketRoute& route,
-                     const HttpRequest& request, net::thread_pool& workers) {
-    start(std::move(stream), std::move(upgrade), route, request, workers);
+                     const HttpRequest& request, WorkQueue& workers, ConnectionLease lease) {
+    start(std::move(stream), std::move(upgrade), route, request, workers, lease);
 }
 
 }  // namespace zanfolino::server

@@ -41,6 +41,7 @@ private:
               duels_(db),
               players_(db),
               learn_(db),
+              replays_(db),
               pushDevices_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
@@ -49,6 +50,7 @@ private:
         DuelStore& duels() override { return duels_; }
         PlayerStore& players() override { return players_; }
         LearnStore& learn() override { return learn_; }
+        ReplayStore& replays() override { return replays_; }
         PushDeviceStore& pushDevices() override { return pushDevices_; }
 
     private:
@@ -59,6 +61,7 @@ private:
         SqliteDuelStore duels_;
         SqlitePlayerStore players_;
         SqliteLearnStore learn_;
+        SqliteReplayStore replays_;
         SqlitePushDeviceStore pushDevices_;
     };
 

@@ -12,6 +12,7 @@
 #include "storage/page_view_store.h"
 #include "storage/player_store.h"
 #include "storage/push_device_store.h"
+#include "storage/replay_store.h"
 #include "storage/session_store.h"
 
 namespace zanfolino::server {
@@ -28,6 +29,7 @@ public:
     virtual DuelStore& duels() = 0;
     virtual PlayerStore& players() = 0;
     virtual LearnStore& learn() = 0;
+    virtual ReplayStore& replays() = 0;
     virtual PushDeviceStore& pushDevices() = 0;
 };
 

@@ -325,5 +325,23 @@ TEST_F(PushLimitTest, AFullServiceRefusesNewChannels) {
     EXPECT_EQ(fifth->closeCode(), closecode::kTryAgainLater);
 }
 
+class PushConnectionTest : public PushTest {
+protected:
+    PushConnectionTest()
+        : PushTest([](ServerConfig& c) { c.limits.maxConnectionsPerAddress = 2; }) {}
+};
+
+// A channel is a connection like any other, idle while it waits for pushes: a request beyond
+// the cap of connections takes the oldest one's place, and the device comes back later.
+TEST_F(PushConnectionTest, AChannelMakesRoomForARequestLikeAnIdleConnection) {
+    Device older = registerDevice();
+    Device newer = registerDevice();
+    EXPECT_EQ(api.get("players/do/checkusername", {{"app_id", "2"}, {"username", "Grete"}}).status,
+              200);
+    EXPECT_FALSE(older.channel->next());
+    waitForOpenChannels(1);
+    EXPECT_EQ(service.service().pushHub().openChannels(), 1u);
+}
+
 }  // namespace
 }  // namespace zanfolino::server::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -131,6 +132,53 @@ TEST(SqliteStorage, APushDeviceBelongsToThePlayerOfItsLiveSession) {
         EXPECT_TRUE(tx.pushDevices().exists("d2"));
         EXPECT_EQ(tx.pushDevices().accountOf("d1", 2000), std::nullopt);
     });
+}
+
+TEST(SqliteStorage, RefusesADamagedFileNamingIt) {
+    TempDir dir;
+    const auto file = (dir / "db.sqlite").string();
+    {
+        SqliteStorage storage(file);
+        for (int i = 0; i < 200; ++i) {
+            std::int64_t id = 0;
+            const std::string name = "Spieler" + std::to_string(i);
+            create(storage, account(name, name + "@x.de"), session("t" + std::to_string(i)), id);
+        }
+    }
+    {
+        // Garbage over the pages after the first, where the tables and indexes live.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096);
+        const std::string garbage(3 * 4096, '\x5A');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    try {
+        SqliteStorage damaged(file);
+        FAIL() << "a damaged file was accepted";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(file), std::string::npos) << message;
+        EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+    }
+}
+
+TEST(SqliteStorage, StartUpErrorsNameTheFile) {
+    TempDir dir;
+    const auto file = (dir / "db.sqlite").string();
+    {
+        SqliteDb db(file);
+        const std::string pragma =
+            "PRAGMA user_version=" + std::to_string(SqliteStorage::latestVersion() + 1);
+        db.execute(pragma.c_str());
+    }
+    for (const std::string& path : {file, (dir / "no-such-folder" / "db.sqlite").string()}) {
+        try {
+            SqliteStorage storage(path);
+            FAIL() << path << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(SqliteStorage, RefusesADatabaseFromANewerService) {
