@@ -139,7 +139,7 @@ struct Service::Parts {
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config), &push),
           friends(storage, clock),
-          duels(storage, catalog, questions, clock, duelSettings(config.game)),
+          duels(storage, catalog, questions, clock, duelSettings(config.game), &notifier),
           highscore(storage, duels, clock),
           search(storage),
           learn(storage, questions, catalog, clock),
