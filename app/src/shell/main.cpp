@@ -22,6 +22,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/QmlTypes.h"
 #include "shell/Screens.h"
+#include "shell/TestProbe.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -163,6 +164,7 @@ int main(int argc, char* argv[]) {
         if (engine.rootObjects().isEmpty()) {
             return 1;
         }
+        const auto probe = TestProbe::fromEnvironment(engine);  // end-to-end runs only
         code = QGuiApplication::exec();
     }
     InstanceRegistry::destroyAll();
