@@ -13,6 +13,9 @@
 #include "duels/learn_service.h"
 #include "friends/friend_service.h"
 #include "friends/player_search.h"
+#include "push/push_channel.h"
+#include "push/push_hub.h"
+#include "push/push_notifier.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
 #include "questions/question_bank.h"
@@ -71,6 +74,13 @@ std::unique_ptr<FacebookVerifier> facebookVerifier(const ServerConfig& config) {
     return std::make_unique<DisabledFacebookVerifier>();
 }
 
+PushLimits pushLimits(const ServerConfig& config) {
+    PushLimits limits;
+    limits.channelsPerPlayer = static_cast<std::size_t>(config.pushChannelsPerPlayer);
+    limits.channels = static_cast<std::size_t>(config.pushChannels);
+    return limits;
+}
+
 // Every category of the catalog must have enough questions: the service stops at start rather
 // than offer a category it cannot fill. The message names the file and the entry.
 QuestionBank loadQuestions(const ServerConfig& config, const Catalog& catalog) {
@@ -124,10 +134,12 @@ struct Service::Parts {
           catalog(contentDir(config) / "catalog.json", pictures),
           questions(loadQuestions(config, catalog)),
           verifier(config.appSecret, clock, storage),
+          push(storage, clock, pushLimits(config)),
+          notifier(push),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
-                   accountPolicy(config)),
+                   accountPolicy(config), &push),
           friends(storage, clock),
-          duels(storage, catalog, questions, clock, duelSettings(config.game)),
+          duels(storage, catalog, questions, clock, duelSettings(config.game), &notifier),
           highscore(storage, duels, clock),
           search(storage),
           learn(storage, questions, catalog, clock),
@@ -142,6 +154,7 @@ struct Service::Parts {
         addLearnRoutes(router, api, learn);
         addAnalyticsRoutes(router, analytics);
         addResetPageRoutes(router, accounts);
+        router.addWebSocket("push/channel", PushChannel::route(push));
     }
 
     SqliteStorage storage;
@@ -152,6 +165,8 @@ struct Service::Parts {
     Catalog catalog;
     QuestionBank questions;
     SignatureVerifier verifier;
+    PushHub push;
+    HubPushNotifier notifier;
     AccountService accounts;
     FriendService friends;
     DuelService duels;
@@ -170,6 +185,14 @@ Service::~Service() = default;
 
 const Router& Service::router() const {
     return parts_->router;
+}
+
+PushNotifier& Service::pushNotifier() {
+    return parts_->notifier;
+}
+
+PushHub& Service::pushHub() {
+    return parts_->push;
 }
 
 HttpServerOptions Service::httpOptions(const ServerConfig& config) const {

@@ -9,6 +9,8 @@
 #include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
+#include "notify/NotificationManager.h"
+#include "notify/PushNotificationManager.h"
 #include "platform/SingleInstance.h"
 #include "shell/AppStartup.h"
 #include "shell/SplashView.h"
@@ -46,7 +48,8 @@ void Main::initialize(qreal width, qreal height, QObject* splash) {
 }
 
 void Main::onStage() {
-    // Push and local notifications start here once they exist on the platform.
+    PushNotificationManager::instance().init();
+    NotificationManager::instance().init();
     emit fullScreenRequested();
 }
 

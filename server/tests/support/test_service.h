@@ -47,6 +47,7 @@ public:
     const ServerConfig& config() const { return config_; }
     std::filesystem::path outbox() const { return dir_ / "outbox"; }
     std::unique_ptr<HttpsClient> client() const;
+    Service& service() { return *service_; }
 
     // Rows of a query on the service's database, one text line per row, for before/after checks.
     std::string snapshot(const std::string& sql) const;
