@@ -314,6 +314,15 @@ class Service:
             return chosen, list(rows[0][1:])
         return chosen, None
 
+    def points(self, game, player_id):
+        """The player's correct answers in round 1 of the game (0 when late)."""
+        return self.query(
+            "SELECT CASE WHEN p.late THEN 0 ELSE (p.answer1 = r.correct1) + "
+            "(p.answer2 = r.correct2) + (p.answer3 = r.correct3) END "
+            "FROM duel_plays p JOIN duel_rounds r USING (duel_id, round_no) "
+            "JOIN duels d ON d.id = p.duel_id WHERE p.duel_id = ? AND p.round_no = 1 "
+            "AND p.side = CASE WHEN d.player0 = ? THEN 0 ELSE 1 END", game, player_id)[0][0]
+
     def tallies_match(self):
         """Players whose stored correct answers differ from what their stored rounds give."""
         stored = dict(self.query("SELECT player_id, correct_answers FROM player_scores"))
@@ -450,6 +459,9 @@ class Trial:
         self.done = []  # the steps gone through before the kill
         self.last_load = 0.0
         self.watch_write = 0  # the answer whose journal write is killed
+        # Makes the next trial's duel; called once the app's next load of the lists no longer
+        # shows this duel on her move, so that the next trial finds its duel listed.
+        self.prepare_next = lambda: None
         self.watcher = None
 
     def plan(self):
@@ -468,7 +480,9 @@ class Trial:
         def listed():
             if app.probe.text("duelListWaitFor/name") == self.opponent:
                 return True
-            if time.monotonic() - self.last_load > 1.6:  # the lists' reload guard
+            # The lists load at the start and after a round; the logo reloads them when the
+            # duel is not there by then (not within 1.5 s of a load, the lists' guard).
+            if time.monotonic() - self.last_load > 3:
                 self.last_load = time.monotonic()
                 app.click("logoArea")
             return False
@@ -555,6 +569,8 @@ class Trial:
         elif len(at_kill) < self.taps:
             hit = "answer %d tapped, not yet journaled" % self.taps
 
+        if sent is not None:
+            self.prepare_next()
         # The restart: the round goes on where the journal says.
         app.start()
         try:
@@ -582,6 +598,8 @@ class Trial:
         if sent is not None:
             return  # nothing left to play
         self.open_duel()
+        if len(at_kill) == 3:
+            self.prepare_next()
         app.click("rounds/title")
         if len(at_kill) == 3:
             # Sent at once, no question shown, back on the summary.
@@ -590,7 +608,7 @@ class Trial:
                     raise TrialFailure("a question shown for a round answered in full")
                 return service.played(self.game, self.anna)[1] is not None
             wait_for("the journaled round at the service", taken, app.timeout)
-            app.wait_screen("GameSummaryView")
+            self.summary_shows_round()
             return
         screen = wait_for("the category selection or the questions",
                           lambda: screen_of(app) in ("CategorySelectionView", "QuestionView")
@@ -607,6 +625,8 @@ class Trial:
             app.tap_answer(self.rng.randrange(4))
             asked += 1
             probelib.wait_item(app.probe, "answerGroup/next")
+            if asked == left:
+                self.prepare_next()
             app.click("answerGroup")
             if asked > left:
                 raise TrialFailure("%d questions asked again after %s" % (asked, at_kill))
@@ -614,8 +634,25 @@ class Trial:
                 break
         wait_for("the round at the service",
                  lambda: service.played(self.game, self.anna)[1] is not None, app.timeout)
-        app.wait_screen("GameSummaryView")
+        self.summary_shows_round()
+
+    def summary_shows_round(self):
+        """The game summary, back from the start screen, shows her points of the round."""
+        self.app.wait_screen("GameSummaryView")
         self.last_load = time.monotonic()
+        points = self.service.points(self.game, self.anna)
+        app = self.app
+
+        def shown():
+            if app.probe.text("players/points") == "%d : 0" % points:
+                return True
+            # A round taken within 1.5 s of the last load of the lists (sent at once after
+            # the restart) leaves the summary to the next load: the logo reloads.
+            if time.monotonic() - self.last_load > 3:
+                self.last_load = time.monotonic()
+                app.click("logoArea")
+            return False
+        wait_for("the summary with her %d points" % points, shown, app.timeout)
 
 
 def start_xvfb(work):
@@ -685,11 +722,18 @@ def main():
         app.wait_screen("StartView")
         probelib.wait_item(app.probe, "duelListWaitFor/empty")
         last_load = time.monotonic()
+        duels = {}
+
+        def prepare(number):
+            if number not in duels and number < trials:
+                name = "kbea%d" % number
+                bea_id, bea_token = service.register(name, "geheim2")
+                duels[number] = service.duel(anna_token, bea_id, bea_token), name
         for number in range(trials):
-            name = "kbea%d" % number
-            bea_id, bea_token = service.register(name, "geheim2")
-            game = service.duel(anna_token, bea_id, bea_token)
+            prepare(number)
+            game, name = duels[number]
             trial = Trial(number, rng, app, service, anna_id, game, name)
+            trial.prepare_next = lambda n=number + 1: prepare(n)
             trial.last_load = last_load
             if screen_of(app) != "StartView":
                 app.click("backButton")
