@@ -287,6 +287,9 @@ def check_answers(service, fresh, confirmed):
         (integrity,) = db.execute("PRAGMA integrity_check").fetchone()
         if integrity != "ok":
             problems.append("integrity check: " + integrity)
+        (mode,) = db.execute("PRAGMA journal_mode").fetchone()
+        if mode != "wal":
+            problems.append("the database's journal mode is %s, not wal" % mode)
     finally:
         db.close()
     return problems
@@ -322,6 +325,9 @@ def check(service, fresh, confirmed):
         (integrity,) = db.execute("PRAGMA integrity_check").fetchone()
         if integrity != "ok":
             problems.append("integrity check: " + integrity)
+        (mode,) = db.execute("PRAGMA journal_mode").fetchone()
+        if mode != "wal":
+            problems.append("the database's journal mode is %s, not wal" % mode)
     finally:
         db.close()
     return problems

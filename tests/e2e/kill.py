@@ -655,6 +655,19 @@ class Trial:
         wait_for("the summary with her %d points" % points, shown, app.timeout)
 
 
+def keep_screenshot(app, number):
+    """The screen of a failed trial into E2E_FAILURES (or the temporary folder)."""
+    folder = os.environ.get("E2E_FAILURES", tempfile.gettempdir())
+    try:
+        os.makedirs(folder, exist_ok=True)
+        file = os.path.join(folder, "kill-trial-%d-%d.png" % (number, int(time.time())))
+        app.probe.timeout = 1
+        probelib.screenshot(app.probe, file, whole_screen_if_gone=True)
+        print("screenshot:", file)
+    except (probelib.Failure, OSError, subprocess.CalledProcessError, ValueError) as e:
+        print("no screenshot:", e)
+
+
 def start_xvfb(work):
     """A private X server that answers (exports DISPLAY); a few tries, since a display number
     that another server takes at the same moment fails."""
@@ -740,6 +753,7 @@ def main():
             try:
                 hit, kept = trial.run()
             except TrialFailure as e:
+                keep_screenshot(app, number)
                 raise SystemExit("trial %d (game %d, kill after %s): FAILED: %s"
                                  % (number, game, trial.done, e))
             last_load = trial.last_load
