@@ -23,9 +23,11 @@ void WebserviceConnector::loadActiveGames() {
     if (now - _lastActiveGameLoad < kActiveGamesGuardMs) {
         return;
     }
-    _lastActiveGameLoad = now;
     emit activeGamesLoading();  // the duel lists empty at once
     if (isSignedIn()) {
+        // Only a load that asks counts for the guard: the one at the first online report,
+        // before the stored login is read, must not hold back the one at the sign-in.
+        _lastActiveGameLoad = now;
         send(ENDPOINT_ACTIVE);
     }
 }

@@ -124,6 +124,11 @@ private:
         user.setAccessToken(QStringLiteral("token-42"));
         user.setLoginStatus(User::LOGGEDIN);
         reply("friends/get/friends", "[]");
+        // The sign-in loads the duel lists too, unless it comes within 1500 ms of the start.
+        if (const auto* sent = inFlight();
+            sent != nullptr && sent->path().endsWith(QLatin1String("games/get/activegames"))) {
+            reply("games/get/activegames", "{}");
+        }
         duels().setMaxRounds(6);
         duels().setRoundTime(20);
         later();

@@ -497,6 +497,18 @@ private slots:
         QVERIFY(f.inFlight() == nullptr);
     }
 
+    void aLoadWhileSignedOutDoesNotHoldBackTheLoadAtTheSignIn() {
+        RoadFixture f;
+        User::instance().setLoginStatus(User::LOGGEDOUT);
+        f.connector().loadActiveGames();  // the first online report, before the login is read
+        QVERIFY(f.inFlight() == nullptr);
+        f.later(500);
+        User::instance().setLoginStatus(User::LOGGEDIN);  // the stored login: friends, lists
+        QVERIFY(f.reply("friends/get/friends", "[]"));
+        QVERIFY(f.reply("games/get/activegames", lists()));  // within 1500 ms, still asked
+        QCOMPARE(f.duels().waitfor()->count(), 1);
+    }
+
     void aMissingListCountsAsEmpty() {
         RoadFixture f;
         f.connector().loadActiveGames();
