@@ -478,6 +478,11 @@ class Trial:
         app = self.app
 
         def listed():
+            if screen_of(app) == "GameSummaryView":
+                # A refresh after the last round that came late took the app back to the
+                # summary.
+                app.click("backButton")
+                app.wait_screen("StartView")
             if app.probe.text("duelListWaitFor/name") == self.opponent:
                 return True
             # The lists load at the start and after a round; the logo reloads them when the
@@ -544,14 +549,14 @@ class Trial:
             # The watcher kills the app the moment the save's temporary file shows.
             seen = self.watcher.stdout.readline().strip()
             self.watcher.wait()
-            hit = "during journal write" if seen == "seen" else "after journal write"
+            hit = "while a journal save was under way" if seen == "seen" else "after journal write"
         else:
             time.sleep(pause)
         app.kill()
         writing = journal_writing(folder)
         time.sleep(0.5)  # a request that reached the service before the kill is carried out
         if writing:
-            hit = "during journal write"
+            hit = "while a journal save was under way"
 
         # The files as the kill left them.
         check_user_file(folder)
@@ -644,7 +649,10 @@ class Trial:
         app = self.app
 
         def shown():
-            if app.probe.text("players/points") == "%d : 0" % points:
+            # Her points in the round's line, not only in the total, which reads the same
+            # before the round was taken when it brought none.
+            if (app.probe.text("players/points") == "%d : 0" % points
+                    and app.probe.text("rounds/playerStatus/pdisplay") == str(points)):
                 return True
             # A round taken within 1.5 s of the last load of the lists (sent at once after
             # the restart) leaves the summary to the next load: the logo reloads.
