@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/config.h"
 #include "http/http_server.h"
+#include "storage/pg_connection.h"
 #include "service.h"
 
 namespace {
@@ -27,11 +28,15 @@ int threadsOr(int configured, int fallback) {
 }
 
 int run(const ServerConfig& config) {
-    if (config.fresh) {
+    if (config.fresh && config.storage == StorageKind::Sqlite) {
         deleteDatabase(config.database);
     }
     const SystemClock clock;
     Service service(config, clock);
+    if (config.storage == StorageKind::Postgresql) {
+        // Named without its password, which the connection string may hold.
+        std::printf("storage: PostgreSQL, %s\n", describeConnection(config.pgUrl).c_str());
+    }
 
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     HttpServerOptions options;
@@ -43,6 +48,7 @@ int run(const ServerConfig& config) {
     options.networkThreads = threadsOr(config.networkThreads, std::min(cores, 8));
     options.workerThreads = threadsOr(config.workerThreads, std::max(cores, 2));
     options.logRequests = config.logRequests;
+    options.reusePort = config.reusePort;
     options.hashingThreads = threadsOr(config.hashingThreads, std::min(cores, 2));
     raiseOpenFileLimit();
 

@@ -15,7 +15,7 @@
 #include "questions/picture_library.h"
 #include "questions/question_bank.h"
 #include "routes.h"
-#include "storage/sqlite_storage.h"
+#include "storage/open_storage.h"
 
 #ifndef ZANFOLINO_SERVER_SOURCE_CONTENT
 #define ZANFOLINO_SERVER_SOURCE_CONTENT ""
@@ -90,7 +90,8 @@ std::filesystem::path defaultContentDir() {
 
 struct Service::Parts {
     Parts(const ServerConfig& config, const Clock& clock)
-        : storage(config.database.string()),
+        : ownedStorage(openStorage(config)),
+          storage(*ownedStorage),
           hasher(argon2Cost(config)),
           facebook(facebookVerifier(config)),
           outbox(outboxDir(config)),
@@ -114,7 +115,8 @@ struct Service::Parts {
         addResetPageRoutes(router, accounts);
     }
 
-    SqliteStorage storage;
+    std::unique_ptr<Storage> ownedStorage;  // SQLite or PostgreSQL, as configured
+    Storage& storage;
     PasswordHasher hasher;
     std::unique_ptr<FacebookVerifier> facebook;
     Outbox outbox;

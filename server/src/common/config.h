@@ -22,6 +22,10 @@ struct GameSettings {
     int challengeExpiryDays = 7;
 };
 
+// Where the service keeps its state: one SQLite file (the default, for one process) or a
+// PostgreSQL database that several service processes share.
+enum class StorageKind { Sqlite, Postgresql };
+
 struct ServerConfig {
     std::string listen = "127.0.0.1";
     std::uint16_t port = 8443;
@@ -29,6 +33,10 @@ struct ServerConfig {
     std::filesystem::path keyFile;
     std::string appSecret;
     std::filesystem::path database = "zanfolino-server.db";
+    StorageKind storage = StorageKind::Sqlite;
+    std::string pgUrl;       // libpq connection string; empty: libpq's defaults (PGHOST, …)
+    int pgConnections = 8;   // the PostgreSQL connection pool
+    bool reusePort = false;  // several service processes listen on the same port
     std::string baseUrl = "https://localhost:8443/";
     std::filesystem::path contentDir;   // empty: the shipped content
     std::filesystem::path picturesDir;  // empty: <content>/pictures

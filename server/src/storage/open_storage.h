@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "common/config.h"
+#include "storage/storage.h"
+
+namespace zanfolino::server {
+
+// The storage the configuration names: the SQLite file, or the PostgreSQL database with its
+// pool. The rest of the service sees only Storage.
+std::unique_ptr<Storage> openStorage(const ServerConfig& config);
+
+}  // namespace zanfolino::server

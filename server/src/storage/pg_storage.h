@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "storage/pg_pool.h"
+#include "storage/storage.h"
+
+namespace zanfolino::server {
+
+// Storage in a PostgreSQL database that several service processes share. Opening brings the
+// schema up to date (one process at a time). Each transaction takes a connection of the pool
+// for its whole run. Writing transactions are SERIALIZABLE: whatever two of them read and write,
+// in this process or another, the outcome is that of one after the other, so a duel move can
+// neither be lost nor count twice; the one that lost a race is rolled back by PostgreSQL and its
+// work runs again from the start, as SQLite's busy retry does. Reading transactions see one
+// snapshot (REPEATABLE READ, READ ONLY) and never conflict.
+class PgStorage final : public Storage {
+public:
+    // `conninfo`: a libpq connection string; `connections`: the size of the pool.
+    PgStorage(const std::string& conninfo, int connections);
+
+    // The schema version this build writes.
+    static int latestVersion();
+    int schemaVersion();
+
+    // How often a transaction runs before a lasting conflict becomes its error. Conflicts are
+    // more frequent than SQLite's lasting locks (each one is a race lost, not a wait), so it
+    // tries more often, with a short random pause between the runs.
+    static constexpr int kMaxAttempts = 20;
+
+protected:
+    void run(Access access, const std::function<void(Tx&)>& work) override;
+
+private:
+    PgPool pool_;
+};
+
+}  // namespace zanfolino::server
