@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace zanfolino::server {
@@ -33,6 +34,15 @@ std::string trimmed(const char* message) {
         text.pop_back();
     }
     return text;
+}
+
+// Notices (e.g. "already exists, skipping" of the schema's IF NOT EXISTS) are routine; warnings
+// are worth a line on stderr.
+void reportWarnings(void*, const PGresult* result) {
+    const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity != nullptr && std::strcmp(severity, "WARNING") == 0) {
+        std::fprintf(stderr, "postgresql: %s", PQresultErrorMessage(result));
+    }
 }
 
 }  // namespace
@@ -159,6 +169,7 @@ PgConnection::PgConnection(const std::string& conninfo) {
                           "): " + message,
                       "");
     }
+    PQsetNoticeReceiver(conn_, reportWarnings, nullptr);
     const char* encoding = PQparameterStatus(conn_, "server_encoding");
     if (encoding == nullptr || std::string(encoding) != "UTF8") {
         PQfinish(conn_);

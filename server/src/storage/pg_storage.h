@@ -22,6 +22,7 @@ public:
     // The schema version this build writes.
     static int latestVersion();
     int schemaVersion();
+    const std::string& conninfo() const { return pool_.conninfo(); }
 
     // How often a transaction runs before a lasting conflict becomes its error. Conflicts are
     // more frequent than SQLite's lasting locks (each one is a race lost, not a wait), so it

@@ -29,7 +29,9 @@ struct TestCertificates {
 };
 
 // The whole service on a free port, over HTTPS (or plain HTTP), with a temporary database and
-// outbox, cheap password hashing and Facebook development tokens.
+// outbox, cheap password hashing and Facebook development tokens. The database is an SQLite
+// file, or with ZANFOLINO_TEST_STORAGE=postgresql a fresh schema of the process's throwaway
+// PostgreSQL server (see PgTestServer).
 class TestService {
 public:
     explicit TestService(bool tls = true,
@@ -41,7 +43,8 @@ public:
     std::filesystem::path outbox() const { return dir_ / "outbox"; }
     std::unique_ptr<HttpsClient> client() const;
 
-    // Rows of a query on the service's database, one text line per row, for before/after checks.
+    // Rows of a query on the service's database, one text line per row, for before/after checks;
+    // the SQL must mean the same to SQLite and to PostgreSQL.
     std::string snapshot(const std::string& sql) const;
 
 private:
