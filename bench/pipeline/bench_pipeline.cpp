@@ -3,12 +3,13 @@
 #include "TestPlatform.h"
 #include "account/User.h"
 #include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <benchmark/benchmark.h>
 
 using namespace zanfolino;
 using namespace zanfolino::test;
@@ -24,21 +25,21 @@ QByteArray friendsAnswer() {
                                    {"score", 1234 * i},
                                    {"rank", i + 1}});
     }
-    QByteArray body = QJsonDocument(QJsonObject{{"friends", friends}}).toJson(QJsonDocument::Compact);
+    QByteArray body =
+        QJsonDocument(QJsonObject{{"friends", friends}}).toJson(QJsonDocument::Compact);
     return body;
 }
 
 void BM_SignedRequestRoundTrip(benchmark::State& state) {
     TestPlatform platform;
+    AppStartup::instance();  // the session that gives the token
     auto& connector = WebserviceConnector::instance();
     User::instance().setId(7);
     User::instance().setAccessToken(QStringLiteral("f3b1c0ffee"));
     connector.setIsOnline(true);
     qint64 handled = 0;
-    connector.registerHandler(ENDPOINT_ADDFRIEND, [&handled](const QJsonValue& answer) {
-        handled += WebserviceConnector::required(answer.toObject(), QStringLiteral("friends"))
-                       .toArray()
-                       .size();
+    connector.registerHandler(ENDPOINT_ADDFRIEND, [&handled](const AnswerReader& answer) {
+        handled += answer.required(QStringLiteral("friends")).list().size();
     });
     const QByteArray answer = friendsAnswer();
     state.counters["answer_bytes"] = static_cast<double>(answer.size());

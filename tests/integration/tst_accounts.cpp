@@ -8,6 +8,7 @@
 #include "platform/QtHttpClient.h"
 #include "platform/QtScheduler.h"
 #include "shell/AppSettings.h"
+#include "shell/AppStartup.h"
 #include "shell/ViewHandler.h"
 
 #include <QBuffer>
@@ -132,6 +133,7 @@ private slots:
         AppSettings::install(settings);
 
         setAvatarNames(20);
+        AppStartup::instance();
         connector().setIsOnline(true);
         navigator().pushView("StartView");
     }

@@ -2,6 +2,7 @@
 
 #include "account/FacebookManager.h"
 #include "media/AvatarProvider.h"
+#include "net/AnswerReader.h"
 #include "net/WebserviceConnector.h"
 #include "platform/CredentialStore.h"
 #include "platform/FileStore.h"
@@ -18,8 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QtEndian>
-#include <cmath>
-#include <limits>
 
 namespace zanfolino {
 
@@ -44,29 +43,13 @@ CredentialStore* credentials() {
     return Platform::current().credentials;
 }
 
-// A stored number as an unsigned 32-bit value; numbers outside the range or not a number
-// give 0.
+// The file's numbers and texts follow the same lenient rules as the service's answers.
 quint32 unsignedOf(const QJsonValue& value) {
-    double number = 0;
-    if (value.isDouble()) {
-        number = value.toDouble();
-    } else if (value.isString()) {
-        bool ok = false;
-        number = value.toString().trimmed().toDouble(&ok);
-        if (!ok) {
-            number = 0;
-        }
-    } else if (value.isBool()) {
-        number = value.toBool() ? 1 : 0;
-    }
-    if (!std::isfinite(number) || number < 0 || number > std::numeric_limits<quint32>::max()) {
-        return 0;
-    }
-    return static_cast<quint32>(number);
+    return AnswerField(value).storedNumber();
 }
 
 QString textOf(const QJsonValue& value) {
-    return value.isString() ? value.toString() : value.toVariant().toString();
+    return AnswerField(value).text();
 }
 
 // Loose equality of two ids as a scripting language would compare them: 12 equals "12".
@@ -351,6 +334,26 @@ void User::login() {
         {QStringLiteral("username"), _username},
         {QStringLiteral("password"), _password},
     });
+}
+
+void User::applyLogin(const LoginAnswer& answer) {
+    setId(answer.playerId);
+    // -1 (not in the cache) becomes 4294967295.
+    setAvatar(static_cast<quint32>(AvatarProvider::instance().names().indexOf(answer.avatarName)));
+    setUsername(answer.username);
+    setEmail(answer.email);
+    setAccessToken(answer.accessToken);  // last: its save stores the whole new identity
+    loginSuccess();
+}
+
+void User::applyPasswordChange(const QString& accessToken) {
+    setAccessToken(accessToken);
+    DialogManager::instance().toast(QStringLiteral("Passwort geändert"));
+}
+
+void User::endSession() {
+    clear();
+    FacebookManager::instance().logout();
 }
 
 void User::loginSuccess() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/LoginAnswer.h"
 #include "account/Player.h"
 
 #include <QJsonObject>
@@ -85,8 +86,16 @@ public:
     Q_INVOKABLE void checkLogin(const QString& name, const QString& password);
     // Sends the current name and password to the service.
     Q_INVOKABLE void login();
-    // The connector stored a login or registration answer.
+    // A login, registration or Facebook answer: stores who signed in (the token last, so that
+    // its save writes the whole new identity), then loginSuccess.
+    void applyLogin(const LoginAnswer& answer);
+    // A stored login: signed in, back on the first screen, with a toast.
     void loginSuccess();
+    // The answer of a password change: the token to use from now on.
+    void applyPasswordChange(const QString& accessToken);
+    // The service ended the session (error codes 0 and 1): signs out here and ends the
+    // Facebook sign-in.
+    void endSession();
     Q_INVOKABLE void logout();
     // Forgets the signed-in identity and returns to the first screen; name, e-mail, password,
     // avatar, sound and friends stay in memory.

@@ -1,17 +1,9 @@
 #include "net/NetworkManager.h"
 
-#include "duel/CheatBuster.h"
-#include "media/AvatarProvider.h"
-#include "media/BannerProvider.h"
-#include "media/CategoryProvider.h"
-#include "media/CorporateProvider.h"
-#include "media/SoundManager.h"
-#include "media/SponsorProvider.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 #include "shell/Configuration.h"
-#include "tracking/PiwikTracker.h"
 
 #include <QUrl>
 
@@ -41,23 +33,8 @@ void NetworkManager::onStatus(bool available) {
     WebserviceConnector::instance().setIsOnline(available);
     if (!_initDone) {
         _initDone = true;
-        initSubsystems();
+        emit firstReport();
     }
-}
-
-void NetworkManager::initSubsystems() {
-    // Order matters: the caches create their folders before the settings answer can hand them
-    // their lists, the answer journal is read before any round can open, and the tracker comes
-    // last.
-    SponsorProvider::instance().init();
-    AvatarProvider::instance().init();
-    BannerProvider::instance().init();
-    CategoryProvider::instance().init();
-    CorporateProvider::instance().init();
-    SoundManager::instance().init();
-    WebserviceConnector::instance().init();
-    CheatBuster::instance().init();
-    PiwikTracker::getInstance().init();
 }
 
 }  // namespace zanfolino

@@ -7,8 +7,8 @@
 
 namespace zanfolino {
 
-// Watches connectivity, gates the request pipeline by it, and on the first report starts the
-// app's subsystems.
+// Watches connectivity, gates the request pipeline by it, and on the first report has the
+// app's subsystems started (firstReport, which the start-up listens to).
 class NetworkManager : public QObject {
     Q_OBJECT
 public:
@@ -22,9 +22,12 @@ public:
     ReachabilityMonitor* monitor() const { return _monitor.get(); }
     bool initDone() const { return _initDone; }
 
+signals:
+    // The monitor's first report, online or offline: time to start the subsystems.
+    void firstReport();
+
 private:
     void onStatus(bool available);
-    void initSubsystems();
 
     std::unique_ptr<ReachabilityMonitor> _monitor;
     bool _initDone = false;

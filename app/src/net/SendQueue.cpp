@@ -1,29 +1,14 @@
 #include "net/SendQueue.h"
 
-#include "net/Endpoints.h"
-
 #include <algorithm>
 
 namespace zanfolino {
 
-SendQueue::SendQueue(const QString& baseApiUrl, std::function<bool()> isOnline,
-                     std::function<void()> warnOffline)
-    : _gameStatus(baseApiUrl + ENDPOINT_GAMESTATUS.path),
-      _answerRound(baseApiUrl + ENDPOINT_ANSWERROUND.path),
-      _isOnline(std::move(isOnline)),
-      _warnOffline(std::move(warnOffline)) {
-    for (const Endpoint* endpoint : ALL_ENDPOINTS) {
-        if (endpoint->unique) {
-            _unique.insert(baseApiUrl + endpoint->path);
-        }
-        if (endpoint->vital) {
-            _vital.insert(baseApiUrl + endpoint->path);
-        }
-    }
-}
+SendQueue::SendQueue(std::function<bool()> isOnline, std::function<void()> warnOffline)
+    : _isOnline(std::move(isOnline)), _warnOffline(std::move(warnOffline)) {}
 
 void SendQueue::push(const SendRequest& request) {
-    if (isUnique(request.endpoint) &&
+    if (request.endpoint.unique &&
         std::any_of(_requests.cbegin(), _requests.cend(), [&](const SendRequest& waiting) {
             return waiting.endpoint == request.endpoint;
         })) {
@@ -38,19 +23,19 @@ SendRequest SendQueue::shift() {
 }
 
 void SendQueue::flushGameStati() {
-    _requests.removeIf([this](const SendRequest& r) { return r.endpoint == _gameStatus; });
+    _requests.removeIf([](const SendRequest& r) { return r.endpoint == ENDPOINT_GAMESTATUS; });
 }
 
 void SendQueue::clearDuplicateAnswers(const QString& gameId, qint64 roundId) {
     _requests.removeIf([&](const SendRequest& r) {
-        return r.endpoint == _answerRound &&
+        return r.endpoint == ENDPOINT_ANSWERROUND &&
                r.data.value(QStringLiteral("game_id")).toString() == gameId &&
                r.data.value(QStringLiteral("round_id")).toLongLong() <= roundId;
     });
 }
 
 void SendQueue::dropAuthorised() {
-    _requests.removeIf([](const SendRequest& r) { return r.needsAuth; });
+    _requests.removeIf([](const SendRequest& r) { return r.endpoint.token; });
 }
 
 void SendQueue::checkVital() {
@@ -58,7 +43,7 @@ void SendQueue::checkVital() {
         return;
     }
     if (std::any_of(_requests.cbegin(), _requests.cend(),
-                    [this](const SendRequest& r) { return isVital(r.endpoint); })) {
+                    [](const SendRequest& r) { return r.endpoint.vital; })) {
         _warnOffline();
     }
 }

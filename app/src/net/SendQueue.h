@@ -3,19 +3,16 @@
 #include "net/SendRequest.h"
 
 #include <QList>
-#include <QSet>
 #include <functional>
 
 namespace zanfolino {
 
 // The requests waiting to be sent, first in, first out. The request in flight is no longer
-// in the queue.
+// in the queue. Which endpoints are unique and which vital is the endpoint table's word.
 class SendQueue {
 public:
-    // baseApiUrl: the service's base URL + "apiv2/". isOnline tells the connectivity;
-    // warnOffline shows the connection warning.
-    SendQueue(const QString& baseApiUrl, std::function<bool()> isOnline,
-              std::function<void()> warnOffline);
+    // isOnline tells the connectivity; warnOffline shows the connection warning.
+    SendQueue(std::function<bool()> isOnline, std::function<void()> warnOffline);
 
     // Queues the request unless it goes to a unique endpoint that already has one waiting.
     void push(const SendRequest& request);
@@ -33,15 +30,8 @@ public:
     // Offline with a vital request waiting: the connection warning.
     void checkVital();
 
-    bool isUnique(const QString& endpoint) const { return _unique.contains(endpoint); }
-    bool isVital(const QString& endpoint) const { return _vital.contains(endpoint); }
-
 private:
     QList<SendRequest> _requests;
-    QSet<QString> _unique;
-    QSet<QString> _vital;
-    QString _gameStatus;
-    QString _answerRound;
     std::function<bool()> _isOnline;
     std::function<void()> _warnOffline;
 };

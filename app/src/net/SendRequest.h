@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "net/Endpoints.h"
+
 #include <QVariantMap>
 #include <optional>
 
 namespace zanfolino {
 
-// One request waiting to be sent.
+// One request waiting to be sent. Its endpoint gives the URL, the method and whether the
+// access token goes with it.
 struct SendRequest {
+    Endpoint endpoint;
     QVariantMap data;  // the fields, already signed if the operation signs
-    QString endpoint;  // the endpoint's full URL, without query
-    QString method;    // "GET" or "POST"
-    bool needsAuth = false;
     // The access token taken along when the request was queued; without one the token is read
     // when the request is sent.
     std::optional<QString> accessToken = std::nullopt;

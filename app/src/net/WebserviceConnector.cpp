@@ -35,20 +35,6 @@ std::optional<QJsonValue> parseJson(const QByteArray& body) {
     return QJsonValue(document.array());
 }
 
-// A number given as number or as text ("401"); nullopt for anything else.
-std::optional<qint64> numberOf(const QJsonValue& value) {
-    if (value.isDouble()) {
-        return static_cast<qint64>(value.toDouble());
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        if (ok) {
-            return number;
-        }
-    }
-    return std::nullopt;
-}
 }  // namespace
 
 WebserviceConnector& WebserviceConnector::instance() {
@@ -58,9 +44,7 @@ WebserviceConnector& WebserviceConnector::instance() {
 WebserviceConnector::WebserviceConnector()
     : _apiBase(AppSettings::current().baseUrl + QStringLiteral("apiv2/")),
       _secret(AppSettings::current().appSecret.toUtf8()),
-      _queue(
-          _apiBase, [this] { return _isOnline; },
-          [] { DialogManager::instance().alertConnection(); }),
+      _queue([this] { return _isOnline; }, [] { DialogManager::instance().alertConnection(); }),
       _loader(*Platform::current().http) {
     connect(&_loader, &ZanfolinoLoader::complete, this, &WebserviceConnector::onAnswer);
     connect(&_loader, &ZanfolinoLoader::ioError, this,
@@ -69,10 +53,6 @@ WebserviceConnector::WebserviceConnector()
     connect(&dialogs, &DialogManager::connectionWarningShowing, this, [this] { setBusy(false); });
     connect(&dialogs, &DialogManager::connectionWarningClosed, this,
             &WebserviceConnector::checkVital);
-    installMediaHandlers();
-    installAccountHandlers();
-    installDuelHandlers();
-    installSocialHandlers();
 }
 
 WebserviceConnector::~WebserviceConnector() {
@@ -100,10 +80,28 @@ QString WebserviceConnector::endpointUrl(const Endpoint& endpoint) const {
 }
 
 void WebserviceConnector::registerHandler(const Endpoint& endpoint, const AnswerHandler& handler) {
-    // Keyed like the loader's url, which is the request's URL as the HTTP client writes it.
-    _handlers.insert(
-        ZanfolinoLoader::cutAtQuery(QUrl(endpointUrl(endpoint)).toString(QUrl::FullyEncoded)),
-        handler);
+    _handlers.at(endpoint.index) = handler;
+}
+
+void WebserviceConnector::setSession(std::unique_ptr<ServiceSession> session) {
+    _session = std::move(session);
+}
+
+QString WebserviceConnector::accessToken() const {
+    return _session ? _session->accessToken() : QString();
+}
+
+bool WebserviceConnector::isSignedIn() const {
+    return _session && _session->isSignedIn();
+}
+
+QString WebserviceConnector::deviceKey() const {
+    // The push service's device token; empty until the device has registered for pushes.
+    return {};
+}
+
+void WebserviceConnector::endSession() {
+    emit sessionEnded();
 }
 
 void WebserviceConnector::setIsOnline(bool online) {
@@ -175,9 +173,8 @@ QVariantMap WebserviceConnector::internalData(QVariantMap fields) const {
     return fields;
 }
 
-void WebserviceConnector::sendData(const QVariantMap& fields, const QString& endpointUrl,
-                                   const QString& method, bool needsAuth) {
-    enqueue(SendRequest{fields, endpointUrl, method, needsAuth});
+void WebserviceConnector::sendData(const QVariantMap& fields, const Endpoint& endpoint) {
+    enqueue(SendRequest{endpoint, fields});
 }
 
 void WebserviceConnector::enqueue(const SendRequest& request) {
@@ -197,7 +194,7 @@ void WebserviceConnector::send(const Endpoint& endpoint, QVariantMap fields) {
     if (endpoint.isSigned) {
         fields = internalData(std::move(fields));
     }
-    sendData(fields, endpointUrl(endpoint), QString::fromLatin1(endpoint.method()), endpoint.token);
+    sendData(fields, endpoint);
 }
 
 void WebserviceConnector::checkSendQueue() {
@@ -214,22 +211,22 @@ void WebserviceConnector::checkSendQueue() {
         return;
     }
     const SendRequest request = _queue.shift();
+    const Endpoint& endpoint = request.endpoint;
     HttpRequest http;
-    http.method = request.method.toLatin1();
+    http.method = endpoint.method();
     http.headers.append({QByteArrayLiteral("accept"), QByteArrayLiteral("application/json")});
     QVariantMap fields = request.data;
-    const QString token =
-        request.needsAuth ? request.accessToken.value_or(accessToken()) : QString();
-    if (request.method == QLatin1String("GET")) {
-        if (request.needsAuth) {
+    const QString token = endpoint.token ? request.accessToken.value_or(accessToken()) : QString();
+    if (!endpoint.post) {
+        if (endpoint.token) {
             fields.insert(QStringLiteral("access-token"), token);
         }
         const QByteArray query = formEncode(fields);
-        http.url = QUrl::fromEncoded(request.endpoint.toUtf8() +
+        http.url = QUrl::fromEncoded(endpointUrl(endpoint).toUtf8() +
                                      (query.isEmpty() ? QByteArray() : '?' + query));
     } else {
-        QString url = request.endpoint;
-        if (request.needsAuth) {
+        QString url = endpointUrl(endpoint);
+        if (endpoint.token) {
             url += QStringLiteral("?access-token=") + token;
         }
         http.url = QUrl(url);
@@ -238,7 +235,7 @@ void WebserviceConnector::checkSendQueue() {
                              QByteArrayLiteral("application/x-www-form-urlencoded")});
     }
     setBusy(true);
-    _loader.load(http);
+    _loader.load(http, endpoint);
 }
 
 void WebserviceConnector::onAnswer(const QByteArray& body) {
@@ -250,23 +247,36 @@ void WebserviceConnector::onAnswer(const QByteArray& body) {
     if (!answer) {
         return;  // not JSON: the busy period ends by the time-out
     }
-    if (answer->isObject() && numberOf(answer->toObject().value(QLatin1String("status"))) == 401) {
+    if (AnswerReader(*answer).optional(QStringLiteral("status")).integer() == 401) {
         onError(body);
         return;
     }
-    try {
-        dispatch(*answer);
-    } catch (const AnswerFieldMissing&) {
-        return;  // a field the handler needs is missing: ends by the time-out
+    if (!guarded([&] { dispatch(*answer); })) {
+        return;  // ends by the time-out
     }
     checkSendQueue();
 }
 
 void WebserviceConnector::dispatch(const QJsonValue& answer) {
-    const auto handler = _handlers.constFind(_loader.url());
-    if (handler != _handlers.constEnd()) {
-        (*handler)(answer);
+    if (const AnswerHandler& handler = _handlers.at(_loader.endpoint().index)) {
+        handler(AnswerReader(answer));
     }
+}
+
+bool WebserviceConnector::guarded(const std::function<void()>& step) const {
+    try {
+        step();
+        return true;
+    } catch (const AnswerFieldMissing&) {
+        // The service left out a field the handler needs: nothing to report.
+    } catch (const std::exception& error) {
+        qWarning("zanfolino: the handling of an answer of %s failed: %s",
+                 _loader.endpoint().path.data(), error.what());
+    } catch (...) {
+        qWarning("zanfolino: the handling of an answer of %s failed",
+                 _loader.endpoint().path.data());
+    }
+    return false;
 }
 
 void WebserviceConnector::onError(const QByteArray& body) {
@@ -275,11 +285,17 @@ void WebserviceConnector::onError(const QByteArray& body) {
         checkSendQueue();
         return;
     }
+    bool sendNext = false;
+    if (guarded([&] { sendNext = handleError(AnswerReader(*parsed)); }) && sendNext) {
+        checkSendQueue();
+    }
+}
+
+bool WebserviceConnector::handleError(const AnswerReader& error) {
     auto& dialogs = DialogManager::instance();
     dialogs.loading(false);
-    const QJsonObject error = parsed->toObject();
-    const QString message = error.value(QLatin1String("message")).toString();
-    const auto code = numberOf(error.value(QLatin1String("code")));
+    const QString message = error.optional(QStringLiteral("message")).text();
+    const auto code = error.optional(QStringLiteral("code")).integer();
     switch (code.value_or(-1)) {
         // The service ended the session: the waiting requests with its token can only fail
         // again, each with its own alert.
@@ -300,7 +316,7 @@ void WebserviceConnector::onError(const QByteArray& body) {
                 [this](bool yes) { forceRegistration(yes); },
                 QStringLiteral("Leider ist dein Benutzeraccount bei uns noch nicht registriert. "
                                "Möchtest Du die Registrierung jetzt kostenlos durchführen?"));
-            return;
+            return false;
         case 59:
             ViewHandler::instance().navigator()->popToFirstView();
             break;
@@ -308,22 +324,7 @@ void WebserviceConnector::onError(const QByteArray& body) {
             dialogs.alert(QStringLiteral("Fehler"), message);
             break;
     }
-    checkSendQueue();
-}
-
-QJsonValue WebserviceConnector::required(const QJsonObject& object, const QString& key) {
-    const auto it = object.constFind(key);
-    if (it == object.constEnd() || it->isUndefined() || it->isNull()) {
-        throw AnswerFieldMissing(key);
-    }
-    return *it;
-}
-
-QJsonObject WebserviceConnector::requiredObject(const QJsonValue& answer) {
-    if (!answer.isObject()) {
-        throw AnswerFieldMissing(QStringLiteral("(object)"));
-    }
-    return answer.toObject();
+    return true;
 }
 
 }  // namespace zanfolino

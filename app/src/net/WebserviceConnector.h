@@ -1,29 +1,28 @@
 #pragma once
 
+#include "net/AnswerReader.h"
 #include "net/Endpoints.h"
 #include "net/SendQueue.h"
+#include "net/ServiceSession.h"
 #include "net/ZanfolinoLoader.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 
-#include <QHash>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QVariantMap>
+#include <array>
 #include <functional>
-#include <stdexcept>
+#include <memory>
 
 namespace zanfolino {
 
-// Thrown by an answer handler that meets a field it needs missing; ends the handling there.
-class AnswerFieldMissing : public std::runtime_error {
-public:
-    explicit AnswerFieldMissing(const QString& field) : std::runtime_error(field.toStdString()) {}
-};
-
 // The app's only client of the web service: signs, queues and sends one request at a time,
 // and hands each answer to its endpoint's handler.
+//
+// The connector knows no feature. Each feature registers, at start-up, the handlers of its
+// endpoints' answers (registerHandler) and listens to the signals below; the account feature
+// also provides the session (setSession).
 class WebserviceConnector : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline WRITE setIsOnline NOTIFY isOnlineChanged)
@@ -34,7 +33,10 @@ class WebserviceConnector : public QObject {
                    NOTIFY facebookRegistrationChanged)
 
 public:
-    using AnswerHandler = std::function<void(const QJsonValue& answer)>;
+    // Reads an answer and hands what it read to its feature. A handler that throws ends the
+    // handling there: the next request is not started and the busy period ends by the
+    // time-out.
+    using AnswerHandler = std::function<void(const AnswerReader& answer)>;
 
     static WebserviceConnector& instance();
     WebserviceConnector();
@@ -61,8 +63,9 @@ public:
     // Request building, in the order an operation uses them.
     QVariantMap applicationData(QVariantMap fields) const;
     QVariantMap internalData(QVariantMap fields) const;
-    void sendData(const QVariantMap& fields, const QString& endpointUrl,
-                  const QString& method = QStringLiteral("POST"), bool needsAuth = false);
+    // Queues fields that are ready to go (device fields and signature added as the endpoint
+    // needs); the endpoint gives the method and whether the token goes with them.
+    void sendData(const QVariantMap& fields, const Endpoint& endpoint);
     // Builds and queues a request to `endpoint` as its table entry says (device fields,
     // signature, method, token).
     void send(const Endpoint& endpoint, QVariantMap fields = {});
@@ -70,8 +73,11 @@ public:
 
     // The endpoint's full URL: base URL + "apiv2/" + path.
     QString endpointUrl(const Endpoint& endpoint) const;
-    // The handler of an endpoint's answers; later registrations replace earlier ones.
+    // The handler of an endpoint's answers; later registrations replace earlier ones. An
+    // endpoint without a handler takes its answers as they come and does nothing with them.
     void registerHandler(const Endpoint& endpoint, const AnswerHandler& handler);
+    // The player's session: the token, whether one is signed in, the kept password.
+    void setSession(std::unique_ptr<ServiceSession> session);
 
     // A random display order of a question's answers.
     template <typename T>
@@ -114,8 +120,9 @@ public:
     Q_INVOKABLE void dismissGame(const QString& gameId);
     Q_INVOKABLE void surrenderGame(const QString& gameId);
     Q_INVOKABLE void getRandomCategories();
-    // Starts the active duel's active round; an empty category lets the service choose.
-    Q_INVOKABLE void startRound(const QString& categoryId = {});
+    // Starts the active round of that duel (the active one); an empty category lets the
+    // service choose.
+    Q_INVOKABLE void startRound(const QString& gameId, const QString& categoryId = {});
     Q_INVOKABLE void getRoundStatus(const QString& gameId, quint32 roundId);
     // The round's answers in question order; drops the answers of that game for this round
     // and earlier ones that still wait to be sent.
@@ -125,33 +132,37 @@ public:
     // Friends.
     Q_INVOKABLE void getFriends();
 
-    // Reads an answer field the handler cannot do without.
-    static QJsonValue required(const QJsonObject& object, const QString& key);
-    static QJsonObject requiredObject(const QJsonValue& answer);
-
 signals:
     void isOnlineChanged();
     void busyChanged();
     void manualRefreshChanged();
     void facebookRegistrationChanged();
+    // The service ended the session (error codes 0 and 1), before the alert is shown.
+    void sessionEnded();
+    // "Ja" to the registration offered for a Facebook user the service does not know.
+    void registrationChosen();
+    // loadActiveGames passed its guard and is about to ask for the duel lists.
+    void activeGamesLoading();
+    // sendAnswers queued a round's answers while offline: they wait in the queue.
+    void roundAnswersWaiting();
 
 private:
     // Queues a request and sends it when nothing is in flight.
     void enqueue(const SendRequest& request);
     void onAnswer(const QByteArray& body);
     void onError(const QByteArray& body);
+    // The error table; false when the next request has been started already.
+    bool handleError(const AnswerReader& error);
     void dispatch(const QJsonValue& answer);
+    // Runs one step of the answer handling; false when it threw, which ends the handling.
+    bool guarded(const std::function<void()>& step) const;
     // The service ended the session (error codes 0 and 1).
     void endSession();
     QString deviceKey() const;
     QString accessToken() const;
+    bool isSignedIn() const;
     Random& random() const;
     Scheduler& scheduler() const;
-
-    void installMediaHandlers();
-    void installAccountHandlers();
-    void installDuelHandlers();
-    void installSocialHandlers();
 
     QString _apiBase;
     QByteArray _secret;
@@ -162,7 +173,8 @@ private:
     Scheduler::TimerId _timeout = Scheduler::NoTimer;
     SendQueue _queue;
     ZanfolinoLoader _loader;
-    QHash<QString, AnswerHandler> _handlers;
+    std::array<AnswerHandler, ENDPOINT_COUNT> _handlers;
+    std::unique_ptr<ServiceSession> _session;
     qint64 _lastActiveGameLoad = 0;
 };
 

@@ -1,27 +1,12 @@
-// Duel endpoints. What follows each answer is the duel game's own (DuelRoad and the
-// managers); the handlers only hand the answer over.
-#include "account/User.h"
-#include "duel/CategoryManager.h"
-#include "duel/ChallengeManager.h"
-#include "duel/DuelManager.h"
-#include "duel/DuelRoad.h"
+// Duel endpoints. What follows each answer is the duel game's own (duel/DuelAnswers.cpp).
 #include "net/WebserviceConnector.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-
-#include <QJsonArray>
 
 namespace zanfolino {
 
 namespace {
 constexpr qint64 kActiveGamesGuardMs = 1500;
-
-QJsonArray requiredArray(const QJsonValue& answer) {
-    if (!answer.isArray()) {
-        throw AnswerFieldMissing(QStringLiteral("(list)"));
-    }
-    return answer.toArray();
-}
 }  // namespace
 
 void WebserviceConnector::startGame(const QString& opponentId) {
@@ -39,14 +24,14 @@ void WebserviceConnector::loadActiveGames() {
         return;
     }
     _lastActiveGameLoad = now;
-    DuelManager::instance().flush();
-    if (User::instance().loginStatus() == User::LOGGEDIN) {
+    emit activeGamesLoading();  // the duel lists empty at once
+    if (isSignedIn()) {
         send(ENDPOINT_ACTIVE);
     }
 }
 
 void WebserviceConnector::refresh() {
-    if (User::instance().loginStatus() == User::LOGGEDIN) {
+    if (isSignedIn()) {
         loadActiveGames();
     }
 }
@@ -67,8 +52,8 @@ void WebserviceConnector::getRandomCategories() {
     send(ENDPOINT_CATEGORIES);
 }
 
-void WebserviceConnector::startRound(const QString& categoryId) {
-    QVariantMap fields{{QStringLiteral("game_id"), DuelManager::instance().activeGameId()}};
+void WebserviceConnector::startRound(const QString& gameId, const QString& categoryId) {
+    QVariantMap fields{{QStringLiteral("game_id"), gameId}};
     if (!categoryId.isEmpty()) {
         fields.insert(QStringLiteral("categorie_id"), categoryId);
     }
@@ -89,40 +74,8 @@ void WebserviceConnector::sendAnswers(const QString& gameId, quint32 roundId,
     _queue.clearDuplicateAnswers(gameId, roundId);
     send(ENDPOINT_ANSWERROUND, fields);
     if (!_isOnline) {
-        DuelRoad::instance().answersWaiting();
+        emit roundAnswersWaiting();
     }
-}
-
-void WebserviceConnector::installDuelHandlers() {
-    registerHandler(ENDPOINT_ACTIVE, [](const QJsonValue& answer) {
-        DuelRoad::instance().activeGames(requiredObject(answer));
-    });
-    registerHandler(ENDPOINT_GAMESTATUS, [](const QJsonValue& answer) {
-        DuelRoad::instance().gameStatus(requiredObject(answer));
-    });
-    registerHandler(ENDPOINT_STARTGAME, [](const QJsonValue& answer) {
-        DuelRoad::instance().gameStarted(requiredObject(answer));
-    });
-    registerHandler(ENDPOINT_RESPONDCHALLENGE, [](const QJsonValue&) {
-        ChallengeManager::instance().applyChallengeResponse();
-    });
-    registerHandler(ENDPOINT_SURRENDER, [](const QJsonValue& answer) {
-        DuelRoad::instance().gameSurrendered(requiredObject(answer));
-    });
-    registerHandler(ENDPOINT_DISMISSGAME, [](const QJsonValue& answer) {
-        DuelRoad::instance().gameDismissed(requiredObject(answer));
-    });
-    registerHandler(ENDPOINT_CATEGORIES, [](const QJsonValue& answer) {
-        CategoryManager::instance().applyRandomCategories(requiredArray(answer));
-    });
-    const auto round = [](const QJsonValue& answer) {
-        DuelRoad::instance().round(requiredObject(answer));
-    };
-    registerHandler(ENDPOINT_STARTROUND, round);
-    registerHandler(ENDPOINT_ROUNDSTATUS, round);
-    registerHandler(ENDPOINT_ANSWERROUND, [](const QJsonValue& answer) {
-        DuelRoad::instance().roundAnswers(requiredObject(answer));
-    });
 }
 
 }  // namespace zanfolino

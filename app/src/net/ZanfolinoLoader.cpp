@@ -14,8 +14,9 @@ QString ZanfolinoLoader::cutAtQuery(const QString& url) {
     return query < 0 ? url : url.left(query);
 }
 
-void ZanfolinoLoader::load(const HttpRequest& request) {
+void ZanfolinoLoader::load(const HttpRequest& request, const Endpoint& endpoint) {
     close();
+    _endpoint = endpoint;
     _url = cutAtQuery(request.url.toString(QUrl::FullyEncoded));
     _inFlight = _http.send(request, [this](const HttpResult& result) {
         _inFlight = 0;

@@ -5,6 +5,7 @@
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
+#include "shell/AppStartup.h"
 #include "shell/Configuration.h"
 #include "shell/DialogManager.h"
 #include "shell/ViewHandler.h"
@@ -25,6 +26,7 @@ Main::Main() : _exit([](int code) { QCoreApplication::exit(code); }) {
 }
 
 void Main::preinitialize() {
+    AppStartup::instance();  // the features register with the connector before anything is sent
     NetworkManager::instance().init();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/ViewNavigator.h"
 
+#include <QScopeGuard>
+
 namespace zanfolino {
 
 namespace {
@@ -76,11 +78,16 @@ void ViewNavigator::apply(std::function<void()> change) {
         return;
     }
     _changing = true;
+    // A lifecycle handler that throws ends the series there: the changes queued meanwhile are
+    // dropped, and the next navigation is carried out as usual.
+    const auto done = qScopeGuard([this] {
+        _changing = false;
+        _pending.clear();
+    });
     change();
     while (!_pending.isEmpty()) {
         _pending.takeFirst()();
     }
-    _changing = false;
 }
 
 void ViewNavigator::dropActive() {

@@ -13,7 +13,8 @@ namespace zanfolino {
 // screen returns to the top it is created anew from its name and data.
 //
 // A change requested while another is being carried out (a screen that navigates from its
-// lifecycle handlers) is carried out right after it, in order.
+// lifecycle handlers) is carried out right after it, in order. A lifecycle handler that throws
+// ends that series: the exception goes to the caller, and later changes work as before.
 class ViewNavigator : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* activeView READ activeViewObject NOTIFY activeViewChanged)

@@ -5,6 +5,7 @@
 #include "media/AvatarProvider.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
+#include "shell/AppStartup.h"
 #include "shell/Configuration.h"
 #include "shell/ViewHandler.h"
 
@@ -120,6 +121,7 @@ struct AccountFixture {
 
 private:
     void start() {
+        AppStartup::instance();
         connector().setIsOnline(true);
         navigator().pushView("StartView");
         navigator().pushView("LoginView");

@@ -10,6 +10,7 @@
 #include "net/WebserviceConnector.h"
 #include "platform/FileStore.h"
 #include "platform/SingleInstance.h"
+#include "shell/AppStartup.h"
 #include "shell/ViewHandler.h"
 
 #include <QBuffer>
@@ -123,6 +124,7 @@ private:
             platform->platform().files = disk;
         }
         platform->platform().audio = &audio;
+        AppStartup::instance();
         SoundManager::instance().init();
         SoundManager::instance().mute(false);
         connector().setIsOnline(true);

@@ -8,6 +8,7 @@
 #include "duel/GamesTableCodec.h"
 #include "net/NetworkManager.h"
 #include "platform/LocalFileStore.h"
+#include "shell/AppStartup.h"
 #include "shell/DialogManager.h"
 #include "shell/ZanfolinoTransitionFactory.h"
 
@@ -120,7 +121,7 @@ private slots:
         const QVariantList offered = f.navigator().activeView()->data().toList();
         QCOMPARE(offered.size(), 4);
         QCOMPARE(offered.at(0).value<QObject*>(), CategoryManager::instance().get(21));
-        f.connector().startRound("21");
+        f.connector().startRound(f.duels().activeGameId(), "21");
         const auto* start = f.inFlight();
         QCOMPARE(start->request.method, QByteArray("POST"));
         QCOMPARE(start->field("game_id"), kGame);
@@ -506,6 +507,7 @@ private slots:
         GamesTable table;
         table.appendAnswer(kGame, kRound, 3);
         p.files.write("/memory/zanfolinodata/cheat.buster", GamesTableCodec::encode(table));
+        AppStartup::instance();
         NetworkManager::instance().init();
         QVERIFY(!SingleInstance<CheatBuster>::exists());
         p.monitor->report(false);

@@ -4,8 +4,8 @@
 #include "media/CategoryProvider.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorProvider.h"
-#include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
 #include "shell/Configuration.h"
 #include "shell/ViewHandler.h"
 
@@ -35,6 +35,7 @@ struct StartUp : MediaFixture {
     WebserviceConnector& connector = WebserviceConnector::instance();
 
     StartUp() {
+        AppStartup::instance();
         ViewHandler::instance().navigator()->pushView("SplashView");
         for (auto* cache : caches()) {
             cache->init();
@@ -129,18 +130,6 @@ private slots:
             QVERIFY(f.filesIn(kind).isEmpty());
         }
         QCOMPARE(f.active(), QStringLiteral("SponsorsView"));
-    }
-
-    void theStartUpInitialisesTheCachesAndTheSoundsBeforeTheSettings() {
-        MediaFixture f;
-        NetworkManager::instance().init();
-        f.platform->monitor->report(true);
-        for (const auto& kind : KINDS) {
-            QVERIFY2(f.files().exists(MediaFixture::folder(kind)), qPrintable(kind));
-        }
-        QCOMPARE(f.audio.loads.size(), 6);
-        QCOMPARE(f.http().sent().size(), 1);
-        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/apps/get/settings"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "TestPlatform.h"
 #include "account/User.h"
 #include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
 #include "shell/Configuration.h"
 #include "shell/DialogManager.h"
 #include "shell/ViewHandler.h"
@@ -17,6 +18,7 @@ struct PipelineFixture {
     WebserviceConnector& connector = WebserviceConnector::instance();
 
     PipelineFixture() {
+        AppStartup::instance();
         auto* navigator = ViewHandler::instance().navigator();
         navigator->pushView(QStringLiteral("StartView"));
         navigator->pushView(QStringLiteral("HighscoreView"));

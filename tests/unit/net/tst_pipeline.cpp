@@ -11,6 +11,12 @@ using namespace zanfolino;
 using namespace zanfolino::test;
 
 namespace {
+// A screen whose lifecycle handler fails.
+class FailingView : public View {
+public:
+    void shown() override { throw std::runtime_error("cannot show"); }
+};
+
 QVariantMap search(const QString& text) {
     return {{QStringLiteral("search"), text}};
 }
@@ -263,91 +269,43 @@ private slots:
         QCOMPARE(f.connector.queue().length(), 1);  // waits for the next sendData
     }
 
-    void settingsAnswerIsAppliedThenThePicturesAreRequested_data() {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("roundTime");
-        QTest::addColumn<int>("rounds");
-        QTest::addColumn<int>("timeout");
-        QTest::newRow("texts")
-            << json(
-                   "{'settings':{'question_time':'20s','rounds':'6','sponsors_site':4,'app_link':'"
-                   "https://z.test/app','request_timeout':'30'}}")
-            << 20 << 6 << 30;
-        QTest::newRow("numbers, no time-out")
-            << json(
-                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':'4','app_link':'"
-                   "https://z.test/app'}}")
-            << 15 << 5 << 20;
-        QTest::newRow("empty time-out, no number")
-            << json(
-                   "{'settings':{'question_time':'abc','rounds':'6','sponsors_site':4,'app_link':'"
-                   "https://z.test/app','request_timeout':''}}")
-            << 0 << 6 << 20;
-        // A time-out below one second would end every busy period at once.
-        QTest::newRow("time-out not a number")
-            << json(
-                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
-                   "https://z.test/app','request_timeout':'bald'}}")
-            << 15 << 5 << 20;
-        QTest::newRow("time-out 0")
-            << json(
-                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
-                   "https://z.test/app','request_timeout':'0'}}")
-            << 15 << 5 << 20;
-        QTest::newRow("negative time-out")
-            << json(
-                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
-                   "https://z.test/app','request_timeout':-3}}")
-            << 15 << 5 << 20;
-        QTest::newRow("time-out 1")
-            << json(
-                   "{'settings':{'question_time':15,'rounds':5,'sponsors_site':4,'app_link':'"
-                   "https://z.test/app','request_timeout':1}}")
-            << 15 << 5 << 1;
+    // Whatever a handler throws, the handling ends as for a missing field: the next request
+    // waits, the busy period ends by the time-out, and the navigator still works.
+    void aHandlerThatThrowsEndsTheHandlingByTheTimeOut_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("reported");  // a fault of the app, not of the answer: a warning
+        QTest::newRow("missing field") << 0 << false;
+        QTest::newRow("other exception") << 1 << true;
+        QTest::newRow("a screen that fails") << 2 << true;
     }
-    void settingsAnswerIsAppliedThenThePicturesAreRequested() {
-        QFETCH(QByteArray, body);
-        QFETCH(int, roundTime);
-        QFETCH(int, rounds);
-        QFETCH(int, timeout);
+    void aHandlerThatThrowsEndsTheHandlingByTheTimeOut() {
+        QFETCH(int, failure);
+        QFETCH(bool, reported);
         PipelineFixture f;
-        QCOMPARE(Configuration::instance().requestTimeout(), 10);
-        f.connector.fetchSettings();
-        QCOMPARE(f.http().last().field("app_id"), QStringLiteral("2"));
-        QVERIFY(f.http().answer(body));
-        QCOMPARE(DuelManager::instance().roundTime(), quint32(roundTime));
-        QCOMPARE(DuelManager::instance().maxRounds(), quint32(rounds));
-        QCOMPARE(Configuration::instance().sponsorsPerSite(), 4);
-        QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
-        QCOMPARE(Configuration::instance().requestTimeout(), timeout);
-        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
-    }
-
-    // The app cannot leave the launch screen without the image list: a settings answer that
-    // lacks fields keeps the defaults for them and still asks for the pictures.
-    void aSettingsAnswerLackingFieldsGoesOnWithDefaults_data() {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("rounds");
-        QTest::newRow("no settings") << json("{'other':1}") << 0;
-        QTest::newRow("a list") << json("[1,2]") << 0;
-        QTest::newRow("settings not an object") << json("{'settings':'x'}") << 0;
-        QTest::newRow("only rounds") << json("{'settings':{'rounds':'6'}}") << 6;
-        QTest::newRow("link not a text") << json("{'settings':{'rounds':6,'app_link':7}}") << 6;
-    }
-    void aSettingsAnswerLackingFieldsGoesOnWithDefaults() {
-        QFETCH(QByteArray, body);
-        QFETCH(int, rounds);
-        PipelineFixture f;
-        auto& configuration = Configuration::instance();
-        const QString statusPage = configuration.download();
-        f.connector.fetchSettings();
-        QVERIFY(f.http().answer(body));
-        QCOMPARE(DuelManager::instance().roundTime(), 0);
-        QCOMPARE(DuelManager::instance().maxRounds(), rounds);
-        QCOMPARE(configuration.sponsorsPerSite(), 0);
-        QCOMPARE(configuration.download(), statusPage);
-        QCOMPARE(configuration.requestTimeout(), 20);
-        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
+        ViewNavigator::registerView<FailingView>("FailingView");
+        f.connector.registerHandler(ENDPOINT_GAMESTATUS, [&](const AnswerReader& answer) {
+            if (failure == 0) {
+                answer.required("game");
+            } else if (failure == 1) {
+                throw std::logic_error("broken");
+            } else {
+                f.navigator().pushView("FailingView");
+            }
+        });
+        f.connector.getGameStatus("1");
+        f.connector.getGameStatus("2");
+        if (reported) {
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression("games/get/status failed: (broken|cannot show)"));
+        }
+        QVERIFY(f.http().answer("{}"));
+        QCOMPARE(f.http().sent().size(), 1);
+        QVERIFY(f.connector.busy());
+        f.scheduler().advance(10000);
+        QVERIFY(!f.connector.busy());
+        QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
+        QCOMPARE(f.navigator().names(), QStringList{"StartView"});
+        QCOMPARE(f.connector.queue().length(), 1);
     }
 
     void answersReachTheirHandlerWhateverTheBaseUrlsSpelling() {
@@ -355,6 +313,7 @@ private slots:
         AppSettings settings = AppSettings::current();
         settings.baseUrl = "https://Zanfolino.TEST/quiz app/";
         AppSettings::install(settings);
+        AppStartup::instance();
         auto& connector = WebserviceConnector::instance();
         connector.setIsOnline(true);
         connector.fetchSettings();
@@ -363,6 +322,25 @@ private slots:
                                "'sponsors_site':4,'app_link':'x'}}")));
         QCOMPARE(DuelManager::instance().roundTime(), 25u);
         QCOMPARE(p.http.last().path(), QStringLiteral("/quiz app/apiv2/photos/get/list"));
+    }
+
+    // The duel lists empty whenever the guard lets a load through, signed in or not.
+    void loadingTheActiveGamesAnnouncesItselfPastTheGuard() {
+        PipelineFixture f;
+        f.scheduler().advance(2000);
+        QSignalSpy loading(&f.connector, &WebserviceConnector::activeGamesLoading);
+        f.connector.loadActiveGames();
+        f.scheduler().advance(1000);
+        f.connector.loadActiveGames();  // within 1500 ms: nothing at all
+        QCOMPARE(loading.count(), 1);
+        QCOMPARE(f.http().servicePaths(), QStringList{"games/get/activegames"});
+        QVERIFY(f.http().answer("{}"));
+
+        User::instance().setLoginStatus(User::LOGGEDOUT);
+        f.scheduler().advance(2000);
+        f.connector.loadActiveGames();
+        QCOMPARE(loading.count(), 2);
+        QCOMPARE(f.http().sent().size(), 1);
     }
 
     void comingOnlineLoadsTheDuelListsThenSends() {
@@ -443,11 +421,16 @@ private slots:
                                (endpoint->device ? "d" : "") + (endpoint->token ? "t" : "") +
                                (endpoint->unique ? "u" : "") + (endpoint->vital ? "v" : "");
         QCOMPARE(actual, flags);
-        TestPlatform p;
-        auto& queue = WebserviceConnector::instance().queue();
-        const QString url = TestPlatform::BASE_URL + "apiv2/" + path;
-        QCOMPARE(queue.isUnique(url), endpoint->unique);
-        QCOMPARE(queue.isVital(url), endpoint->vital);
+        QCOMPARE(ALL_ENDPOINTS.at(endpoint->index), endpoint);
+
+        // The queue follows the table: offline, a vital request brings the warning; a unique
+        // one is not queued twice.
+        int warnings = 0;
+        SendQueue queue([] { return false; }, [&warnings] { ++warnings; });
+        queue.push({*endpoint, {}});
+        QCOMPARE(warnings, endpoint->vital ? 1 : 0);
+        queue.push({*endpoint, {}});
+        QCOMPARE(queue.length(), endpoint->unique ? 1 : 2);
     }
 
     void queueMaintenance() {

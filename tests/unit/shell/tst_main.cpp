@@ -3,6 +3,7 @@
 #include "duel/DuelManager.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
 #include "shell/Configuration.h"
 #include "shell/DialogManager.h"
 #include "shell/Main.h"
@@ -32,6 +33,7 @@ struct ShellFixture {
     QList<int> exits;
 
     explicit ShellFixture(const QStringList& stack = {"StartView"}) {
+        AppStartup::instance();
         shell.setExitHandler([this](int code) { exits.append(code); });
         for (const auto& name : stack) {
             navigator().pushView(name);

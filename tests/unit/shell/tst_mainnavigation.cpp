@@ -5,6 +5,7 @@
 #include "duel/DuelManager.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
+#include "shell/AppStartup.h"
 #include "shell/MainNavigation.h"
 #include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
@@ -25,6 +26,7 @@ struct Bar {
 
     Bar() {
         platform->platform().audio = &audio;
+        AppStartup::instance();
         SoundManager::instance().init();
         SoundManager::instance().mute(false);
         audio.played.clear();

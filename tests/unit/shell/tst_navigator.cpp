@@ -19,11 +19,19 @@ public:
     ~RecordingView() override { --alive; }
     void initialize() override {
         journal << "init " + viewName() + " " + data().toString();
-        if (data().toString() == "forward") {
+        if (data().toString() == "forward" || data().toString() == "forward and fail") {
             forwardTo->pushView("B", "forwarded");
         }
+        if (data().toString() == "forward and fail") {
+            throw std::runtime_error("initialize failed");
+        }
     }
-    void shown() override { journal << "shown " + viewName(); }
+    void shown() override {
+        journal << "shown " + viewName();
+        if (data().toString() == "fail when shown") {
+            throw std::runtime_error("shown failed");
+        }
+    }
     void activated() override { journal << "activated " + viewName(); }
     void deactivated() override { journal << "deactivated " + viewName(); }
 };
@@ -86,6 +94,28 @@ private slots:
         QCOMPARE(navigator.names(), (QStringList{"A", "B"}));
         QCOMPARE(journal, (QStringList{"init A forward", "shown A", "activated A", "deactivated A",
                                        "init B forwarded", "shown B", "activated B"}));
+        forwardTo = nullptr;
+    }
+
+    // A throw from a lifecycle handler reaches the caller; the navigator drops what the failed
+    // change queued and carries out the next change as usual.
+    void aThrowingLifecycleHandlerBlocksNoLaterChange_data() {
+        QTest::addColumn<QString>("data");
+        QTest::newRow("shown") << "fail when shown";
+        QTest::newRow("initialize, after queuing a change") << "forward and fail";
+    }
+    void aThrowingLifecycleHandlerBlocksNoLaterChange() {
+        QFETCH(QString, data);
+        ViewNavigator navigator;
+        forwardTo = &navigator;
+        navigator.pushView("A");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, navigator.pushView("C", data));
+        QCOMPARE(navigator.names(), (QStringList{"A", "C"}));  // the queued push is dropped
+        navigator.popView();
+        QCOMPARE(navigator.names(), QStringList{"A"});
+        QCOMPARE(navigator.activeViewName(), QStringLiteral("A"));
+        navigator.pushView("B", "forward");  // a series of changes runs in order again
+        QCOMPARE(navigator.names(), (QStringList{"A", "B", "B"}));
         forwardTo = nullptr;
     }
 

@@ -1,0 +1,99 @@
+#include "shell/AppStartup.h"
+
+#include "account/AccountAnswers.h"
+#include "duel/CheatBuster.h"
+#include "duel/DuelAnswers.h"
+#include "duel/DuelManager.h"
+#include "media/AvatarProvider.h"
+#include "media/BannerProvider.h"
+#include "media/CategoryProvider.h"
+#include "media/CorporateProvider.h"
+#include "media/MediaAnswers.h"
+#include "media/SoundManager.h"
+#include "media/SponsorProvider.h"
+#include "net/NetworkManager.h"
+#include "net/WebserviceConnector.h"
+#include "platform/SingleInstance.h"
+#include "shell/Configuration.h"
+#include "tracking/PiwikTracker.h"
+
+namespace zanfolino {
+
+namespace {
+// Seconds a busy period may last when the settings give no usable time-out.
+constexpr int kDefaultRequestTimeout = 20;
+
+// Lenient: the app cannot start without the image list that follows, so what the answer
+// lacks, or gives in a form of no use, keeps its default.
+ServiceSettings readSettings(const AnswerReader& answer) {
+    const AnswerReader settings(answer.optional(QStringLiteral("settings")).value());
+    const auto integer = [&settings](const char* key) -> std::optional<int> {
+        const AnswerField field = settings.optional(QString::fromLatin1(key));
+        return field.isMissing() ? std::nullopt : std::optional(field.leadingInteger());
+    };
+    ServiceSettings read;
+    read.questionTime = integer("question_time");
+    read.rounds = integer("rounds");
+    read.sponsorsPerSite = integer("sponsors_site");
+    const AnswerField link = settings.optional(QStringLiteral("app_link"));
+    if (link.value().isString()) {
+        read.appLink = link.text();
+    }
+    // Missing, empty, not a number or below one second: a time-out of 0 would end every
+    // busy period at once.
+    const int timeout = integer("request_timeout").value_or(0);
+    read.requestTimeout = timeout >= 1 ? timeout : kDefaultRequestTimeout;
+    return read;
+}
+}  // namespace
+
+AppStartup& AppStartup::instance() {
+    return SingleInstance<AppStartup>::get();
+}
+
+AppStartup::AppStartup() {
+    auto& connector = WebserviceConnector::instance();
+    registerAccountAnswers(connector, *this);
+    registerMediaAnswers(connector, *this);
+    registerDuelAnswers(connector, *this);
+    connector.registerHandler(
+        ENDPOINT_SETTINGS, [](const AnswerReader& answer) { applySettings(readSettings(answer)); });
+    connect(&NetworkManager::instance(), &NetworkManager::firstReport, this,
+            &AppStartup::initSubsystems);
+}
+
+void AppStartup::initSubsystems() {
+    // Order matters: the caches create their folders before the settings answer can hand them
+    // their lists, the answer journal is read before any round can open, and the tracker comes
+    // last.
+    SponsorProvider::instance().init();
+    AvatarProvider::instance().init();
+    BannerProvider::instance().init();
+    CategoryProvider::instance().init();
+    CorporateProvider::instance().init();
+    SoundManager::instance().init();
+    WebserviceConnector::instance().init();
+    CheatBuster::instance().init();
+    PiwikTracker::getInstance().init();
+}
+
+void AppStartup::applySettings(const ServiceSettings& settings) {
+    auto& duels = DuelManager::instance();
+    auto& configuration = Configuration::instance();
+    if (settings.questionTime) {
+        duels.setRoundTime(static_cast<quint32>(*settings.questionTime));
+    }
+    if (settings.rounds) {
+        duels.setMaxRounds(static_cast<quint32>(*settings.rounds));
+    }
+    if (settings.sponsorsPerSite) {
+        configuration.setSponsorsPerSite(*settings.sponsorsPerSite);
+    }
+    if (settings.appLink) {
+        configuration.setDownload(*settings.appLink);
+    }
+    configuration.setRequestTimeout(settings.requestTimeout);
+    WebserviceConnector::instance().fetchImages();
+}
+
+}  // namespace zanfolino

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace zanfolino {
+
+// The settings answer of the service. What it lacks keeps its current value.
+struct ServiceSettings {
+    std::optional<int> questionTime;     // seconds allowed per question
+    std::optional<int> rounds;           // rounds per duel
+    std::optional<int> sponsorsPerSite;  // sponsor logos per page of the sponsor screen
+    std::optional<QString> appLink;      // the app's download link, used in invitations
+    int requestTimeout = 20;             // seconds a busy period may last
+};
+
+// The app's start-up wiring, made once before anything is sent (Main::preinitialize; tests
+// make it the same way): each feature registers the handlers of its endpoints' answers with
+// the connector and listens to its signals for as long as this object lives; the subsystems
+// start on the first connectivity report; the settings answer configures them.
+class AppStartup : public QObject {
+    Q_OBJECT
+public:
+    static AppStartup& instance();
+    AppStartup();
+
+    // Starts the subsystems, in order: the picture caches, the sounds, the connector (which
+    // asks for the settings), the answer journal, the analytics tracker.
+    static void initSubsystems();
+    // Applies the service's settings, then asks for the picture lists (also when the answer
+    // held none: the app cannot leave the launch screen without them).
+    static void applySettings(const ServiceSettings& settings);
+};
+
+}  // namespace zanfolino
