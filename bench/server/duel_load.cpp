@@ -38,9 +38,9 @@
 namespace {
 
 using namespace zanfolino::server;
+using nlohmann::json;
 using testing::ClientResponse;
 using testing::HttpsClient;
-using nlohmann::json;
 using Steady = std::chrono::steady_clock;
 
 struct Options {
@@ -222,8 +222,9 @@ private:
         std::thread echo;
         if (twice) {
             ++tally.duplicates;
-            echo = std::thread([&] { again = send(second_, "POST", "rounds/do/answerround",
-                                                  answers, true, tally); });
+            echo = std::thread([&] {
+                again = send(second_, "POST", "rounds/do/answerround", answers, true, tally);
+            });
         }
         const auto answered = post(first_, "rounds/do/answerround", answers, tally);
         if (echo.joinable()) {
@@ -495,16 +496,15 @@ int main(int argc, char** argv) {
             std::vector<std::thread> threads;
             for (int i = 0; i < options.players; ++i) {
                 threads.emplace_back([&, i] {
-                    players[static_cast<std::size_t>(i)]->play(until,
-                                                               tallies[static_cast<std::size_t>(i)]);
+                    players[static_cast<std::size_t>(i)]->play(
+                        until, tallies[static_cast<std::size_t>(i)]);
                 });
             }
             for (auto& t : threads) {
                 t.join();
             }
         }
-        const double seconds =
-            std::chrono::duration<double>(Steady::now() - begin).count();
+        const double seconds = std::chrono::duration<double>(Steady::now() - begin).count();
 
         Tally all;
         for (Tally& t : tallies) {

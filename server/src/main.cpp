@@ -10,8 +10,8 @@
 #include "common/clock.h"
 #include "common/config.h"
 #include "http/http_server.h"
-#include "storage/pg_connection.h"
 #include "service.h"
+#include "storage/pg_connection.h"
 
 namespace {
 
@@ -33,10 +33,6 @@ int run(const ServerConfig& config) {
     }
     const SystemClock clock;
     Service service(config, clock);
-    if (config.storage == StorageKind::Postgresql) {
-        // Named without its password, which the connection string may hold.
-        std::printf("storage: PostgreSQL, %s\n", describeConnection(config.pgUrl).c_str());
-    }
 
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     HttpServerOptions options;
@@ -64,6 +60,10 @@ int run(const ServerConfig& config) {
     const bool v6 = config.listen.find(':') != std::string::npos;
     std::printf("listening on %s://%s%s%s:%u/\n", server.usesTls() ? "https" : "http",
                 v6 ? "[" : "", config.listen.c_str(), v6 ? "]" : "", port);
+    if (config.storage == StorageKind::Postgresql) {
+        // Named without its password, which the connection string may hold.
+        std::printf("storage: PostgreSQL, %s\n", describeConnection(config.pgUrl).c_str());
+    }
     std::fflush(stdout);
 
     int received = 0;

@@ -11,8 +11,7 @@ namespace zanfolino::server {
 
 namespace {
 
-const char* const kBooleanKeys[] = {"fresh", "facebook-dev-tokens", "log-requests",
-                                    "reuse-port"};
+const char* const kBooleanKeys[] = {"fresh", "facebook-dev-tokens", "log-requests", "reuse-port"};
 
 bool isBoolean(const std::string& key) {
     return std::find(std::begin(kBooleanKeys), std::end(kBooleanKeys), key) !=

@@ -21,7 +21,7 @@ struct HttpServerOptions {
     int hashingThreads = 2;  // password hashing; more than a few gain nothing (see README)
     std::chrono::seconds idleTimeout{120};  // a keep-alive connection may idle this long
     std::size_t bodyLimit = std::size_t{64} * 1024;
-    bool reusePort = false;   // SO_REUSEPORT: other processes may listen on the same port
+    bool reusePort = false;    // SO_REUSEPORT: other processes may listen on the same port
     bool logRequests = false;  // one line per request on stdout: address, method, path, status
 };
 

@@ -54,8 +54,10 @@ Conflict PgAccountStore::conflictOf(const NewAccount& account) {
         "SELECT username_key = $1, COALESCE(email_key = $2, false), "
         "COALESCE(facebook_id = $3, false) FROM accounts "
         "WHERE username_key = $1 OR email_key = $2 OR facebook_id = $3",
-        PgParams().add(account.usernameKey).addOptional(account.emailKey).addOptional(
-            account.facebookId));
+        PgParams()
+            .add(account.usernameKey)
+            .addOptional(account.emailKey)
+            .addOptional(account.facebookId));
     for (int row = 0; row < r.rows(); ++row) {
         if (r.boolean(row, 0)) {
             return Conflict::Username;

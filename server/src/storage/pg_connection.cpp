@@ -165,9 +165,8 @@ PgConnection::PgConnection(const std::string& conninfo) {
         const std::string message = trimmed(PQerrorMessage(conn_));
         PQfinish(conn_);
         conn_ = nullptr;
-        throw PgError("cannot connect to PostgreSQL (" + describeConnection(conninfo) +
-                          "): " + message,
-                      "");
+        throw PgError(
+            "cannot connect to PostgreSQL (" + describeConnection(conninfo) + "): " + message, "");
     }
     PQsetNoticeReceiver(conn_, reportWarnings, nullptr);
     const char* encoding = PQparameterStatus(conn_, "server_encoding");

@@ -15,9 +15,9 @@ int asInt(std::int64_t value) {
 }  // namespace
 
 std::optional<StoredLearnGame> PgLearnStore::gameWhere(const char* where, std::int64_t value) {
-    const PgResult g = db_.exec(
-        std::string("SELECT ") + kGameColumns + " FROM learn_games WHERE " + where,
-        PgParams().add(value));
+    const PgResult g =
+        db_.exec(std::string("SELECT ") + kGameColumns + " FROM learn_games WHERE " + where,
+                 PgParams().add(value));
     if (g.rows() == 0) {
         return std::nullopt;
     }

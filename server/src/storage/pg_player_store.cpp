@@ -3,8 +3,7 @@
 namespace zanfolino::server {
 
 std::vector<PlayerSummary> PgPlayerStore::searchByName(const std::string& nameKey,
-                                                       std::int64_t excludedId,
-                                                       std::size_t limit) {
+                                                       std::int64_t excludedId, std::size_t limit) {
     // strpos() compares plain text, so `%`, `_` or quotes in the name are just characters.
     const PgResult r = db_.exec(
         "SELECT id, username, avatar_id FROM accounts "

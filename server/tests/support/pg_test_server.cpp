@@ -151,19 +151,19 @@ PgTestServer::PgTestServer() : state_(std::make_unique<State>()) {
     if (user.dropRoot && chown(dir.c_str(), user.uid, user.gid) != 0) {
         throw std::runtime_error("cannot hand " + dir.string() + " to nobody");
     }
-    const int initdb = waitFor(spawn({(bin / "initdb").string(), "-D", (dir / "data").string(),
-                                      "-U", kUser, "--auth=trust", "-E", "UTF8",
-                                      "--locale=C.UTF-8", "--no-sync", "--no-instructions"},
-                                     log, user));
+    const int initdb = waitFor(
+        spawn({(bin / "initdb").string(), "-D", (dir / "data").string(), "-U", kUser,
+               "--auth=trust", "-E", "UTF8", "--locale=C.UTF-8", "--no-sync", "--no-instructions"},
+              log, user));
     if (initdb != 0) {
         throw std::runtime_error("initdb failed: " + tail(log));
     }
     // Durability is of no use for a throwaway server; speed is.
-    state_->postmaster = spawn(
-        {(bin / "postgres").string(), "-D", (dir / "data").string(), "-k", dir.string(), "-c",
-         "listen_addresses=", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
-         "full_page_writes=off", "-c", "max_connections=200", "-c", "shared_buffers=16MB"},
-        log, user);
+    state_->postmaster =
+        spawn({(bin / "postgres").string(), "-D", (dir / "data").string(), "-k", dir.string(), "-c",
+               "listen_addresses=", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
+               "full_page_writes=off", "-c", "max_connections=200", "-c", "shared_buffers=16MB"},
+              log, user);
     const std::string admin = adminConnection();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (PQping(admin.c_str()) != PQPING_OK) {

@@ -36,8 +36,8 @@ protected:
                 (dir_ / ("db" + std::to_string(storages_.size()))).string()));
         }
         last_ = GetParam() == StorageKind::Postgresql
-                     ? static_cast<PgStorage&>(*storages_.back()).conninfo()
-                     : (dir_ / ("db" + std::to_string(storages_.size() - 1))).string();
+                    ? static_cast<PgStorage&>(*storages_.back()).conninfo()
+                    : (dir_ / ("db" + std::to_string(storages_.size() - 1))).string();
         return *storages_.back();
     }
 

@@ -1,4 +1,5 @@
-// The learn store, on SQLite and on PostgreSQL: games saved whole come back whole, and only one runs per player.
+// The learn store, on SQLite and on PostgreSQL: games saved whole come back whole, and only one
+// runs per player.
 #include <gtest/gtest.h>
 
 #include "common/text.h"

@@ -323,7 +323,6 @@ TEST(SqliteStorageTransaction, ABusyDatabaseRunsTheWorkAgainFromAFreshStart) {
     EXPECT_EQ(runs, SqliteStorage::kMaxAttempts);
 }
 
-
 // PostgreSQL's own: each test on a fresh schema of the test process's server.
 class PgStorageTest : public ::testing::Test {
 protected:
@@ -457,8 +456,9 @@ TEST_F(PgStorageTest, ALostConnectionIsReplaced) {
     PgStorage storage(conninfo, 1);
     std::int64_t id = 0;
     ASSERT_EQ(create(storage, account("Hans", "h@x.de"), session("s"), id), Conflict::None);
-    admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-          "WHERE application_name = 'zanfolino-server'");
+    admin(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+        "WHERE application_name = 'zanfolino-server'");
     EXPECT_EQ(accountById(storage, id)->username, "Hans");
 }
 
