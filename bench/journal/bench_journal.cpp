@@ -2,17 +2,17 @@
 // rounds) and writes it durably (temporary file, flush to disk, rename), against a plain
 // QSaveFile write of the same bytes, in the same run and on the same disk.
 #include "TestPlatform.h"
+#include "core/Configuration.h"
 #include "duel/CheatBuster.h"
 #include "duel/GamesTableCodec.h"
 #include "platform/LocalFileStore.h"
-#include "shell/Configuration.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <map>
 #include <optional>
 
@@ -67,7 +67,8 @@ void BM_AddAnswer(benchmark::State& state) {
     TestPlatform platform;
     LocalFileStore disk(folder);
     platform.platform().files = &disk;
-    const QString path = QDir(Configuration::instance().baseFolder()).filePath(CheatBuster::FILE_NAME);
+    const QString path =
+        QDir(Configuration::instance().baseFolder()).filePath(CheatBuster::FILE_NAME);
     const QByteArray base = GamesTableCodec::encode(baseTable());
     std::optional<CheatBuster> journal;
     int slot = kSlots;

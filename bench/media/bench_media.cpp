@@ -3,13 +3,13 @@
 // over until the last cache completes; against a plain sequential QImage decode of the same
 // files in the same run.
 #include "TestPlatform.h"
+#include "core/Configuration.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorProvider.h"
 #include "platform/LocalFileStore.h"
-#include "shell/Configuration.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

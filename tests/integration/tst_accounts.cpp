@@ -2,14 +2,14 @@
 // CA, the real HTTP client, clock and timers. Waits in real time, bounded.
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
 #include "net/WebserviceConnector.h"
+#include "platform/AppSettings.h"
 #include "platform/QtClock.h"
 #include "platform/QtHttpClient.h"
 #include "platform/QtScheduler.h"
-#include "shell/AppSettings.h"
 #include "shell/AppStartup.h"
-#include "shell/ViewHandler.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -134,6 +134,10 @@ private slots:
 
         setAvatarNames(20);
         AppStartup::instance();
+        // The screens the account's answers lead to, as plain ones: this test is about the
+        // service's answers, not the screens.
+        TestPlatform::standIns({"StartView", "RegistrationAvatarView", "RegistrationUserView",
+                                "RegistrationPasswordView"});
         connector().setIsOnline(true);
         navigator().pushView("StartView");
     }

@@ -1,5 +1,6 @@
 #include "TestPlatform.h"
 
+#include "core/ViewHandler.h"
 #include "platform/SingleInstance.h"
 
 namespace zanfolino::test {
@@ -42,6 +43,12 @@ TestPlatform::~TestPlatform() {
 
 Platform& TestPlatform::platform() {
     return Platform::current();
+}
+
+void TestPlatform::standIns(const QStringList& names) {
+    for (const QString& name : names) {
+        ViewHandler::instance().navigator()->registerView(name, [] { return new View(); });
+    }
 }
 
 }  // namespace zanfolino::test

@@ -10,8 +10,8 @@
 #include "MemoryFileStore.h"
 #include "MemoryKeyValueStore.h"
 #include "SequenceRandom.h"
+#include "platform/AppSettings.h"
 #include "platform/Platform.h"
-#include "shell/AppSettings.h"
 
 #include <QMap>
 #include <QPointer>
@@ -38,6 +38,9 @@ public:
 
     // Platform::current() with these doubles; a test may replace entries before using the app.
     Platform& platform();
+    // Makes plain screens known under these names, for screens a test does not need as they
+    // are (or that do not exist yet). The navigator forgets them with the test's instances.
+    static void standIns(const QStringList& names);
 
     ManualClock clock;
     ManualScheduler scheduler{clock};

@@ -1,11 +1,12 @@
 import QtQuick
+import Zanfolino.Core
 import Zanfolino
 
 // The avatar picker: draws an AvatarSelectionModel of its screen with AvatarSelectionSkin and
 // hands it the player's taps.
 AvatarSelectionSkin {
     id: root
-    property var model
+    property AvatarSelectionModel model
     state: "normal"
     dataProvider: model ? model.dataProvider : []
     selectedIndex: model ? model.selectedIndex : -1

@@ -77,7 +77,11 @@ Item {
                         Layout.topMargin: Theme.margin / 2
                         Repeater {
                             model: entry.buttons
+                            // The buttons read their dialog's entry: Qt 6.4's qmllint does
+                            // not follow ids into a delegate.
+                            // qmllint disable unqualified
                             delegate: Button {
+                                id: choice
                                 required property string modelData
                                 required property int index
                                 text: modelData
@@ -95,11 +99,11 @@ Item {
                                 Layout.preferredHeight: 84
                                 background: Rectangle {
                                     radius: Theme.radius
-                                    color: parent.down ? Theme.redDark : Theme.red
+                                    color: choice.down ? Theme.redDark : Theme.red
                                 }
                                 contentItem: Text {
-                                    text: parent.text
-                                    font: parent.font
+                                    text: choice.text
+                                    font: choice.font
                                     color: Theme.textLight
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
@@ -107,6 +111,7 @@ Item {
                                 // Closing destroys this button: leave its handler first.
                                 onClicked: Qt.callLater(Dialogs.press, entry.dialogKey, index)
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }

@@ -1,19 +1,20 @@
 import QtQuick
+import Zanfolino.Core
 import Zanfolino
 
 // The page of an account form: a title, an optional line under it, then the form's controls
-// in one column. Takes the keyboard focus from the inputs when its screen asks for it.
+// in one column. Takes the keyboard focus from the inputs when its screen, a FormView, asks
+// for it.
 ZanfolinoViewSkin {
     id: page
-    property var view
+    property FormView formView
     property string title
     property string subtitle
     default property alias form: column.data
     implicitHeight: header.height + column.implicitHeight + 4 * Theme.margin
 
     Connections {
-        target: page.view
-        ignoreUnknownSignals: true
+        target: page.formView
         function onFocusCleared() { page.forceActiveFocus() }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Zanfolino.Core
 import Zanfolino
 
 // The labelled text input of the account forms: the caption `labeltxt` over the field `input`
@@ -7,7 +8,7 @@ import Zanfolino
 // what the user does: edits (filtered there), key presses and the loss of the focus.
 Column {
     id: root
-    property var model
+    property LabeledTextInputModel model
     spacing: 10
 
     Text {

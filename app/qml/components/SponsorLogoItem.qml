@@ -1,19 +1,20 @@
 import QtQuick
+import Zanfolino.Core
 
 // One logo slot of the sponsor splash: a 600 × 270 area, scaled, whose picture grows and
 // shrinks with the slot's C++ size.
 Item {
     id: slot
-    property var logo
-    width: 600 * (logo ? logo.logoScale : 0)
-    height: 270 * (logo ? logo.logoScale : 0)
+    property SponsorLogo logo
+    width: 600 * (slot.logo ? slot.logo.logoScale : 0)
+    height: 270 * (slot.logo ? slot.logo.logoScale : 0)
 
     Image {
         id: img
         anchors.centerIn: parent
-        width: logo ? logo.imgWidth * logo.logoScale : 0
-        height: logo ? logo.imgHeight * logo.logoScale : 0
-        source: logo ? logo.source : ""
+        width: slot.logo ? slot.logo.imgWidth * slot.logo.logoScale : 0
+        height: slot.logo ? slot.logo.imgHeight * slot.logo.logoScale : 0
+        source: slot.logo ? slot.logo.source : ""
         visible: source != ""
         fillMode: Image.PreserveAspectFit
         smooth: true

@@ -3,10 +3,12 @@ import QtQuick.Controls.Basic
 import Zanfolino.Core
 import Zanfolino
 
-// Shows the page of the navigator's live screen and plays the transition to it.
+// Shows the page of the navigator's live screen and plays the transition to it. Tells the
+// navigator which page shows which screen (a dropped screen stays while its page does) and
+// when no transition is running.
 StackView {
     id: host
-    property var navigator: ViewHandler.navigator
+    readonly property ViewNavigator navigator: ViewHandler.navigator
     property int direction: 1
     property int duration: 0
 
@@ -18,10 +20,17 @@ StackView {
         duration = ZanfolinoTransitionFactory.durationFor(navigator.lastTransition)
         const page = Main.pageFor(view.viewName)
         const operation = duration === 0 ? StackView.Immediate : StackView.ReplaceTransition
-        if (host.depth === 0)
-            host.push(page, { view: view }, StackView.Immediate)
-        else
-            host.replace(null, page, { view: view }, operation)
+        const shown = host.depth === 0
+            ? host.push(page, { view: view }, StackView.Immediate)
+            : host.replace(null, page, { view: view }, operation)
+        navigator.pageShows(shown, view)
+        if (!host.busy)
+            navigator.transitionEnded()
+    }
+
+    onBusyChanged: {
+        if (!busy)
+            navigator.transitionEnded()
     }
 
     Connections {

@@ -41,7 +41,10 @@ Item {
         onWidthChanged: showSelected()
         delegate: AvatarSelectionItemRenderer {
             selected: ListView.isCurrentItem
+            // Qt 6.4's qmllint does not follow ids into a delegate.
+            // qmllint disable unqualified
             onClicked: skin.itemClicked(index)
+            // qmllint enable unqualified
         }
     }
     Image {

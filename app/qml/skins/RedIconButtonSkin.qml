@@ -60,7 +60,10 @@ Item {
                 required property var modelData
                 objectName: modelData.image
                 anchors.fill: parent
+                // Qt 6.4's qmllint does not follow ids into a delegate.
+                // qmllint disable unqualified
                 visible: skin.channel === modelData.channel
+                // qmllint enable unqualified
                 source: "qrc:/Zanfolino/assets/images/" + modelData.image + ".png"
             }
         }

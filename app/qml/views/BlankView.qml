@@ -1,7 +1,8 @@
 import QtQuick
+import Zanfolino.Core as Core
 import Zanfolino
 
-// The page of a screen that draws nothing of its own.
+// The page shown for a screen without one of its own, in release builds.
 ZanfolinoViewSkin {
-    property var view
+    required property Core.View view
 }

@@ -1,21 +1,24 @@
 import QtQuick
+import Zanfolino.Core as Core
 import Zanfolino
 
 // The login screen: user name and password, or Facebook; the way to a new password.
 FormPage {
     id: page
+    required property Core.LoginView view
+    formView: view
     title: "Anmelden"
     subtitle: "Melde dich mit deinem Benutzernamen an."
 
     LabeledTextInput {
         objectName: "user"
         width: parent.width
-        model: page.view ? page.view.user : null
+        model: page.view.user
     }
     LabeledTextInput {
         objectName: "password"
         width: parent.width
-        model: page.view ? page.view.password : null
+        model: page.view.password
     }
     RedButton {
         objectName: "login"

@@ -1,16 +1,19 @@
 import QtQuick
+import Zanfolino.Core as Core
 import Zanfolino
 
 // Registration, step 1: the user name and the avatar.
 FormPage {
     id: page
+    required property Core.RegistrationAvatarView view
+    formView: view
     title: "Registrierung"
     subtitle: "Schritt 1 von 3"
 
     LabeledTextInput {
         objectName: "uname"
         width: parent.width
-        model: page.view ? page.view.uname : null
+        model: page.view.uname
     }
     Column {
         width: parent.width
@@ -25,7 +28,7 @@ FormPage {
         AvatarSelection {
             objectName: "avatarSelection"
             width: parent.width
-            model: page.view ? page.view.avatars : null
+            model: page.view.avatars
         }
     }
     RedButton {

@@ -1,16 +1,19 @@
 import QtQuick
+import Zanfolino.Core as Core
 import Zanfolino
 
 // Registration, step 2: the e-mail address, or Facebook instead.
 FormPage {
     id: page
+    required property Core.RegistrationUserView view
+    formView: view
     title: "Registrierung"
     subtitle: "Schritt 2 von 3"
 
     LabeledTextInput {
         objectName: "umail"
         width: parent.width
-        model: page.view ? page.view.umail : null
+        model: page.view.umail
     }
     RedButton {
         objectName: "next"

@@ -1,9 +1,12 @@
 import QtQuick
+import Zanfolino.Core as Core
 import Zanfolino
 
 // The restore screen: the service mails the account's address a link that sets a new password.
 FormPage {
     id: page
+    required property Core.RestoreView view
+    formView: view
     title: "Passwort vergessen"
     subtitle: "Gib die E-Mail-Adresse deines Kontos ein. Wir schicken dir einen Link, mit dem "
               + "du ein neues Passwort festlegst."
@@ -11,7 +14,7 @@ FormPage {
     LabeledTextInput {
         objectName: "email"
         width: parent.width
-        model: page.view ? page.view.email : null
+        model: page.view.email
     }
     RedButton {
         objectName: "restore"

@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Zanfolino.Core
+import Zanfolino.Core as Core
 import Zanfolino
 
 // The settings: avatar, e-mail address and sound; change of password and logout.
 FormPage {
     id: page
+    required property Core.SettingsView view
     title: "Einstellungen"
     subtitle: User.username
 
@@ -23,13 +25,13 @@ FormPage {
         AvatarSelection {
             objectName: "ava"
             width: parent.width
-            model: page.view ? page.view.ava : null
+            model: page.view.ava
         }
     }
     LabeledTextInput {
         objectName: "email"
         width: parent.width
-        model: page.view ? page.view.email : null
+        model: page.view.email
     }
     Item {
         width: parent.width

@@ -1,11 +1,12 @@
 import QtQuick
 import Zanfolino.Core
+import Zanfolino.Core as Core
 import Zanfolino
 
 // The sponsor splash: the logo slots in two columns, centred on the screen.
 ZanfolinoViewSkin {
     id: page
-    property var view
+    required property Core.SponsorsView view
     implicitHeight: Configuration.height
 
     Grid {
@@ -14,9 +15,9 @@ ZanfolinoViewSkin {
         columns: 2
         spacing: 10
         Repeater {
-            model: page.view ? page.view.sponsorsGroup : []
+            model: page.view.sponsorsGroup
             SponsorLogoItem {
-                required property var modelData
+                required property SponsorLogo modelData
                 logo: modelData
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import Zanfolino.Core
+import Zanfolino.Core as Core
 import Zanfolino
 
 // The start screen. Signed out: the ways in, registration and login. Signed in: the player's
@@ -7,8 +8,8 @@ import Zanfolino
 // of a face exist only while the screen shows it.
 ZanfolinoViewSkin {
     id: page
-    property var view
-    implicitHeight: face.item ? face.item.implicitHeight + 3 * Theme.margin : 0
+    required property Core.StartView view
+    implicitHeight: face.item ? face.implicitHeight + 3 * Theme.margin : 0
 
     Loader {
         id: face
@@ -16,9 +17,11 @@ ZanfolinoViewSkin {
         anchors.topMargin: Theme.margin * 1.5
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 4 * Theme.margin
-        sourceComponent: page.view && page.view.state === "loggedin" ? loggedIn : loggedOut
+        sourceComponent: page.view.state === "loggedin" ? loggedIn : loggedOut
     }
 
+    // Qt 6.4's qmllint does not follow ids into a component.
+    // qmllint disable unqualified
     Component {
         id: loggedOut
         Column {
@@ -49,7 +52,7 @@ ZanfolinoViewSkin {
                 spacing: 12
                 readonly property int side: (width - 3 * spacing) / 4
                 Repeater {
-                    model: AvatarProvider.dataProvider.slice(0, 8)
+                    model: page.view.avatarPreview
                     Image {
                         required property string modelData
                         width: avatars.side
@@ -107,4 +110,5 @@ ZanfolinoViewSkin {
             }
         }
     }
+    // qmllint enable unqualified
 }

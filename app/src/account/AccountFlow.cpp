@@ -1,7 +1,10 @@
 #include "account/AccountFlow.h"
 
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
+#include "account/RegistrationAvatarView.h"
+#include "account/RegistrationPasswordView.h"
+#include "account/RegistrationUserView.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 
 namespace zanfolino {
 
@@ -15,8 +18,7 @@ ViewNavigator& navigator() {
 
 void AccountFlow::usernameChecked(bool available) {
     if (available) {
-        navigator().pushView(QStringLiteral("RegistrationUserView"),
-                             QStringLiteral("registration"));
+        navigator().push<RegistrationUserView>(QStringLiteral("registration"));
         return;
     }
     DialogManager::instance().alert(
@@ -26,8 +28,7 @@ void AccountFlow::usernameChecked(bool available) {
 
 void AccountFlow::emailChecked(bool available) {
     if (available) {
-        navigator().pushView(QStringLiteral("RegistrationPasswordView"),
-                             QStringLiteral("registration"));
+        navigator().push<RegistrationPasswordView>(QStringLiteral("registration"));
         return;
     }
     DialogManager::instance().alert(
@@ -42,7 +43,7 @@ void AccountFlow::passwordRestoreSent() {
 
 void AccountFlow::startRegistration() {
     navigator().popToFirstView();
-    navigator().pushView(QStringLiteral("RegistrationAvatarView"));
+    navigator().push<RegistrationAvatarView>();
 }
 
 }  // namespace zanfolino

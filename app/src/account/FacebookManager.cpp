@@ -1,7 +1,7 @@
 #include "account/FacebookManager.h"
 
+#include "core/DialogManager.h"
 #include "platform/SingleInstance.h"
-#include "shell/DialogManager.h"
 
 namespace zanfolino {
 

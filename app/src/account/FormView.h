@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/View.h"
+#include "core/View.h"
 
 namespace zanfolino {
 
 // A screen with text inputs: it can take the keyboard focus away from them, which closes the
 // on-screen keyboard.
-class FormView : public View {
+class FormView : public zanfolino::View {
     Q_OBJECT
 public:
     using View::View;

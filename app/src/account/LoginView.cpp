@@ -1,9 +1,11 @@
 #include "account/LoginView.h"
 
+#include "account/RestoreView.h"
+
 #include "account/FacebookManager.h"
 #include "account/User.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -44,7 +46,7 @@ void LoginView::facebook() {
 
 void LoginView::restore() {
     clearFocus();
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("RestoreView"));
+    ViewHandler::instance().navigator()->push<RestoreView>();
     PiwikTracker::getInstance().trackPageView(PiwikConstants::USER_RESTORE);
 }
 

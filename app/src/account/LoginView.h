@@ -1,13 +1,13 @@
 #pragma once
 
 #include "account/FormView.h"
-#include "shell/LabeledTextInput.h"
+#include "core/LabeledTextInput.h"
 
 namespace zanfolino {
 
 // Signing in with user name and password, or with Facebook; the way to the restore screen.
 // The screen keeps nothing of its own: it reads its inputs when it signs in.
-class LoginView : public FormView {
+class LoginView : public zanfolino::FormView {
     Q_OBJECT
     Q_PROPERTY(zanfolino::LabeledTextInput* user READ user CONSTANT)
     Q_PROPERTY(zanfolino::LabeledTextInput* password READ password CONSTANT)

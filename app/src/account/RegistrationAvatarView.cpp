@@ -1,8 +1,8 @@
 #include "account/RegistrationAvatarView.h"
 
 #include "account/User.h"
+#include "core/Configuration.h"
 #include "net/WebserviceConnector.h"
-#include "shell/Configuration.h"
 
 namespace zanfolino {
 

@@ -2,12 +2,12 @@
 
 #include "account/AvatarSelection.h"
 #include "account/FormView.h"
-#include "shell/LabeledTextInput.h"
+#include "core/LabeledTextInput.h"
 
 namespace zanfolino {
 
 // First step of the registration: the user name and the avatar, edited directly in User.
-class RegistrationAvatarView : public FormView {
+class RegistrationAvatarView : public zanfolino::FormView {
     Q_OBJECT
     Q_PROPERTY(zanfolino::LabeledTextInput* uname READ uname CONSTANT)
     Q_PROPERTY(zanfolino::AvatarSelection* avatars READ avatars CONSTANT)

@@ -1,11 +1,11 @@
 #include "account/RegistrationPasswordView.h"
 
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
 
 namespace zanfolino {
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "account/FormView.h"
-#include "shell/LabeledTextInput.h"
+#include "core/LabeledTextInput.h"
 
 namespace zanfolino {
 
 // Last step of the registration (state "registration"): the password twice, then the
 // registration is sent. In state "change" the settings' change of password.
-class RegistrationPasswordView : public FormView {
+class RegistrationPasswordView : public zanfolino::FormView {
     Q_OBJECT
     Q_PROPERTY(zanfolino::LabeledTextInput* pwA READ pwA CONSTANT)
     Q_PROPERTY(zanfolino::LabeledTextInput* pwB READ pwB CONSTANT)

@@ -3,10 +3,10 @@
 #include "account/EmailValidator.h"
 #include "account/FacebookManager.h"
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 

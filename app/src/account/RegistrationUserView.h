@@ -1,13 +1,13 @@
 #pragma once
 
 #include "account/FormView.h"
-#include "shell/LabeledTextInput.h"
+#include "core/LabeledTextInput.h"
 
 namespace zanfolino {
 
 // Second step of the registration: the e-mail address, edited directly in User, or Facebook
 // instead of address and password.
-class RegistrationUserView : public FormView {
+class RegistrationUserView : public zanfolino::FormView {
     Q_OBJECT
     Q_PROPERTY(zanfolino::LabeledTextInput* umail READ umail CONSTANT)
     // Whether the address looked long enough (more than 4 characters) at the last key that

@@ -1,7 +1,7 @@
 #include "account/RestoreView.h"
 
+#include "core/Configuration.h"
 #include "net/WebserviceConnector.h"
-#include "shell/Configuration.h"
 
 namespace zanfolino {
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "account/FormView.h"
-#include "shell/LabeledTextInput.h"
+#include "core/LabeledTextInput.h"
 
 namespace zanfolino {
 
 // Asks the service to send a new password to the account's e-mail address.
-class RestoreView : public FormView {
+class RestoreView : public zanfolino::FormView {
     Q_OBJECT
     Q_PROPERTY(zanfolino::LabeledTextInput* email READ email CONSTANT)
 

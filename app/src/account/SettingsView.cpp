@@ -1,10 +1,12 @@
 #include "account/SettingsView.h"
 
+#include "account/RegistrationPasswordView.h"
+
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
 #include "net/WebserviceConnector.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -65,8 +67,7 @@ void SettingsView::emailLeft() {
 
 void SettingsView::changePassword() {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_PASSWORD);
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("RegistrationPasswordView"),
-                                                  QStringLiteral("change"));
+    ViewHandler::instance().navigator()->push<RegistrationPasswordView>(QStringLiteral("change"));
 }
 
 void SettingsView::logout() {

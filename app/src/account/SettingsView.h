@@ -1,14 +1,14 @@
 #pragma once
 
 #include "account/AvatarSelection.h"
-#include "shell/LabeledTextInput.h"
-#include "shell/View.h"
+#include "core/LabeledTextInput.h"
+#include "core/View.h"
 
 namespace zanfolino {
 
 // The signed-in player's settings: avatar, e-mail address and sound, edited directly in User;
 // the change of password and the logout.
-class SettingsView : public View {
+class SettingsView : public zanfolino::View {
     Q_OBJECT
     Q_PROPERTY(zanfolino::AvatarSelection* ava READ ava CONSTANT)
     Q_PROPERTY(zanfolino::LabeledTextInput* email READ email CONSTANT)

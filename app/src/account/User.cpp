@@ -1,7 +1,11 @@
 #include "account/User.h"
 
 #include "account/FacebookManager.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
+#include "media/SoundManager.h"
 #include "net/AnswerReader.h"
 #include "net/WebserviceConnector.h"
 #include "platform/CredentialStore.h"
@@ -9,9 +13,6 @@
 #include "platform/Platform.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -72,7 +73,10 @@ User& User::instance() {
     return SingleInstance<User>::get();
 }
 
-User::User() = default;
+User::User() {
+    // The first avatar, until the user file or a login says.
+    connect(&AvatarProvider::instance(), &ImageProvider::completed, this, [this] { setAvatar(0); });
+}
 
 QString User::userFile() const {
     return QDir(Configuration::instance().baseFolder()).filePath(USER_FILE);
@@ -155,6 +159,7 @@ void User::setSound(bool on) {
         return;
     }
     _sound = on;
+    SoundManager::instance().setEnabled(on);
     save();
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_SOUND);
     emit soundChanged();
@@ -166,7 +171,14 @@ void User::setFriends(QVariantList friends) {
         map.insert(QStringLiteral("friend"), true);
         record = map;
     }
-    assignChanged(_friends, std::move(friends), [this] { emit friendsChanged(); });
+    assignChanged(_friends, std::move(friends), [this] {
+        QList<QVariantMap> records;
+        for (const QVariant& record : std::as_const(_friends)) {
+            records.append(record.toMap());
+        }
+        _friendList.replace(std::move(records));
+        emit friendsChanged();
+    });
 }
 
 bool User::isFriend(const QString& playerId) const {
@@ -176,13 +188,18 @@ bool User::isFriend(const QString& playerId) const {
 }
 
 void User::updatePlayer() {
-    // Holders of the previous player keep it unchanged; it lives on as a child of the record.
+    // A new snapshot, so that whoever holds the previous one sees it unchanged until the
+    // event is over; then the previous one goes (see "Ownership" in the design).
     auto* player = new Player(this);
     player->setName(_username);
     player->setAvatar(QString::number(_avatarIndex));
     player->setId(_userId);
+    Player* previous = _player;
     _player = player;
     emit playerChanged();
+    if (previous != nullptr) {
+        previous->deleteLater();
+    }
 }
 
 void User::loadUserData() {
@@ -287,6 +304,7 @@ void User::init() {
     }
     if (object->contains(kSound)) {
         _sound = object->value(kSound).toVariant().toBool();
+        SoundManager::instance().setEnabled(_sound);
     }
 
     CredentialStore* secrets = credentials();

@@ -2,6 +2,7 @@
 
 #include "account/LoginAnswer.h"
 #include "account/Player.h"
+#include "platform/ListModel.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -33,7 +34,10 @@ class User : public QObject {
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
     // The friend records of the last friends answer, each with "friend" = true.
     Q_PROPERTY(QVariantList friends READ friends WRITE setFriends NOTIFY friendsChanged)
-    // Mirror of username, avatarIndex and id; a new object at every rebuild.
+    // The same records as a list model, for the screens' friend lists (role "modelData").
+    Q_PROPERTY(zanfolino::ListModelBase* friendList READ friendList CONSTANT)
+    // Mirror of username, avatarIndex and id; a new object at every rebuild, the previous one
+    // deleted once the event that replaced it is over.
     Q_PROPERTY(zanfolino::Player* player READ player NOTIFY playerChanged)
 
 public:
@@ -75,6 +79,7 @@ public:
     void setSound(bool on);
     QVariantList friends() const { return _friends; }
     void setFriends(QVariantList friends);
+    ListModelBase* friendList() { return &_friendList; }
     Player* player() const { return _player; }
 
     // Loads the user file when there is one. The start screen calls it every time it shows.
@@ -143,6 +148,7 @@ private:
     quint32 _userId = 0;
     bool _sound = true;
     QVariantList _friends;
+    ListModel<QVariantMap> _friendList;
     QPointer<Player> _player;
 };
 

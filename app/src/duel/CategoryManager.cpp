@@ -1,11 +1,11 @@
 #include "duel/CategoryManager.h"
 
+#include "core/ViewHandler.h"
 #include "duel/ServiceValue.h"
 #include "media/CategoryProvider.h"
 #include "media/SoundManager.h"
 #include "media/SponsorManager.h"
 #include "platform/SingleInstance.h"
-#include "shell/ViewHandler.h"
 
 #include <QJsonArray>
 

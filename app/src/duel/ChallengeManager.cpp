@@ -1,9 +1,9 @@
 #include "duel/ChallengeManager.h"
 
+#include "core/DialogManager.h"
 #include "duel/ServiceValue.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
-#include "shell/DialogManager.h"
 
 #include <algorithm>
 

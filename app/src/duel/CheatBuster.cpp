@@ -1,10 +1,10 @@
 #include "duel/CheatBuster.h"
 
+#include "core/Configuration.h"
 #include "duel/GamesTableCodec.h"
 #include "platform/FileStore.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
 
 #include <QDir>
 

@@ -1,5 +1,8 @@
 #include "duel/DuelRoad.h"
 
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
+#include "core/ZanfolinoTransitionFactory.h"
 #include "duel/CategoryManager.h"
 #include "duel/ChallengeManager.h"
 #include "duel/CheatBuster.h"
@@ -8,9 +11,6 @@
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
-#include "shell/ZanfolinoTransitionFactory.h"
 
 namespace zanfolino {
 

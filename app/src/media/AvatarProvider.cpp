@@ -1,6 +1,5 @@
 #include "media/AvatarProvider.h"
 
-#include "account/User.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
@@ -24,11 +23,6 @@ QString AvatarProvider::getRandomAvatarID() const {
     }
     const auto position = static_cast<qsizetype>(std::floor(random->next() * all.size()));
     return all[std::clamp<qsizetype>(position, 0, all.size() - 1)];
-}
-
-void AvatarProvider::complete() {
-    ImageProvider::complete();
-    User::instance().setAvatar(0);  // the first avatar, until the user file or a login says
 }
 
 }  // namespace zanfolino

@@ -5,7 +5,7 @@
 namespace zanfolino {
 
 // Player avatars; their names are the service's avatar ids.
-class AvatarProvider : public ImageProvider {
+class AvatarProvider : public zanfolino::ImageProvider {
     Q_OBJECT
     // Image URLs of every avatar in `images` order, for the avatar choice; a position in it
     // is a position in `names`.
@@ -20,9 +20,6 @@ public:
     // An id drawn with equal chance from `names`; empty when there are none.
     Q_INVOKABLE QString getRandomAvatarID() const;
     QStringList dataProvider() const { return urls(); }
-
-protected:
-    void complete() override;
 };
 
 }  // namespace zanfolino

@@ -1,8 +1,8 @@
 #include "media/BannerProvider.h"
 
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 
 #include <QJsonObject>
 

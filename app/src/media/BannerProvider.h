@@ -9,7 +9,7 @@ namespace zanfolino {
 
 // Sponsor banners and which of them each banner position shows. `banner` is the picture of
 // the main window's banner area for the screen on top.
-class BannerProvider : public ImageProvider {
+class BannerProvider : public zanfolino::ImageProvider {
     Q_OBJECT
     // The image URL of `banner`; a new URL for every new picture, so QML reloads it.
     Q_PROPERTY(QUrl banner READ bannerUrl NOTIFY bannerChanged)

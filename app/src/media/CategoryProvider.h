@@ -5,7 +5,7 @@
 namespace zanfolino {
 
 // Category photos, by category photo id.
-class CategoryProvider : public ImageProvider {
+class CategoryProvider : public zanfolino::ImageProvider {
     Q_OBJECT
 public:
     static CategoryProvider& instance();

@@ -5,7 +5,7 @@
 namespace zanfolino {
 
 // The game's own logos; they fill up the pages of the sponsor splash.
-class CorporateProvider : public ImageProvider {
+class CorporateProvider : public zanfolino::ImageProvider {
     Q_OBJECT
 public:
     static CorporateProvider& instance();

@@ -1,12 +1,12 @@
 #include "media/ImageLists.h"
 
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorProvider.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
 
 namespace zanfolino {
 

@@ -1,10 +1,10 @@
 #include "media/ImageProvider.h"
 
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "platform/AppSettings.h"
 #include "platform/FileStore.h"
 #include "platform/Platform.h"
-#include "shell/AppSettings.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -47,7 +47,7 @@ ImageProvider::ImageProvider(QString folderName) : _folderName(std::move(folderN
 ImageProvider::~ImageProvider() {
     stopDecoding();
     if (_downloading && Platform::current().http != nullptr) {
-        Platform::current().http->abort(_request);
+        Platform::get<HttpClient>().abort(_request);
     }
 }
 
@@ -80,7 +80,7 @@ void ImageProvider::checkImages(const QJsonArray& list) {
         Configuration::instance().registerWaiter();
     }
     if (_downloading) {
-        Platform::current().http->abort(_request);
+        Platform::get<HttpClient>().abort(_request);
         _downloading = false;
     }
     _downloads.clear();

@@ -1,6 +1,5 @@
 #include "media/SoundManager.h"
 
-#include "account/User.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 
@@ -33,7 +32,7 @@ void SoundManager::init() {
 }
 
 void SoundManager::play(const QString& id) {
-    if (!User::instance().sound()) {
+    if (!_enabled) {
         return;
     }
     if (_active) {

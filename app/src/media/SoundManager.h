@@ -24,8 +24,11 @@ public:
 
     // Loads the effects and starts muted. Once per start.
     void init();
-    // Plays one effect, cutting the one before it; nothing while the sound setting is off.
+    // Plays one effect, cutting the one before it; nothing while the effects are off.
     Q_INVOKABLE void play(const QString& id);
+    // The player's sound setting: effects on (the default) or off.
+    bool enabled() const { return _enabled; }
+    void setEnabled(bool on) { _enabled = on; }
     // True: all the app's sound output at volume 0; false: at 1.
     Q_INVOKABLE void mute(bool muted);
 
@@ -35,6 +38,7 @@ public:
 private:
     QHash<QString, SoundObject*> _sounds;
     QPointer<SoundObject> _active;
+    bool _enabled = true;
 };
 
 }  // namespace zanfolino

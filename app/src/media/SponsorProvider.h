@@ -5,7 +5,7 @@
 namespace zanfolino {
 
 // Sponsor logos, by sponsor photo id; shown on the categories and the sponsor splash.
-class SponsorProvider : public ImageProvider {
+class SponsorProvider : public zanfolino::ImageProvider {
     Q_OBJECT
 public:
     static SponsorProvider& instance();

@@ -1,11 +1,10 @@
 #include "media/SponsorsView.h"
 
+#include "core/Configuration.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorProvider.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -17,7 +16,7 @@ namespace {
 constexpr qint64 kAnimationMs = static_cast<qint64>(SponsorLogo::TIME * 1000);
 
 Scheduler& scheduler() {
-    return *Platform::current().scheduler;
+    return Platform::get<Scheduler>();
 }
 }  // namespace
 
@@ -37,17 +36,16 @@ void SponsorsView::shown() {
     cancelTimers();
     auto& configuration = Configuration::instance();
     QStringList logos = SponsorProvider::instance().urls();
-    Platform::current().random->shuffle(logos);
+    Platform::get<Random>().shuffle(logos);
     const int n = std::max(0, configuration.sponsorsPerSite());
     _pages = makePages(logos, CorporateProvider::instance().urls(), n);
 
-    qDeleteAll(_logos);
-    _logos.clear();
     const qreal scale = scaleFor(configuration.width(), configuration.height());
+    QList<SponsorLogo*> fresh;
     for (int i = 0; i < n; ++i) {
-        _logos.append(new SponsorLogo(scale, this));
+        fresh.append(new SponsorLogo(scale));
     }
-    emit sponsorsGroupChanged();
+    _logos.replace(std::move(fresh));
 
     configuration.removeSplash();
     showPage();
@@ -58,7 +56,7 @@ void SponsorsView::deactivated() {
 }
 
 QList<QObject*> SponsorsView::sponsorsGroup() const {
-    return {_logos.begin(), _logos.end()};
+    return {_logos.rows().begin(), _logos.rows().end()};
 }
 
 QList<SponsorsView::Page> SponsorsView::makePages(const QStringList& logos,
@@ -113,9 +111,9 @@ void SponsorsView::showPage() {
         return;
     }
     const Page page = _pages.takeFirst();
-    const auto n = static_cast<qint64>(_logos.size());
+    const auto n = static_cast<qint64>(_logos.count());
     for (qint64 i = 0; i < n; ++i) {
-        SponsorLogo* logo = _logos[i];
+        SponsorLogo* logo = _logos.at(i);
         const QUrl source(page.value(i));
         after(i * STEP_TIME / 2, [logo, source] { logo->setSource(source); });
     }
@@ -123,10 +121,10 @@ void SponsorsView::showPage() {
 }
 
 void SponsorsView::hidePage() {
-    const auto n = static_cast<qint64>(_logos.size());
-    const QList<int> order = randomSlotOrder(static_cast<int>(n), *Platform::current().random);
+    const auto n = static_cast<qint64>(_logos.count());
+    const QList<int> order = randomSlotOrder(static_cast<int>(n), Platform::get<Random>());
     for (qint64 k = 0; k < n; ++k) {
-        SponsorLogo* logo = _logos[order[k]];
+        SponsorLogo* logo = _logos.at(order[k]);
         after(k * STEP_TIME / 2, [logo] { logo->hide(); });
     }
     after(STEP_TIME * n + (kAnimationMs - STEP_TIME), [this] { showPage(); });
@@ -135,7 +133,7 @@ void SponsorsView::hidePage() {
 void SponsorsView::finish() {
     cancelTimers();
     Configuration::instance().setHasBanner(true);
-    ViewHandler::instance().navigator()->replaceView(QStringLiteral("StartView"));
+    emit finished();
 }
 
 void SponsorsView::after(qint64 delayMs, std::function<void()> task) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/View.h"
 #include "media/SponsorLogo.h"
+#include "platform/ListModel.h"
 #include "platform/Scheduler.h"
-#include "shell/View.h"
 
 #include <QList>
 #include <QStringList>
@@ -12,11 +13,12 @@ namespace zanfolino {
 class Random;
 
 // The sponsor splash after start-up: every sponsor logo, page by page, each page topped up
-// with corporate logos; then the start screen. Nothing on it reacts to touches.
-class SponsorsView : public View {
+// with corporate logos; then it is finished. Nothing on it reacts to touches.
+class SponsorsView : public zanfolino::View {
     Q_OBJECT
-    // The logo slots (SponsorLogo), in slot order.
-    Q_PROPERTY(QList<QObject*> sponsorsGroup READ sponsorsGroup NOTIFY sponsorsGroupChanged)
+    // The logo slots (SponsorLogo), in slot order, as a list model; made anew each time the
+    // screen is shown.
+    Q_PROPERTY(zanfolino::ListModelBase* sponsorsGroup READ sponsorSlots CONSTANT)
 
 public:
     static constexpr qint64 STEP_TIME = 250;
@@ -30,6 +32,7 @@ public:
     void shown() override;
     void deactivated() override;
 
+    ListModelBase* sponsorSlots() { return &_logos; }
     QList<QObject*> sponsorsGroup() const;
     QList<Page> pages() const { return _pages; }
 
@@ -42,7 +45,8 @@ public:
     static qreal scaleFor(qreal width, qreal height);
 
 signals:
-    void sponsorsGroupChanged();
+    // The last page has gone: the start screen follows (the shell takes the app there).
+    void finished();
 
 private:
     void showPage();
@@ -52,7 +56,7 @@ private:
     void cancelTimers();
 
     QList<Page> _pages;
-    QList<SponsorLogo*> _logos;
+    ListModel<SponsorLogo*> _logos;
     QList<Scheduler::TimerId> _timers;
 };
 

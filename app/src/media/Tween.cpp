@@ -9,10 +9,10 @@ namespace zanfolino {
 
 namespace {
 qint64 now() {
-    return Platform::current().clock->sinceStartMs();
+    return Platform::get<Clock>().sinceStartMs();
 }
 Scheduler& scheduler() {
-    return *Platform::current().scheduler;
+    return Platform::get<Scheduler>();
 }
 }  // namespace
 

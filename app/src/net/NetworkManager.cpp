@@ -1,9 +1,9 @@
 #include "net/NetworkManager.h"
 
+#include "core/Configuration.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
 
 #include <QUrl>
 

@@ -1,15 +1,15 @@
 #include "net/WebserviceConnector.h"
 
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "net/RequestSigner.h"
+#include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Platform.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
-#include "shell/AppSettings.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,7 +1,7 @@
 // Account endpoints.
+#include "core/DialogManager.h"
 #include "net/RequestSigner.h"
 #include "net/WebserviceConnector.h"
-#include "shell/DialogManager.h"
 
 namespace zanfolino {
 

@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include <QtGlobal>
+
 namespace zanfolino {
 
 namespace {
@@ -15,6 +17,10 @@ Platform& Platform::current() {
 
 void Platform::install(const Platform& platform) {
     holder() = platform;
+}
+
+void Platform::missing(const char* service) {
+    qFatal("The platform has no %s installed", service);
 }
 
 }  // namespace zanfolino

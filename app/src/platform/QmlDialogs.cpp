@@ -2,57 +2,25 @@
 
 namespace zanfolino {
 
-int DialogListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(_dialogs.size());
+QList<QByteArray> OpenDialog::roles() {
+    return {"dialogKey", "dialogId", "title", "message", "buttons", "progress"};
 }
 
-QVariant DialogListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= _dialogs.size()) {
-        return {};
-    }
-    const Dialog& dialog = _dialogs.at(index.row());
-    switch (role) {
-        case KeyRole:
-            return dialog.key;
-        case IdRole:
-            return dialog.id;
-        case TitleRole:
-            return dialog.title;
-        case MessageRole:
-            return dialog.message;
-        case ButtonsRole:
-            return dialog.buttons;
-        case ProgressRole:
-            return dialog.progress;
+QVariant OpenDialog::role(int index) const {
+    switch (index) {
+        case 0:
+            return key;
+        case 1:
+            return id;
+        case 2:
+            return title;
+        case 3:
+            return message;
+        case 4:
+            return buttons;
         default:
-            return {};
+            return progress;
     }
-}
-
-QHash<int, QByteArray> DialogListModel::roleNames() const {
-    return {{KeyRole, "dialogKey"},   {IdRole, "dialogId"},     {TitleRole, "title"},
-            {MessageRole, "message"}, {ButtonsRole, "buttons"}, {ProgressRole, "progress"}};
-}
-
-void DialogListModel::append(const Dialog& dialog) {
-    const int row = static_cast<int>(_dialogs.size());
-    beginInsertRows({}, row, row);
-    _dialogs.append(dialog);
-    endInsertRows();
-}
-
-DialogListModel::Dialog DialogListModel::takeAt(qsizetype row) {
-    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
-    Dialog dialog = _dialogs.takeAt(row);
-    endRemoveRows();
-    return dialog;
-}
-
-QList<DialogListModel::Dialog> DialogListModel::takeAll() {
-    beginResetModel();
-    QList<Dialog> all = std::exchange(_dialogs, {});
-    endResetModel();
-    return all;
 }
 
 void QmlDialogs::add(int id, const QString& title, const QString& message,

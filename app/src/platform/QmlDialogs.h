@@ -1,54 +1,34 @@
 #pragma once
 
+#include "platform/ListModel.h"
 #include "platform/NativeDialogs.h"
 
-#include <QAbstractListModel>
 #include <QStringList>
 
 namespace zanfolino {
 
+// An open dialog as the dialog host shows it.
+struct OpenDialog {
+    int key = 0;
+    int id = 0;
+    QString title;
+    QString message;
+    QStringList buttons;
+    bool progress = false;
+
+    static QList<QByteArray> roles();
+    QVariant role(int index) const;
+};
+
 // The open dialogs as a list model, newest last: removing one leaves the others' delegates
 // alone.
-class DialogListModel final : public QAbstractListModel {
-    Q_OBJECT
-public:
-    enum Role {
-        KeyRole = Qt::UserRole + 1,
-        IdRole,
-        TitleRole,
-        MessageRole,
-        ButtonsRole,
-        ProgressRole
-    };
-
-    struct Dialog {
-        int key = 0;
-        int id = 0;
-        QString title;
-        QString message;
-        QStringList buttons;
-        bool progress = false;
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    const QList<Dialog>& dialogs() const { return _dialogs; }
-    void append(const Dialog& dialog);
-    Dialog takeAt(qsizetype row);
-    QList<Dialog> takeAll();
-
-private:
-    QList<Dialog> _dialogs;
-};
+using DialogListModel = ListModel<OpenDialog>;
 
 // The dialog facility drawn by the QML dialog host: the open dialogs and the toasts waiting
 // to be shown.
-class QmlDialogs final : public NativeDialogs {
+class QmlDialogs final : public zanfolino::NativeDialogs {
     Q_OBJECT
-    Q_PROPERTY(QAbstractListModel* dialogs READ dialogs CONSTANT)
+    Q_PROPERTY(zanfolino::ListModelBase* dialogs READ dialogs CONSTANT)
     Q_PROPERTY(QString toastText READ toastText NOTIFY toastChanged)
 
 public:
@@ -62,8 +42,8 @@ public:
     void toast(const QString& text) override;
     bool backKey() override;
 
-    QAbstractListModel* dialogs() { return &_model; }
-    const QList<DialogListModel::Dialog>& open() const { return _model.dialogs(); }
+    ListModelBase* dialogs() { return &_model; }
+    const QList<OpenDialog>& open() const { return _model.rows(); }
     QString toastText() const { return _toast; }
 
     // The host's report of a button pressed on the dialog with that key; a dialog already

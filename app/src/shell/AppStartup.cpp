@@ -1,6 +1,9 @@
 #include "shell/AppStartup.h"
 
 #include "account/AccountAnswers.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
+#include "core/ZanfolinoTransitionFactory.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelAnswers.h"
 #include "duel/DuelManager.h"
@@ -11,10 +14,11 @@
 #include "media/MediaAnswers.h"
 #include "media/SoundManager.h"
 #include "media/SponsorProvider.h"
+#include "media/SponsorsView.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
-#include "shell/Configuration.h"
+#include "shell/StartView.h"
 #include "tracking/PiwikTracker.h"
 
 namespace zanfolino {
@@ -60,6 +64,18 @@ AppStartup::AppStartup() {
         ENDPOINT_SETTINGS, [](const AnswerReader& answer) { applySettings(readSettings(answer)); });
     connect(&NetworkManager::instance(), &NetworkManager::firstReport, this,
             &AppStartup::initSubsystems);
+    // The screens of the start-up: the launch screen until the image caches are done, then
+    // the sponsor splash, then the start screen.
+    auto* navigator = ViewHandler::instance().navigator();
+    connect(&Configuration::instance(), &Configuration::imageCachesDone, this, [navigator] {
+        navigator->replace<SponsorsView>({}, ZanfolinoTransitionFactory::NONE);
+    });
+    connect(navigator, &ViewNavigator::viewAdded, this, [navigator](View* view) {
+        if (auto* sponsors = qobject_cast<SponsorsView*>(view)) {
+            connect(sponsors, &SponsorsView::finished, navigator,
+                    [navigator] { navigator->replace<StartView>(); });
+        }
+    });
 }
 
 void AppStartup::initSubsystems() {

@@ -1,14 +1,16 @@
 #include "shell/Main.h"
 
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "shell/AppStartup.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
+#include "shell/SplashView.h"
+#include "shell/StartView.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,7 +39,7 @@ void Main::initialize(qreal width, qreal height, QObject* splash) {
     configuration.setSplash(splash);
     auto* navigator = ViewHandler::instance().navigator();
     if (navigator->length() == 0) {
-        navigator->pushView(QStringLiteral("SplashView"));
+        navigator->push<SplashView>();
     }
 }
 
@@ -74,7 +76,7 @@ void Main::invoked() {
 void Main::reloadScreenData() {
     const QString active = ViewHandler::instance().navigator()->activeViewName();
     auto& connector = WebserviceConnector::instance();
-    if (active == QLatin1String("StartView")) {
+    if (active == ViewNavigator::nameOf<StartView>()) {
         connector.loadActiveGames();
     } else if (active == QLatin1String("GameSummaryView")) {
         const QString gameId = DuelManager::instance().activeGameId();
@@ -104,8 +106,7 @@ void Main::touchReleased() {
     }
     _releaseListener = false;
     auto& connector = WebserviceConnector::instance();
-    if (connector.manualRefresh() &&
-        ViewHandler::instance().navigator()->activeViewName() == QLatin1String("StartView")) {
+    if (connector.manualRefresh() && ViewHandler::instance().navigator()->isActive<StartView>()) {
         connector.refresh();
     }
 }
@@ -118,9 +119,15 @@ void Main::exitApplication(bool exit) {
 
 QUrl Main::pageFor(const QString& viewName) const {
     const QString path = QStringLiteral(":/Zanfolino/qml/views/%1.qml").arg(viewName);
-    return QUrl(
-        QStringLiteral("qrc") +
-        (QFile::exists(path) ? path : QStringLiteral(":/Zanfolino/qml/views/BlankView.qml")));
+    if (QFile::exists(path)) {
+        return QUrl(QStringLiteral("qrc") + path);
+    }
+#ifdef ZANFOLINO_DEBUG
+    qFatal("The screen \"%s\" has no page", qPrintable(viewName));
+#else
+    qCritical("The screen \"%s\" has no page; it shows a blank one", qPrintable(viewName));
+    return QUrl(QStringLiteral("qrc:/Zanfolino/qml/views/BlankView.qml"));
+#endif
 }
 
 void Main::onViewAdded(View* view) {

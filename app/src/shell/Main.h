@@ -38,7 +38,8 @@ public:
     Q_INVOKABLE void touchReleased();
 
     Q_INVOKABLE void exitApplication(bool exit);
-    // The QML page of a screen: qml/views/<name>.qml, or a blank page for a screen without one.
+    // The QML page of a screen: qml/views/<name>.qml. A screen without one is a fault: in debug
+    // builds it stops the app, in release builds the screen shows a blank page.
     Q_INVOKABLE QUrl pageFor(const QString& viewName) const;
     // How the app leaves (QCoreApplication::exit by default; tests record it).
     void setExitHandler(std::function<void(int)> handler) { _exit = std::move(handler); }

@@ -1,12 +1,13 @@
 #include "shell/MainNavigation.h"
 
+#include "account/SettingsView.h"
 #include "account/User.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "media/SoundManager.h"
 #include "platform/SingleInstance.h"
-#include "shell/DialogManager.h"
 #include "shell/Main.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -32,7 +33,7 @@ void MainNavigation::back() {
 void MainNavigation::settings() {
     SoundManager::instance().play(SoundManager::BACK);
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS);
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("SettingsView"));
+    ViewHandler::instance().navigator()->push<SettingsView>();
 }
 
 void MainNavigation::refresh() {

@@ -1,6 +1,6 @@
 #include "shell/SplashView.h"
 
-#include "shell/Configuration.h"
+#include "core/Configuration.h"
 
 namespace zanfolino {
 

@@ -1,12 +1,12 @@
 #include "tracking/PiwikTracker.h"
 
+#include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/HttpClient.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "shell/AppSettings.h"
 #include "tracking/NativeDeviceInfo.h"
 #include "tracking/NativeDeviceProperties.h"
 
@@ -139,8 +139,8 @@ PiwikTracker::PiwikTracker()
     }
     _visitorId = loadVisitorId();
 
-    const QString startSeconds = QString::number(platform.clock->nowMs() / 1000);
-    const QSize resolution = platform.device->screenResolution();
+    const QString startSeconds = QString::number(Platform::get<Clock>().nowMs() / 1000);
+    const QSize resolution = Platform::get<DeviceInfo>().screenResolution();
     setRequestVar(QStringLiteral("_id"), _visitorId);
     setRequestVar(QStringLiteral("_idn"), QStringLiteral("0"));
     setRequestVar(QStringLiteral("_idts"), startSeconds);
@@ -165,9 +165,8 @@ QString PiwikTracker::loadVisitorId() {
             return stored;
         }
     }
-    const Platform& platform = Platform::current();
-    const double product =
-        static_cast<double>(platform.clock->nowMs()) * platform.random->next() * 10000.0;
+    const double product = static_cast<double>(Platform::get<Clock>().nowMs()) *
+                           Platform::get<Random>().next() * 10000.0;
     const QString created = decimalText(product).left(16);
     if (_store) {
         _store->setValue(UUID_KEY, created);
@@ -187,13 +186,13 @@ void PiwikTracker::setRequestVar(const QString& name, const QString& value) {
 }
 
 void PiwikTracker::init() {
-    const Platform& platform = Platform::current();
-    QString os = platform.device->osDescription();
-    QString manufacturer = platform.device->manufacturer();
+    QString os = Platform::get<DeviceInfo>().osDescription();
+    QString manufacturer = Platform::get<DeviceInfo>().manufacturer();
     splitIPhoneDescription(os, manufacturer);
-    setCustomVariableVisit({{QStringLiteral("App Version"), platform.device->appVersion()},
-                            {QStringLiteral("OS"), os},
-                            {QStringLiteral("Manufacturer"), manufacturer}});
+    setCustomVariableVisit(
+        {{QStringLiteral("App Version"), Platform::get<DeviceInfo>().appVersion()},
+         {QStringLiteral("OS"), os},
+         {QStringLiteral("Manufacturer"), manufacturer}});
 
     // Parsing is synchronous: on a device with build properties their variables replace the
     // ones above before any request carries them. Without the file nothing changes.
@@ -210,7 +209,7 @@ void PiwikTracker::init() {
 void PiwikTracker::applyDeviceProperties() {
     const NativeDeviceProperties& properties = NativeDeviceProperties::instance();
     setCustomVariableVisit(
-        {{QStringLiteral("App Version"), Platform::current().device->appVersion()},
+        {{QStringLiteral("App Version"), Platform::get<DeviceInfo>().appVersion()},
          {QStringLiteral("OS"),
           valueOrNull(properties.OS_NAME) + u' ' + valueOrNull(properties.OS_VERSION)},
          {QStringLiteral("Manufacturer"), valueOrNull(properties.PRODUCT_MANUFACTURER) + u' ' +
@@ -229,13 +228,12 @@ bool PiwikTracker::setCustomVariableVisit(const Variables& variables, QString* e
 }
 
 void PiwikTracker::trackPageView(const QString& pageName) {
-    const Platform& platform = Platform::current();
     setRequestVar(QStringLiteral("url"), _siteBase + PAGE_PREFIX + pageName);
     setRequestVar(QStringLiteral("action_name"), PAGE_PREFIX + pageName);
     // Up to six digits after the "0." of a number in [0, 1).
-    setRequestVar(QStringLiteral("rand"), decimalText(platform.random->next()).mid(2, 6));
+    setRequestVar(QStringLiteral("rand"), decimalText(Platform::get<Random>().next()).mid(2, 6));
     setRequestVar(QStringLiteral("_idvc"), QString::number(_visitCount));
-    const QTime now = QDateTime::fromMSecsSinceEpoch(platform.clock->nowMs()).time();
+    const QTime now = QDateTime::fromMSecsSinceEpoch(Platform::get<Clock>().nowMs()).time();
     setRequestVar(QStringLiteral("h"), QString::number(now.hour()));
     setRequestVar(QStringLiteral("m"), QString::number(now.minute()));
     setRequestVar(QStringLiteral("s"), QString::number(now.second()));
@@ -260,7 +258,7 @@ void PiwikTracker::trackPageView(const QString& pageName) {
         qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
 
     // Fire and forget: the completion holds nothing of the tracker, which may be gone by then.
-    platform.http->send(request, [](const HttpResult& result) {
+    Platform::get<HttpClient>().send(request, [](const HttpResult& result) {
         if (result.ok) {
             debugLog(QStringLiteral("Request sent"));
         } else {

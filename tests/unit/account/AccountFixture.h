@@ -2,12 +2,12 @@
 
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "shell/AppStartup.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,12 +25,24 @@ inline QByteArray json(const char* text) {
     return QByteArray(text).replace('\'', '"');
 }
 
+// The screens the account's code and its tests go to.
+inline const QStringList ACCOUNT_SCREENS{"StartView",
+                                         "LoginView",
+                                         "RestoreView",
+                                         "RegistrationAvatarView",
+                                         "RegistrationUserView",
+                                         "RegistrationPasswordView",
+                                         "SettingsView"};
+
 // A signed-out app on test doubles, online, on the start screen with the login screen on top.
+// The screens are plain stand-ins unless the fixture is given the screens to make known.
 // The files and the credential store outlive restart(), as a device's do.
 struct AccountFixture {
+    using Screens = std::function<void(ViewNavigator&)>;
     std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
+    Screens screens;
 
-    AccountFixture() { start(); }
+    explicit AccountFixture(Screens real = {}) : screens(std::move(real)) { start(); }
 
     // A new start of the app on the same device.
     void restart() {
@@ -122,6 +134,11 @@ struct AccountFixture {
 private:
     void start() {
         AppStartup::instance();
+        if (screens) {
+            screens(navigator());
+        } else {
+            TestPlatform::standIns(ACCOUNT_SCREENS);
+        }
         connector().setIsOnline(true);
         navigator().pushView("StartView");
         navigator().pushView("LoginView");

@@ -7,28 +7,27 @@
 #include "account/RegistrationUserView.h"
 #include "account/RestoreView.h"
 #include "account/SettingsView.h"
-#include "duel/StartView.h"
+#include "shell/StartView.h"
 
 #include <QSignalSpy>
 
 namespace zanfolino::test {
 
-// Makes the navigator create the real account screens; it comes first so that the fixture's
-// start already uses them.
-struct RealScreens {
-    RealScreens() {
-        ViewNavigator::registerView<StartView>("StartView");
-        ViewNavigator::registerView<LoginView>("LoginView");
-        ViewNavigator::registerView<RestoreView>("RestoreView");
-        ViewNavigator::registerView<RegistrationAvatarView>("RegistrationAvatarView");
-        ViewNavigator::registerView<RegistrationUserView>("RegistrationUserView");
-        ViewNavigator::registerView<RegistrationPasswordView>("RegistrationPasswordView");
-        ViewNavigator::registerView<SettingsView>("SettingsView");
-    }
-};
+// The real account screens, known before the fixture's start pushes the first ones.
+inline void realAccountScreens(ViewNavigator& navigator) {
+    navigator.registerView<StartView>();
+    navigator.registerView<LoginView>();
+    navigator.registerView<RestoreView>();
+    navigator.registerView<RegistrationAvatarView>();
+    navigator.registerView<RegistrationUserView>();
+    navigator.registerView<RegistrationPasswordView>();
+    navigator.registerView<SettingsView>();
+}
 
 // A signed-out app on the real account screens: the start screen with the login screen on top.
-struct ScreensFixture : RealScreens, AccountFixture {
+struct ScreensFixture : AccountFixture {
+    ScreensFixture() : AccountFixture(realAccountScreens) {}
+
     template <typename T>
     T& active() {
         auto* view = qobject_cast<T*>(navigator().activeView());

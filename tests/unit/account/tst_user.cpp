@@ -304,6 +304,18 @@ private slots:
         QVERIFY(f.user().player() != old);
     }
 
+    void onlyTheCurrentPlayerOutlivesTheEvent() {
+        AccountFixture f;
+        for (quint32 id = 1; id <= 5; ++id) {
+            f.user().setId(id);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto players = f.user().findChildren<Player*>();
+        QCOMPARE(players.size(), 1);
+        QCOMPARE(players.first(), f.user().player());
+        QCOMPARE(f.user().player()->id(), 5u);
+    }
+
     void friendsAreMarkedAndFoundByLooseId() {
         AccountFixture f;
         QVERIFY(!f.user().isFriend("12"));
@@ -321,6 +333,23 @@ private slots:
         QVERIFY(!f.user().isFriend(""));
         f.user().setFriends(friends);  // the same records again
         QCOMPARE(changed.count(), 1);
+    }
+
+    // The screens' friend lists show the same marked records, one row each.
+    void theFriendListIsAModelOfTheRecords() {
+        AccountFixture f;
+        ListModelBase* list = f.user().friendList();
+        QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+        f.user().setFriends({QVariantMap{{"player_id", 12}, {"username", "bea"}}});
+        QCOMPARE(list->count(), 1);
+        const QVariantMap row =
+            list->data(list->index(0), list->roleNames().key("modelData")).toMap();
+        QCOMPARE(row.value("username"), QVariant("bea"));
+        QCOMPARE(row.value("friend"), QVariant(true));
+        f.user().setFriends(f.user().friends());  // no change: the rows stay
+        QCOMPARE(reset.count(), 1);
+        f.user().setFriends({});
+        QCOMPARE(list->count(), 0);
     }
 
     void aLoginWithAnEmptyFieldAlertsAndSendsNothing_data() {

@@ -3,6 +3,7 @@
 #include "FakeAudioPlayer.h"
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/ViewHandler.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
 #include "media/AvatarProvider.h"
@@ -11,7 +12,6 @@
 #include "platform/FileStore.h"
 #include "platform/SingleInstance.h"
 #include "shell/AppStartup.h"
-#include "shell/ViewHandler.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -45,7 +45,13 @@ struct DuelFixture {
     std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
     FileStore* disk = nullptr;
 
-    explicit DuelFixture(FileStore* files = nullptr) : disk(files) { start(); }
+    using Screens = std::function<void(ViewNavigator&)>;
+    Screens screens;
+
+    explicit DuelFixture(FileStore* files = nullptr, Screens own = {})
+        : disk(files), screens(std::move(own)) {
+        start();
+    }
 
     // The app ends (killed) and starts again on the same device.
     void restart() {
@@ -125,6 +131,12 @@ private:
         }
         platform->platform().audio = &audio;
         AppStartup::instance();
+        // The screens the duel code goes to, still to come: plain stand-ins, or a test's own.
+        TestPlatform::standIns(
+            {"StartView", "GameSummaryView", "CategorySelectionView", "QuestionView"});
+        if (screens) {
+            screens(navigator());
+        }
         SoundManager::instance().init();
         SoundManager::instance().mute(false);
         connector().setIsOnline(true);

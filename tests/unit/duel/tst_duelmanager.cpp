@@ -1,11 +1,11 @@
 // The duel lists, the active duel and its details, the challenges and the categories.
 #include "DuelFixture.h"
+#include "core/DialogManager.h"
 #include "duel/CategoryManager.h"
 #include "duel/ChallengeManager.h"
 #include "duel/ServiceValue.h"
 #include "media/CategoryProvider.h"
 #include "media/SponsorManager.h"
-#include "shell/DialogManager.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QCoreApplication>

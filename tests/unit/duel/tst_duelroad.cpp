@@ -3,14 +3,14 @@
 // the duel endpoints' requests and answers.
 #include "DuelFixture.h"
 #include "JournalCorpus.h"
+#include "core/DialogManager.h"
+#include "core/ZanfolinoTransitionFactory.h"
 #include "duel/CategoryManager.h"
 #include "duel/DuelRoad.h"
 #include "duel/GamesTableCodec.h"
 #include "net/NetworkManager.h"
 #include "platform/LocalFileStore.h"
 #include "shell/AppStartup.h"
-#include "shell/DialogManager.h"
-#include "shell/ZanfolinoTransitionFactory.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -94,15 +94,21 @@ public:
     static inline int refreshes = 0;
     Q_INVOKABLE void refresh() { ++refreshes; }
 };
+
+// The duel fixture with the probe as the game summary.
+struct RoadFixture : DuelFixture {
+    explicit RoadFixture(FileStore* files = nullptr)
+        : DuelFixture(files, [](ViewNavigator& navigator) {
+              navigator.registerView("GameSummaryView", [] { return new SummaryProbe(); });
+          }) {}
+};
 }  // namespace
 
 class DuelRoadTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { ViewNavigator::registerView<SummaryProbe>("GameSummaryView"); }
-
     void theRoadOfOneRound() {
-        DuelFixture f;
+        RoadFixture f;
         f.platform->random.setValues({0.0});  // each shuffle rotates: numbers 2, 3, 4, 1 shown
         f.openDuel(lists(), kGame, status(-1));
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
@@ -200,7 +206,7 @@ private slots:
         QFETCH(QList<qint32>, journaled);
         QTemporaryDir dir;
         LocalFileStore disk(dir.path());
-        DuelFixture f(&disk);
+        RoadFixture f(&disk);
         f.openDuel(lists(), kGame, status());
         f.connector().getRoundStatus(kGame, kRound);
         QCOMPARE(f.inFlight()->field("round_id"), QStringLiteral("12"));
@@ -243,7 +249,7 @@ private slots:
     }
 
     void aRoundFetchedTwiceGetsACopyOfTheJournal() {
-        DuelFixture f;
+        RoadFixture f;
         f.openDuel(lists(), kGame, status());
         f.connector().getRoundStatus(kGame, kRound);
         QVERIFY(f.reply("rounds/get/status", bytes(roundAnswer())));
@@ -294,7 +300,7 @@ private slots:
         QFETCH(QStringList, shownTexts);
         QFETCH(quint32, correct);
         QFETCH(QString, answerText);
-        DuelFixture f;
+        RoadFixture f;
         f.openDuel(lists(), kGame, status());
         f.connector().getRoundStatus(kGame, kRound);
         QVERIFY(f.reply("rounds/get/status", bytes(answer)));
@@ -317,7 +323,7 @@ private slots:
     }
 
     void aJournalWithMoreThanThreeAnswersSendsTheFirstThree() {
-        DuelFixture f;
+        RoadFixture f;
         for (const qint32 number : {1, 2, 3, 4}) {
             f.journal().addAnswer(kGame, kRound, number);
         }
@@ -328,7 +334,7 @@ private slots:
     }
 
     void aRoundAnswerWithoutARoundToFillIsIgnored() {
-        DuelFixture f;
+        RoadFixture f;
         f.openDuel(lists(), kGame, status(21, "'7'"));
         QCOMPARE(f.duels().activeDuel()->activeRound(), nullptr);
         f.connector().getRoundStatus(kGame, kRound);
@@ -356,7 +362,7 @@ private slots:
         QFETCH(quint32, roundIndex);
         QFETCH(quint32, maxRounds);
         QFETCH(QStringList, sounds);
-        DuelFixture f;
+        RoadFixture f;
         f.duels().setMaxRounds(maxRounds);
         auto* duel = new Duel(&f.duels());
         duel->setGameID(kGame);
@@ -369,7 +375,7 @@ private slots:
     }
 
     void withinTheListsGuardTheSummaryFollowsTheNextLists() {
-        DuelFixture f;
+        RoadFixture f;
         f.openDuel(lists(), kGame, status());
         f.connector().sendAnswers(kGame, kRound, {1, 2, 3});
         QVERIFY(f.reply("rounds/do/answerround", json("{'won':1}")));  // within 1500 ms
@@ -383,7 +389,7 @@ private slots:
     }
 
     void answersSentOfflineWaitAndTheSummaryShows() {
-        DuelFixture f;
+        RoadFixture f;
         f.openDuel(lists(), kGame, status());
         f.navigator().pushView("QuestionView");
         f.connector().setIsOnline(false);
@@ -398,7 +404,7 @@ private slots:
     }
 
     void aNewerSendOfTheSameRoundReplacesTheWaitingOne() {
-        DuelFixture f;
+        RoadFixture f;
         f.connector().getGameStatus("other");  // in flight: the answers wait behind it
         f.connector().sendAnswers(kGame, 11, {1, 1, 1});
         f.connector().sendAnswers("g2", 12, {2, 2, 2});
@@ -413,7 +419,7 @@ private slots:
     }
 
     void aStatusShowsTheSummaryOrRefreshesTheOneShown() {
-        DuelFixture f;
+        RoadFixture f;
         SummaryProbe::refreshes = 0;
         f.openDuel(lists(), kGame, status());
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
@@ -432,7 +438,7 @@ private slots:
     }
     void aSurrenderedOrDismissedDuelLeavesTheJournal() {
         QFETCH(bool, surrender);
-        DuelFixture f;
+        RoadFixture f;
         f.openDuel(lists(), kGame, status());
         f.journal().addAnswer(kGame, kRound, 2);
         f.navigator().pushView("QuestionView");
@@ -462,7 +468,7 @@ private slots:
     }
     void startingADuel() {
         QFETCH(QString, opponent);
-        DuelFixture f;
+        RoadFixture f;
         f.connector().startGame(opponent);
         const auto* sent = f.inFlight();
         QCOMPARE(sent->request.method, QByteArray("POST"));
@@ -475,7 +481,7 @@ private slots:
     }
 
     void theListsLoadAtMostOnceIn1500Ms() {
-        DuelFixture f;
+        RoadFixture f;
         f.connector().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames", lists()));
         QCOMPARE(f.duels().waitfor()->count(), 1);
@@ -491,7 +497,7 @@ private slots:
     }
 
     void aMissingListCountsAsEmpty() {
-        DuelFixture f;
+        RoadFixture f;
         f.connector().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames",
                         json("{'games':[{'game_id':'g1','active_player':42}],'finished':5}")));

@@ -20,7 +20,12 @@ struct MediaFixture {
     FakeAudioPlayer audio;
     std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
 
-    MediaFixture() { platform->platform().audio = &audio; }
+    MediaFixture() {
+        platform->platform().audio = &audio;
+        // The screens these tests go to, as plain ones; a test may make the real ones known.
+        TestPlatform::standIns({"SplashView", "SponsorsView", "StartView", "LearnView",
+                                "GameSummaryView", "HighscoreView"});
+    }
 
     MemoryFileStore& files() { return platform->files; }
     FakeHttpClient& http() { return platform->http; }

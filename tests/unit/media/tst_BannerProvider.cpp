@@ -1,8 +1,8 @@
 #include "MediaFixture.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "media/BannerProvider.h"
-#include "shell/Configuration.h"
 #include "shell/Main.h"
-#include "shell/ViewHandler.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,4 +1,6 @@
 #include "MediaFixture.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
@@ -6,8 +8,6 @@
 #include "media/SponsorProvider.h"
 #include "net/WebserviceConnector.h"
 #include "shell/AppStartup.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -35,7 +35,7 @@ struct StartUp : MediaFixture {
     WebserviceConnector& connector = WebserviceConnector::instance();
 
     StartUp() {
-        AppStartup::instance();
+        AppStartup::instance();  // also shows the sponsor splash once the caches are done
         ViewHandler::instance().navigator()->pushView("SplashView");
         for (auto* cache : caches()) {
             cache->init();

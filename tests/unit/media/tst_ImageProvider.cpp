@@ -1,10 +1,10 @@
 #include "MediaFixture.h"
 #include "account/User.h"
+#include "core/Configuration.h"
 #include "media/AvatarProvider.h"
 #include "media/CategoryProvider.h"
 #include "media/PictureImageProvider.h"
 #include "media/SponsorProvider.h"
-#include "shell/Configuration.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "MediaFixture.h"
 #include "account/User.h"
-#include "duel/StartView.h"
+#include "core/ViewHandler.h"
 #include "media/SoundManager.h"
-#include "shell/ViewHandler.h"
+#include "shell/StartView.h"
 
 #include <QtTest>
 
@@ -98,7 +98,7 @@ private slots:
 
     void mutedUntilTheStartScreenIsFirstShown() {
         MediaFixture f;
-        ViewNavigator::registerView<StartView>("StartView");
+        ViewHandler::instance().navigator()->registerView<StartView>();
         auto& sounds = SoundManager::instance();
         sounds.init();
         ViewHandler::instance().navigator()->pushView("SponsorsView");

@@ -1,11 +1,12 @@
 #include "MediaFixture.h"
-#include "duel/StartView.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorLogo.h"
 #include "media/SponsorProvider.h"
 #include "media/SponsorsView.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
+#include "shell/AppStartup.h"
+#include "shell/StartView.h"
 
 #include <QtTest>
 
@@ -26,8 +27,9 @@ QStringList numbered(const QString& prefix, int count) {
 struct Splash : MediaFixture {
     QObject overlay;
     Splash(int logos, int corporate, int n) {
-        ViewNavigator::registerView<SponsorsView>("SponsorsView");
-        ViewNavigator::registerView<StartView>("StartView");
+        AppStartup::instance();  // takes the app from the finished splash to the start screen
+        ViewHandler::instance().navigator()->registerView<SponsorsView>();
+        ViewHandler::instance().navigator()->registerView<StartView>();
         ViewHandler::instance().navigator()->pushView("SplashView");
         Configuration::instance().registerWaiter();  // the splash comes when the test says
         QStringList paths;

@@ -2,11 +2,11 @@
 
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
 #include "shell/AppStartup.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
 
 #include <memory>
 
@@ -20,6 +20,8 @@ struct PipelineFixture {
     PipelineFixture() {
         AppStartup::instance();
         auto* navigator = ViewHandler::instance().navigator();
+        TestPlatform::standIns(
+            {"StartView", "HighscoreView", "RegistrationAvatarView", "GameSummaryView"});
         navigator->pushView(QStringLiteral("StartView"));
         navigator->pushView(QStringLiteral("HighscoreView"));
         connector.setIsOnline(true);

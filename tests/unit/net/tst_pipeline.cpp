@@ -1,7 +1,7 @@
 #include "PipelineFixture.h"
 #include "duel/DuelManager.h"
 #include "net/RequestSigner.h"
-#include "shell/AppSettings.h"
+#include "platform/AppSettings.h"
 
 #include <QSignalSpy>
 
@@ -282,7 +282,7 @@ private slots:
         QFETCH(int, failure);
         QFETCH(bool, reported);
         PipelineFixture f;
-        ViewNavigator::registerView<FailingView>("FailingView");
+        f.navigator().registerView("FailingView", [] { return new FailingView(); });
         f.connector.registerHandler(ENDPOINT_GAMESTATUS, [&](const AnswerReader& answer) {
             if (failure == 0) {
                 answer.required("game");

@@ -1,12 +1,13 @@
-// The start-up: the subsystems started on the first connectivity report, and the settings
-// answer that configures them.
+// The start-up: the subsystems started on the first connectivity report, the settings answer
+// that configures them, and the screens from the launch screen to the start screen.
 #include "FakeAudioPlayer.h"
 #include "TestPlatform.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "shell/AppStartup.h"
-#include "shell/Configuration.h"
 
 #include <QtTest>
 
@@ -107,6 +108,27 @@ private slots:
         QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
         QCOMPARE(Configuration::instance().requestTimeout(), timeout);
         QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
+    }
+
+    void theSplashEndsWhenTheLastCacheIsDone() {
+        Startup f;
+        TestPlatform::standIns({"SplashView", "SponsorsView"});
+        auto& c = Configuration::instance();
+        auto* navigator = ViewHandler::instance().navigator();
+        navigator->pushView("SplashView");
+        for (int i = 0; i < 5; ++i) {
+            c.registerWaiter();
+        }
+        for (int i = 0; i < 4; ++i) {
+            c.clearWaiter();
+            QCOMPARE(navigator->activeViewName(), QStringLiteral("SplashView"));
+        }
+        c.clearWaiter();
+        QCOMPARE(navigator->names(), QStringList{"SponsorsView"});
+        QCOMPARE(navigator->lastTransition(), QStringLiteral("nothingHappens"));
+        c.clearWaiter();  // one too many changes nothing
+        QCOMPARE(c.waiterCount(), 0u);
+        QCOMPARE(navigator->length(), 1);
     }
 
     // The app cannot leave the launch screen without the image list: a settings answer that

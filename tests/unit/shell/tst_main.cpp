@@ -1,14 +1,14 @@
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "shell/AppStartup.h"
-#include "shell/Configuration.h"
-#include "shell/DialogManager.h"
 #include "shell/Main.h"
 #include "shell/SplashView.h"
-#include "shell/ViewHandler.h"
 
 #include <QtTest>
 
@@ -35,6 +35,8 @@ struct ShellFixture {
     explicit ShellFixture(const QStringList& stack = {"StartView"}) {
         AppStartup::instance();
         shell.setExitHandler([this](int code) { exits.append(code); });
+        TestPlatform::standIns({"StartView", "GameSummaryView", "QuestionView", "HighscoreView",
+                                "SponsorsView", "LoginView"});
         for (const auto& name : stack) {
             navigator().pushView(name);
         }
@@ -168,7 +170,7 @@ private slots:
 
     void everyScreenChangeResetsFourFlags() {
         ShellFixture f;
-        ViewNavigator::registerView<FlagView>("FlagView");
+        f.navigator().registerView("FlagView", [] { return new FlagView(); });
         auto& c = Configuration::instance();
         c.setHasFriendDelete(true);
         c.setHasBanner(true);
@@ -190,7 +192,7 @@ private slots:
     void startUpInitialisesOnceOnTheFirstReport() {
         TestPlatform p;
         Main& shell = Main::instance();
-        ViewNavigator::registerView<SplashView>("SplashView");
+        ViewHandler::instance().navigator()->registerView<SplashView>();
         shell.preinitialize();
         QVERIFY(p.monitor);
         QVERIFY(p.monitor->started());

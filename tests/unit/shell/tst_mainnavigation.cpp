@@ -2,12 +2,12 @@
 #include "FakeAudioPlayer.h"
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
 #include "shell/AppStartup.h"
 #include "shell/MainNavigation.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QSignalSpy>
@@ -31,6 +31,8 @@ struct Bar {
         SoundManager::instance().mute(false);
         audio.played.clear();
         WebserviceConnector::instance().setIsOnline(true);
+        TestPlatform::standIns(
+            {"StartView", "LoginView", "GameSummaryView", "HighscoreView", "SettingsView"});
         navigator().pushView("StartView");
     }
     ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }

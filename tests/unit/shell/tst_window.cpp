@@ -1,13 +1,12 @@
 // The main window as the app shows it, driven by mouse and keys: the back key (Escape) keeps
 // working after a dialog's button was tapped, and an open dialog takes the back key first.
 #include "TestPlatform.h"
-#include "media/ImageProvider.h"
-#include "media/PictureImageProvider.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
 #include "platform/QmlDialogs.h"
-#include "shell/DialogManager.h"
 #include "shell/Main.h"
 #include "shell/QmlTypes.h"
-#include "shell/ViewHandler.h"
+#include "shell/Screens.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -94,9 +93,9 @@ private slots:
         Main::instance().setExitHandler([this](int code) { _exits.append(code); });
         registerQmlTypes(&_dialogs);
         _engine = std::make_unique<QQmlApplicationEngine>();
-        _engine->addImportPath(QStringLiteral("qrc:/"));
-        _engine->addImageProvider(ImageProvider::IMAGE_PROVIDER_ID, new PictureImageProvider());
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/Main.qml")));
+        registerScreens(*ViewHandler::instance().navigator());
+        setUpEngine(*_engine);
+        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
         QVERIFY(!_engine->rootObjects().isEmpty());
         _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
         QVERIFY(_window != nullptr);

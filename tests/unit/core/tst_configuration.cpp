@@ -1,7 +1,7 @@
 #include "TestPlatform.h"
-#include "shell/Configuration.h"
-#include "shell/RestrictFilter.h"
-#include "shell/ViewHandler.h"
+#include "core/Configuration.h"
+#include "core/RestrictFilter.h"
+#include "core/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -104,24 +104,22 @@ private slots:
         QCOMPARE(p.http.sent().size(), 1);
     }
 
-    void theSplashEndsWhenTheLastCacheIsDone() {
+    void theLastCacheToFinishEndsTheWait() {
         TestPlatform p;
         auto& c = Configuration::instance();
-        auto* navigator = ViewHandler::instance().navigator();
-        navigator->pushView("SplashView");
+        QSignalSpy done(&c, &Configuration::imageCachesDone);
         for (int i = 0; i < 5; ++i) {
             c.registerWaiter();
         }
         for (int i = 0; i < 4; ++i) {
             c.clearWaiter();
-            QCOMPARE(navigator->activeViewName(), QStringLiteral("SplashView"));
         }
+        QCOMPARE(done.count(), 0);
         c.clearWaiter();
-        QCOMPARE(navigator->names(), QStringList{"SponsorsView"});
-        QCOMPARE(navigator->lastTransition(), QStringLiteral("nothingHappens"));
+        QCOMPARE(done.count(), 1);
         c.clearWaiter();  // one too many changes nothing
         QCOMPARE(c.waiterCount(), 0u);
-        QCOMPARE(navigator->length(), 1);
+        QCOMPARE(done.count(), 1);
     }
 };
 

@@ -1,5 +1,8 @@
+#include "DeathTest.h"
 #include "TestPlatform.h"
-#include "shell/ViewNavigator.h"
+#include "core/ViewNavigator.h"
+
+#include "core/ViewHandler.h"
 
 #include <QtTest>
 
@@ -16,6 +19,9 @@ ViewNavigator* forwardTo = nullptr;  // where a screen with the data "forward" n
 class RecordingView : public View {
 public:
     RecordingView() { ++alive; }
+    void listenTo(QObject* sender, int* heard) {
+        listen(sender, &QObject::objectNameChanged, [heard] { ++*heard; });
+    }
     ~RecordingView() override { --alive; }
     void initialize() override {
         journal << "init " + viewName() + " " + data().toString();
@@ -36,20 +42,30 @@ public:
     void deactivated() override { journal << "deactivated " + viewName(); }
 };
 
+// A screen known by its class name.
+class NamedView : public View {
+    Q_OBJECT
+public:
+    void initialize() override { journal << "init " + viewName() + " " + data().toString(); }
+};
+
+// The screens A, B and C.
+void knowRecordingViews(ViewNavigator& navigator) {
+    for (const char* name : {"A", "B", "C"}) {
+        navigator.registerView(name, [] { return new RecordingView(); });
+    }
+}
+
 }  // namespace
 
 class NavigatorTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        journal.clear();
-        for (const char* name : {"A", "B", "C"}) {
-            ViewNavigator::registerView<RecordingView>(name);
-        }
-    }
+    void init() { journal.clear(); }
 
     void onlyTheTopScreenIsAliveAndReturnsAnew() {
         ViewNavigator navigator;
+        knowRecordingViews(navigator);
         QStringList added;
         connect(&navigator, &ViewNavigator::viewAdded, [&](View* view) {
             added << view->viewName();
@@ -58,6 +74,7 @@ private slots:
         navigator.pushView("A", "a-data");
         QPointer<View> first = navigator.activeView();
         navigator.pushView("B");
+        navigator.transitionEnded();  // the host's report
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
         QCOMPARE(alive, 1);
@@ -73,6 +90,7 @@ private slots:
 
     void popAtTheBottomDoesNothing() {
         ViewNavigator navigator;
+        knowRecordingViews(navigator);
         navigator.pushView("A");
         navigator.popView();
         navigator.popToFirstView();
@@ -89,6 +107,7 @@ private slots:
 
     void navigationFromALifecycleHandlerRunsAfterTheCurrentChange() {
         ViewNavigator navigator;
+        knowRecordingViews(navigator);
         forwardTo = &navigator;
         navigator.pushView("A", "forward");
         QCOMPARE(navigator.names(), (QStringList{"A", "B"}));
@@ -107,6 +126,7 @@ private slots:
     void aThrowingLifecycleHandlerBlocksNoLaterChange() {
         QFETCH(QString, data);
         ViewNavigator navigator;
+        knowRecordingViews(navigator);
         forwardTo = &navigator;
         navigator.pushView("A");
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, navigator.pushView("C", data));
@@ -119,11 +139,74 @@ private slots:
         forwardTo = nullptr;
     }
 
-    void anUnknownScreenIsAPlainView() {
+    // Until the host reports the end of the page transition, a dropped screen stays for its
+    // page, deactivated and deaf to the signals it listened to.
+    void aDroppedScreenStaysUntilTheTransitionHasEnded() {
         ViewNavigator navigator;
-        navigator.pushView("Unknown", 5);
-        QCOMPARE(navigator.activeViewName(), QStringLiteral("Unknown"));
-        QCOMPARE(navigator.activeView()->data().toInt(), 5);
+        knowRecordingViews(navigator);
+        navigator.pushView("A");
+        QPointer<View> first = navigator.activeView();
+        int heard = 0;
+        QObject sender;
+        static_cast<RecordingView*>(first.data())->listenTo(&sender, &heard);
+        sender.setObjectName("w");
+        QCOMPARE(heard, 1);
+        navigator.pushView("B");
+        navigator.pushView("C");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first);
+        QCOMPARE(navigator.leavingCount(), 2);
+        QCOMPARE(journal.count("deactivated A"), 1);
+        sender.setObjectName("x");
+        QCOMPARE(heard, 1);
+
+        navigator.transitionEnded();
+        QCOMPARE(navigator.leavingCount(), 0);
+        QVERIFY(first);  // until the event is over: the host drops its page in it too
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QCOMPARE(alive, 1);
+    }
+
+    // Screens are known by their class name and pushed by type.
+    void screensArePushedByType() {
+        QCOMPARE(ViewNavigator::nameOf<NamedView>(), QStringLiteral("NamedView"));
+        ViewNavigator navigator;
+        navigator.registerView<NamedView>();
+        navigator.push<NamedView>("d");
+        QCOMPARE(navigator.names(), QStringList{"NamedView"});
+        QVERIFY(qobject_cast<NamedView*>(navigator.activeView()));
+        QVERIFY(navigator.isActive<NamedView>());
+        QCOMPARE(journal, QStringList{"init NamedView d"});
+        navigator.replace<NamedView>("e", "nothingHappens");
+        QCOMPARE(navigator.lastAction(), QStringLiteral("replace"));
+        QCOMPARE(navigator.activeView()->data().toString(), QStringLiteral("e"));
+    }
+
+    // Each navigator has its own screens: a test's registrations end with its instances.
+    void theKnownScreensBelongToTheNavigator() {
+        {
+            TestPlatform first;
+            TestPlatform::standIns({"X"});
+            QVERIFY(ViewHandler::instance().navigator()->isRegistered("X"));
+        }
+        TestPlatform next;
+        QCOMPARE(ViewHandler::instance().navigator()->registeredNames(), QStringList{});
+    }
+
+    // A screen nobody registered is a fault, not a blank page.
+    void anUnknownScreenStopsTheApp() {
+#ifndef ZANFOLINO_DEBUG
+        QSKIP("release builds log an unknown screen and stay where they are");
+#endif
+        if (inDeathChild()) {
+            ViewNavigator navigator;
+            navigator.pushView("Unknown", 5);
+            return;
+        }
+        const auto error = deathOf("anUnknownScreenStopsTheApp");
+        QVERIFY(error);
+        QVERIFY2(error->contains("No screen is registered as \"Unknown\""), qPrintable(*error));
     }
 };
 

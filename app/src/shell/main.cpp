@@ -1,6 +1,6 @@
 #include "shell/Main.h"
-#include "media/ImageProvider.h"
-#include "media/PictureImageProvider.h"
+#include "core/ViewHandler.h"
+#include "platform/AppSettings.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/HttpReachabilityMonitor.h"
 #include "platform/KeychainCredentialStore.h"
@@ -14,8 +14,8 @@
 #include "platform/QtScheduler.h"
 #include "platform/SettingsKeyValueStore.h"
 #include "platform/SingleInstance.h"
-#include "shell/AppSettings.h"
 #include "shell/QmlTypes.h"
+#include "shell/Screens.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -114,6 +114,7 @@ int main(int argc, char* argv[]) {
         return std::make_unique<HttpReachabilityMonitor>(url, http, scheduler);
     };
     Platform::install(platform);
+    registerScreens(*ViewHandler::instance().navigator());
 
     // The network manager is the first to use the configuration (its data folder, the page
     // the reachability monitor watches); QML meets the single instances after it.
@@ -136,9 +137,8 @@ int main(int argc, char* argv[]) {
                     background = true;
                 }
             });
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.addImageProvider(ImageProvider::IMAGE_PROVIDER_ID, new PictureImageProvider());
-        engine.load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/Main.qml")));
+        setUpEngine(engine);
+        engine.load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
         if (engine.rootObjects().isEmpty()) {
             return 1;
         }

@@ -1,4 +1,4 @@
-#include "shell/LabeledTextInput.h"
+#include "core/LabeledTextInput.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/DialogManager.h"
+#include "core/DialogManager.h"
 
 #include "platform/NativeDialogs.h"
 #include "platform/Platform.h"
@@ -19,11 +19,11 @@ DialogManager::~DialogManager() {
 }
 
 NativeDialogs& DialogManager::dialogs() const {
-    return *Platform::current().dialogs;
+    return Platform::get<NativeDialogs>();
 }
 
 Scheduler& DialogManager::scheduler() const {
-    return *Platform::current().scheduler;
+    return Platform::get<Scheduler>();
 }
 
 void DialogManager::alert(const QString& title, const QString& message, bool dismissAll) {

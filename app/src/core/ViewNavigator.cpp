@@ -1,24 +1,34 @@
-#include "shell/ViewNavigator.h"
+#include "core/ViewNavigator.h"
+
+#include <QMetaObject>
+#include <utility>
 
 #include <QScopeGuard>
 
 namespace zanfolino {
 
-namespace {
-QHash<QString, ViewNavigator::Factory>& factories() {
-    static QHash<QString, ViewNavigator::Factory> map;
-    return map;
-}
-}  // namespace
-
 ViewNavigator::ViewNavigator(QObject* parent) : QObject(parent) {}
 
 ViewNavigator::~ViewNavigator() {
     delete _active.data();
+    for (const auto& leaving : std::as_const(_leaving)) {
+        delete leaving.data();
+    }
+}
+
+QString ViewNavigator::nameOf(const QMetaObject& screenClass) {
+    const QString name = QString::fromLatin1(screenClass.className());
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
 void ViewNavigator::registerView(const QString& name, const Factory& factory) {
-    factories().insert(name, factory);
+    _factories.insert(name, factory);
+}
+
+QStringList ViewNavigator::registeredNames() const {
+    QStringList names = _factories.keys();
+    names.sort();
+    return names;
 }
 
 QString ViewNavigator::activeViewName() const {
@@ -33,7 +43,22 @@ QStringList ViewNavigator::names() const {
     return list;
 }
 
+bool ViewNavigator::known(const QString& name) const {
+    if (_factories.contains(name)) {
+        return true;
+    }
+#ifdef ZANFOLINO_DEBUG
+    qFatal("No screen is registered as \"%s\"", qPrintable(name));
+#else
+    qCritical("No screen is registered as \"%s\"; the screen stays as it is", qPrintable(name));
+    return false;
+#endif
+}
+
 void ViewNavigator::pushView(const QString& name, const QVariant& data, const QString& transition) {
+    if (!known(name)) {
+        return;
+    }
     apply([=, this] {
         _stack.append({name, data});
         show(QStringLiteral("push"), transition);
@@ -62,6 +87,9 @@ void ViewNavigator::popToFirstView(const QString& transition) {
 
 void ViewNavigator::replaceView(const QString& name, const QVariant& data,
                                 const QString& transition) {
+    if (!known(name)) {
+        return;
+    }
     apply([=, this] {
         if (_stack.isEmpty()) {
             _stack.append({name, data});
@@ -70,6 +98,34 @@ void ViewNavigator::replaceView(const QString& name, const QVariant& data,
         }
         show(QStringLiteral("replace"), transition);
     });
+}
+
+void ViewNavigator::pageShows(QObject* page, View* view) {
+    if (page == nullptr || view == nullptr) {
+        return;
+    }
+    view->_page = page;
+    connect(page, &QObject::destroyed, view, [this, view] {
+        if (_leaving.contains(view)) {
+            release(view);
+        }
+    });
+}
+
+void ViewNavigator::transitionEnded() {
+    const auto leaving = _leaving;
+    for (const auto& view : leaving) {
+        if (view && !view->_page) {
+            release(view);
+        }
+    }
+}
+
+void ViewNavigator::release(View* view) {
+    _leaving.removeAll(view);
+    _leaving.removeAll(nullptr);
+    // Later, not now: whoever reported it may still be handling the screen in this event.
+    view->deleteLater();
 }
 
 void ViewNavigator::apply(std::function<void()> change) {
@@ -94,16 +150,16 @@ void ViewNavigator::dropActive() {
     if (View* old = _active.data()) {
         _active = nullptr;
         old->deactivated();
-        // The QML page may still show it during the transition.
-        old->deleteLater();
+        // Its page may still be sliding out: it stays, but hears nothing any more.
+        old->stopListening();
+        _leaving.append(old);
     }
 }
 
 void ViewNavigator::show(const QString& action, const QString& transition) {
     dropActive();
     const Entry entry = _stack.last();
-    const auto factory = factories().constFind(entry.name);
-    View* view = factory != factories().constEnd() ? (*factory)() : new View();
+    View* view = _factories.value(entry.name)();
     view->setParent(this);
     view->_viewName = entry.name;
     view->_data = entry.data;

@@ -1,5 +1,5 @@
 #include "TestPlatform.h"
-#include "shell/DialogManager.h"
+#include "core/DialogManager.h"
 
 #include <QtTest>
 

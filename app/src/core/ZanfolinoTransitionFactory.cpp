@@ -1,4 +1,4 @@
-#include "shell/ZanfolinoTransitionFactory.h"
+#include "core/ZanfolinoTransitionFactory.h"
 
 namespace zanfolino {
 

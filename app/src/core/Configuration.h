@@ -89,6 +89,8 @@ public:
 
     QString version() const;
 
+    // The image caches still at work; when the last is done, the start-up goes on (the shell
+    // shows the sponsor splash).
     unsigned waiterCount() const { return _waiters; }
     void registerWaiter();
     void clearWaiter();
@@ -109,6 +111,7 @@ signals:
     void downloadChanged();
     void sponsorsPerSiteChanged();
     void requestTimeoutChanged();
+    void imageCachesDone();
 
 private:
     QString _baseFolder;

@@ -1,6 +1,6 @@
 // The labelled text input's filter, events and keyboard settings, as its field drives it.
-#include "shell/Configuration.h"
-#include "shell/LabeledTextInput.h"
+#include "core/Configuration.h"
+#include "core/LabeledTextInput.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -110,6 +110,9 @@ Window {
 
     Component.onCompleted: {
         Main.initialize(stage.width, stage.height, splash)
+        // Qt 6.4's qmllint cannot tell that Qt.callLater is a method.
+        // qmllint disable type
         Qt.callLater(Main.onStage)
+        // qmllint enable type
     }
 }

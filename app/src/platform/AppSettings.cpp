@@ -1,4 +1,4 @@
-#include "shell/AppSettings.h"
+#include "platform/AppSettings.h"
 
 #include "buildsettings.h"
 

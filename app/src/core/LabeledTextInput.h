@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/RestrictFilter.h"
+#include "core/RestrictFilter.h"
 
 #include <QObject>
 #include <QString>

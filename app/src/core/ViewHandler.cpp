@@ -1,4 +1,4 @@
-#include "shell/ViewHandler.h"
+#include "core/ViewHandler.h"
 
 #include "platform/SingleInstance.h"
 

@@ -1,14 +1,12 @@
-#include "shell/Configuration.h"
+#include "core/Configuration.h"
 
+#include "core/DialogManager.h"
+#include "platform/AppSettings.h"
 #include "platform/DeviceInfo.h"
 #include "platform/FileStore.h"
 #include "platform/Platform.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
-#include "shell/AppSettings.h"
-#include "shell/DialogManager.h"
-#include "shell/ViewHandler.h"
-#include "shell/ZanfolinoTransitionFactory.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -129,8 +127,7 @@ void Configuration::clearWaiter() {
         return;  // a cache that finished twice must not end the splash early or wrap around
     }
     if (--_waiters == 0) {
-        ViewHandler::instance().navigator()->replaceView(QStringLiteral("SponsorsView"), {},
-                                                         ZanfolinoTransitionFactory::NONE);
+        emit imageCachesDone();
         DialogManager::instance().loading(false);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ViewNavigator.h"
+#include "core/ViewNavigator.h"
 
 #include <QObject>
 

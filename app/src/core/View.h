@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -27,10 +29,22 @@ public:
     virtual void activated() {}
     virtual void deactivated() {}
 
+protected:
+    // Connects another object's signal to this screen for as long as the screen is on top: a
+    // dropped screen, whose page may still be sliding out, hears nothing more.
+    template <typename Sender, typename Signal, typename Slot>
+    void listen(const Sender* sender, Signal signal, Slot slot) {
+        _listening.append(connect(sender, signal, this, std::move(slot)));
+    }
+
 private:
     friend class ViewNavigator;
+    void stopListening();
+
     QString _viewName;
     QVariant _data;
+    QList<QMetaObject::Connection> _listening;
+    QPointer<QObject> _page;  // the QML page that shows it, while there is one
 };
 
 }  // namespace zanfolino

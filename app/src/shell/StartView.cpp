@@ -1,25 +1,34 @@
-#include "duel/StartView.h"
+#include "shell/StartView.h"
 
+#include "account/LoginView.h"
+#include "account/RegistrationAvatarView.h"
 #include "account/User.h"
+#include "core/Configuration.h"
+#include "core/ViewHandler.h"
+#include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
-#include "shell/Configuration.h"
-#include "shell/ViewHandler.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
 namespace zanfolino {
 
 StartView::StartView() {
-    connect(&User::instance(), &User::loginStatusChanged, this, [this] {
+    listen(&User::instance(), &User::loginStatusChanged, [this] {
         // Signed out while showing (the service ended the session): no settings button for
         // a signed-out player, even though the screen is not shown anew.
         Configuration::instance().setHasSettings(state() == LOGGEDIN);
         emit stateChanged();
     });
+    listen(&AvatarProvider::instance(), &ImageProvider::imagesChanged,
+           [this] { emit avatarPreviewChanged(); });
 }
 
 QString StartView::state() const {
     return User::instance().loginStatus() == User::LOGGEDIN ? LOGGEDIN : LOGGEDOUT;
+}
+
+QStringList StartView::avatarPreview() const {
+    return AvatarProvider::instance().dataProvider().mid(0, AVATAR_PREVIEW);
 }
 
 void StartView::shown() {
@@ -47,11 +56,11 @@ void StartView::registerUser() {
     user.setEmail({});
     user.setUsername({});
     user.setPassword({});
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("RegistrationAvatarView"));
+    ViewHandler::instance().navigator()->push<RegistrationAvatarView>();
 }
 
 void StartView::login() {
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("LoginView"));
+    ViewHandler::instance().navigator()->push<LoginView>();
 }
 
 }  // namespace zanfolino

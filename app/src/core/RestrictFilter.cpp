@@ -1,4 +1,4 @@
-#include "shell/RestrictFilter.h"
+#include "core/RestrictFilter.h"
 
 namespace zanfolino {
 

@@ -1,0 +1,28 @@
+#include "shell/Screens.h"
+
+#include "account/LoginView.h"
+#include "account/RegistrationAvatarView.h"
+#include "account/RegistrationPasswordView.h"
+#include "account/RegistrationUserView.h"
+#include "account/RestoreView.h"
+#include "account/SettingsView.h"
+#include "core/ViewNavigator.h"
+#include "media/SponsorsView.h"
+#include "shell/SplashView.h"
+#include "shell/StartView.h"
+
+namespace zanfolino {
+
+void registerScreens(ViewNavigator& navigator) {
+    navigator.registerView<SplashView>();
+    navigator.registerView<SponsorsView>();
+    navigator.registerView<StartView>();
+    navigator.registerView<LoginView>();
+    navigator.registerView<RestoreView>();
+    navigator.registerView<RegistrationAvatarView>();
+    navigator.registerView<RegistrationUserView>();
+    navigator.registerView<RegistrationPasswordView>();
+    navigator.registerView<SettingsView>();
+}
+
+}  // namespace zanfolino

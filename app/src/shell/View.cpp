@@ -1,7 +1,0 @@
-#include "shell/View.h"
-
-namespace zanfolino {
-
-View::View(QObject* parent) : QObject(parent) {}
-
-}  // namespace zanfolino
