@@ -17,6 +17,8 @@ set(ZANFOLINO_PIWIK_URL "https://localhost:8443/analytics/" CACHE STRING
 set(ZANFOLINO_APP_URL_BASE "http://app.zanfolino.local/" CACHE STRING
     "App URL base reported to the analytics server")
 set(ZANFOLINO_PIWIK_SITE_ID "7" CACHE STRING "Analytics site id")
+set(ZANFOLINO_FACEBOOK_APP_ID "" CACHE STRING
+    "Id of the Facebook app for sign-in and sharing; empty: Facebook is not offered")
 set(ZANFOLINO_CA_FILE "" CACHE FILEPATH
     "Extra CA certificate the desktop build trusts by default (development against a local service)")
 

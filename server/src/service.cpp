@@ -55,6 +55,14 @@ std::unique_ptr<FacebookVerifier> facebookVerifier(const ServerConfig& config) {
     if (config.facebookDevTokens) {
         return std::make_unique<DevFacebookVerifier>();
     }
+    if (!config.facebookAppId.empty()) {
+        GraphSettings graph;
+        graph.baseUrl = config.facebookGraphUrl;
+        graph.appId = config.facebookAppId;
+        graph.appSecret = config.facebookAppSecret;
+        graph.timeout = std::chrono::milliseconds(config.facebookTimeoutMs);
+        return std::make_unique<GraphFacebookVerifier>(std::move(graph));
+    }
     return std::make_unique<DisabledFacebookVerifier>();
 }
 

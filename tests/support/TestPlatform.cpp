@@ -16,6 +16,9 @@ TestPlatform::TestPlatform() {
     p.files = &files;
     p.credentials = &credentials;
     p.device = &device;
+    p.facebook = &facebook;
+    p.urlLauncher = &urls;
+    p.messageComposer = &messages;
     p.openKeyValueStore = [this](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<MemoryKeyValueStore>(&keyValueStores[name]);
     };

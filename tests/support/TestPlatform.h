@@ -2,8 +2,11 @@
 
 #include "FakeDeviceInfo.h"
 #include "FakeDialogs.h"
+#include "FakeFacebookSdk.h"
 #include "FakeHttpClient.h"
+#include "FakeMessageComposer.h"
 #include "FakeReachabilityMonitor.h"
+#include "FakeUrlLauncher.h"
 #include "ManualClock.h"
 #include "ManualScheduler.h"
 #include "MemoryCredentialStore.h"
@@ -50,6 +53,11 @@ public:
     MemoryFileStore files;
     MemoryCredentialStore credentials;
     FakeDeviceInfo device;
+    // Not supported unless a test says so before the app first uses Facebook, as on a
+    // desktop without a Facebook app id.
+    FakeFacebookSdk facebook;
+    FakeUrlLauncher urls;
+    FakeMessageComposer messages;
     // Contents of the key-value stores by name; they survive reopening within one test.
     QMap<QString, QMap<QString, QVariant>> keyValueStores;
     // The last reachability monitor the app created.

@@ -99,6 +99,9 @@ public:
     void loginUser(const QVariantMap& fields);
     // Fields from the caller: avatar_id, username, email, password.
     void registerUser(const QVariantMap& fields);
+    // A Facebook access token: a registration with the avatar id and the name while
+    // facebookRegistration is set (which it then clears), else a login.
+    void loginFacebook(const QString& facebookToken, quint32 avatarId, const QString& username);
     Q_INVOKABLE void logoutUser();
     // Sends the kept password as the old one and keeps the new one from then on.
     Q_INVOKABLE void changePassword(const QString& newPassword);

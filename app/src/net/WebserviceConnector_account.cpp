@@ -23,6 +23,19 @@ void WebserviceConnector::registerUser(const QVariantMap& fields) {
     send(ENDPOINT_REGISTER, fields);
 }
 
+void WebserviceConnector::loginFacebook(const QString& facebookToken, quint32 avatarId,
+                                        const QString& username) {
+    QVariantMap fields{{QStringLiteral("facebook_token"), facebookToken}};
+    if (!_facebookRegistration) {
+        send(ENDPOINT_LOGIN, fields);
+        return;
+    }
+    fields.insert(QStringLiteral("avatar_id"), avatarId);
+    fields.insert(QStringLiteral("username"), username);
+    send(ENDPOINT_REGISTER, fields);
+    setFacebookRegistration(false);
+}
+
 void WebserviceConnector::logoutUser() {
     // The record forgets the token right after this; the request takes it along, so that the
     // service ends this session also when the logout waits behind another request.

@@ -19,6 +19,7 @@ AppSettings AppSettings::fromBuild() {
     s.piwikUrl = QString::fromUtf8(buildsettings::PIWIK_URL);
     s.appUrlBase = QString::fromUtf8(buildsettings::APP_URL_BASE);
     s.piwikSiteId = buildsettings::PIWIK_SITE_ID;
+    s.facebookAppId = QString::fromUtf8(buildsettings::FACEBOOK_APP_ID);
     s.caFile = QString::fromUtf8(buildsettings::CA_FILE);
     s.version = QString::fromUtf8(buildsettings::VERSION);
     return s;

@@ -14,8 +14,9 @@ struct AppSettings {
     QString piwikUrl;  // the analytics server, ending in "/"
     QString appUrlBase;
     int piwikSiteId = 0;
-    QString caFile;   // extra CA certificate to trust (development against a local service)
-    QString version;  // the app's version number
+    QString facebookAppId;  // the Facebook app of sign-in and sharing; empty: none
+    QString caFile;         // extra CA certificate to trust (development against a local service)
+    QString version;        // the app's version number
 
     // The build's values.
     static AppSettings fromBuild();

@@ -53,6 +53,7 @@
 #include "shell/MainNavigation.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
+#include "social/InviteView.h"
 
 #include <QtQml/qqml.h>
 #include <QQmlEngine>
@@ -422,6 +423,13 @@ struct RestoreViewScreen {
     Q_GADGET
     QML_FOREIGN(zanfolino::RestoreView)
     QML_NAMED_ELEMENT(RestoreView)
+    QML_UNCREATABLE("made by the navigator")
+};
+
+struct InviteViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::InviteView)
+    QML_NAMED_ELEMENT(InviteView)
     QML_UNCREATABLE("made by the navigator")
 };
 

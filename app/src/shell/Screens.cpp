@@ -10,6 +10,7 @@
 #include "media/SponsorsView.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
+#include "social/InviteView.h"
 
 namespace zanfolino {
 
@@ -23,6 +24,7 @@ void registerScreens(ViewNavigator& navigator) {
     navigator.registerView<RegistrationUserView>();
     navigator.registerView<RegistrationPasswordView>();
     navigator.registerView<SettingsView>();
+    navigator.registerView<InviteView>();
 }
 
 }  // namespace zanfolino

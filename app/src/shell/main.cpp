@@ -1,7 +1,10 @@
 #include "shell/Main.h"
 #include "core/ViewHandler.h"
 #include "platform/AppSettings.h"
+#include "platform/BrowserFacebookSdk.h"
 #include "platform/DesktopDeviceInfo.h"
+#include "platform/DesktopMessageComposer.h"
+#include "platform/DesktopUrlLauncher.h"
 #include "platform/HttpReachabilityMonitor.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/LocalFileStore.h"
@@ -95,6 +98,9 @@ int main(int argc, char* argv[]) {
     DesktopDeviceInfo device;
     KeychainCredentialStore credentials;
     QtAudioPlayer audio(QUrl(QStringLiteral("qrc:/Zanfolino/assets/")));
+    DesktopUrlLauncher urls;
+    DesktopMessageComposer messages(urls);
+    BrowserFacebookSdk facebook(settings.facebookAppId, urls, http, scheduler);
 
     Platform platform;
     platform.clock = &clock;
@@ -106,6 +112,9 @@ int main(int argc, char* argv[]) {
     platform.device = &device;
     platform.credentials = &credentials;
     platform.audio = &audio;
+    platform.urlLauncher = &urls;
+    platform.messageComposer = &messages;
+    platform.facebook = &facebook;
     platform.openKeyValueStore = [](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<SettingsKeyValueStore>(name);
     };

@@ -33,6 +33,7 @@ enum class ErrorCode : int {
     ResetLinkInvalid = 29,
     FacebookUnavailable = 30,
     FacebookAlreadyRegistered = 31,
+    FacebookUnreachable = 32,
     FriendIsSelf = 40,
     PlayerUnknown = 41,
     FacebookUnknown = 47,

@@ -120,6 +120,14 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.fresh = flag(key, value);
         } else if (key == "facebook-dev-tokens") {
             c.facebookDevTokens = flag(key, value);
+        } else if (key == "facebook-app-id") {
+            c.facebookAppId = value;
+        } else if (key == "facebook-app-secret") {
+            c.facebookAppSecret = value;
+        } else if (key == "facebook-graph-url") {
+            c.facebookGraphUrl = value;
+        } else if (key == "facebook-timeout-ms") {
+            c.facebookTimeoutMs = static_cast<int>(number(key, value, 100, 60000));
         } else if (key == "log-requests") {
             c.logRequests = flag(key, value);
         } else if (key == "threads") {
@@ -179,6 +187,25 @@ void validate(const ServerConfig& c) {
     const bool schemeOk = c.baseUrl.rfind("https://", 0) == 0 || c.baseUrl.rfind("http://", 0) == 0;
     if (!schemeOk || c.baseUrl.back() != '/') {
         throw std::invalid_argument("--base-url must be an http(s) URL ending in /");
+    }
+    if (c.facebookAppId.empty() != c.facebookAppSecret.empty()) {
+        throw std::invalid_argument("--facebook-app-id and --facebook-app-secret go together");
+    }
+    const std::string& graph = c.facebookGraphUrl;
+    if ((graph.rfind("https://", 0) != 0 && graph.rfind("http://", 0) != 0) ||
+        graph.back() != '/') {
+        throw std::invalid_argument("--facebook-graph-url must be an http(s) URL ending in /");
+    }
+    if (c.facebookDevTokens) {
+        // Anyone who reaches the service could claim any Facebook account.
+        if (!c.facebookAppId.empty()) {
+            throw std::invalid_argument(
+                "--facebook-dev-tokens and --facebook-app-id exclude each other");
+        }
+        if (c.listen != "127.0.0.1" && c.listen != "::1" && c.listen != "localhost") {
+            throw std::invalid_argument(
+                "--facebook-dev-tokens only with --listen on a loopback address");
+        }
     }
 }
 
@@ -272,7 +299,13 @@ std::string usage() {
   --challenge-expiry-days N
                          an unanswered challenge or search vanishes after this (7)
   --log-requests         print one line per request (address, method, path, status, time)
-  --facebook-dev-tokens  accept "dev-<id>" as Facebook tokens: local development only
+  --facebook-app-id ID --facebook-app-secret TEXT
+                         Facebook sign-in, checked with Facebook's Graph API (off without them;
+                         better put the secret into the --config file)
+  --facebook-graph-url URL   the Graph API (https://graph.facebook.com/)
+  --facebook-timeout-ms N    the longest wait for Facebook's answer (5000)
+  --facebook-dev-tokens  accept "dev-<id>" as Facebook tokens: local development only, on a
+                         loopback --listen address
 )";
 }
 

@@ -43,6 +43,11 @@ struct ServerConfig {
     std::filesystem::path outboxDir;    // empty: "outbox" next to the database
     bool fresh = false;
     bool facebookDevTokens = false;
+    // Facebook sign-in through the Graph API: the Facebook app's id and secret (never logged).
+    std::string facebookAppId;
+    std::string facebookAppSecret;
+    std::string facebookGraphUrl = "https://graph.facebook.com/";
+    int facebookTimeoutMs = 5000;
     bool logRequests = false;
     int networkThreads = 0;            // 0: one per core, at most 8
     int workerThreads = 0;             // 0: one per core, at least 2

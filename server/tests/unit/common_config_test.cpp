@@ -62,6 +62,25 @@ TEST(Config, DuelTimesDefaultToTheRulesOfTheGameAndCanBeSet) {
     EXPECT_EQ(set.game.challengeExpiryDays, 2);
 }
 
+TEST(Config, FacebookThroughTheGraphApiOrDevelopmentTokensOnLoopback) {
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    const auto off = parseConfig({secret});
+    EXPECT_TRUE(off.facebookAppId.empty());
+    EXPECT_FALSE(off.facebookDevTokens);
+    EXPECT_EQ(off.facebookGraphUrl, "https://graph.facebook.com/");
+    EXPECT_EQ(off.facebookTimeoutMs, 5000);
+
+    TempDir dir;
+    write(dir / "server.conf", "facebook_app_id=4711\nfacebook_app_secret=geheim\n");
+    const auto graph = parseConfig(
+        {secret, "--config", (dir / "server.conf").string(), "--facebook-timeout-ms=800"});
+    EXPECT_EQ(graph.facebookAppId, "4711");
+    EXPECT_EQ(graph.facebookAppSecret, "geheim");
+    EXPECT_EQ(graph.facebookTimeoutMs, 800);
+
+    EXPECT_TRUE(parseConfig({secret, "--facebook-dev-tokens"}).facebookDevTokens);
+}
+
 TEST(Config, RefusesWhatItCannotUse) {
     const std::string secret = std::string("--app-secret=") + kTestSecret;
     const std::vector<std::vector<std::string>> bad = {
@@ -78,6 +97,14 @@ TEST(Config, RefusesWhatItCannotUse) {
         {secret, "--answer-grace", "-1"},
         {secret, "--move-timeout-days", "0"},
         {secret, "--challenge-expiry-days", "x"},
+        {secret, "--facebook-app-id", "4711"},  // without its secret
+        {secret, "--facebook-app-secret", "s"},
+        {secret, "--facebook-app-id", "4711", "--facebook-app-secret", "s", "--facebook-graph-url",
+         "graph.facebook.com"},
+        {secret, "--facebook-timeout-ms", "10"},
+        {secret, "--facebook-dev-tokens", "--facebook-app-id", "4711", "--facebook-app-secret",
+         "s"},
+        {secret, "--facebook-dev-tokens", "--listen", "0.0.0.0"},  // reachable by anyone
     };
     for (const auto& args : bad) {
         EXPECT_THROW(parseConfig(args), std::invalid_argument) << ::testing::PrintToString(args);
