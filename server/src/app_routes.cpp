@@ -17,21 +17,24 @@ constexpr const char* kStorePage =
     "<p>zanfolino für dein Smartphone. Bald im App Store und bei Google Play.</p>"
     "</body></html>\n";
 
-HttpResponse html(const char* page) {
-    HttpResponse r;
-    r.contentType = "text/html; charset=utf-8";
-    r.body = page;
-    return r;
+// A page for GET and HEAD (which arrives as GET); every other method is refused.
+Handler page(const char* text) {
+    return [text](const HttpRequest& request) {
+        if (request.method != "GET") {
+            return methodNotAllowed("GET, HEAD");
+        }
+        HttpResponse r;
+        r.contentType = "text/html; charset=utf-8";
+        r.body = text;
+        return r;
+    };
 }
 
 }  // namespace
 
 void addAppRoutes(Router& router, const ApiEndpointFactory& api, const ServerConfig& config) {
-    router.add(
-        "online-status.html", [](const HttpRequest&) { return html(kOnlineStatusPage); },
-        Execution::Inline);
-    router.add(
-        "site/store", [](const HttpRequest&) { return html(kStorePage); }, Execution::Inline);
+    router.add("online-status.html", page(kOnlineStatusPage), Execution::Inline);
+    router.add("site/store", page(kStorePage), Execution::Inline);
 
     const std::string appLink =
         config.game.appLink.empty() ? config.baseUrl + "site/store?id=2" : config.game.appLink;

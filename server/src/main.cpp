@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "common/clock.h"
 #include "common/config.h"
@@ -23,10 +22,6 @@ void deleteDatabase(const std::filesystem::path& db) {
     }
 }
 
-int threadsOr(int configured, int fallback) {
-    return configured > 0 ? configured : fallback;
-}
-
 int run(const ServerConfig& config) {
     if (config.fresh && config.storage == StorageKind::Sqlite) {
         deleteDatabase(config.database);
@@ -34,18 +29,7 @@ int run(const ServerConfig& config) {
     const SystemClock clock;
     Service service(config, clock);
 
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    HttpServerOptions options;
-    options.listen = config.listen;
-    options.port = config.port;
-    options.certFile = config.certFile;
-    options.keyFile = config.keyFile;
-    options.basePath = config.basePath();
-    options.networkThreads = threadsOr(config.networkThreads, std::min(cores, 8));
-    options.workerThreads = threadsOr(config.workerThreads, std::max(cores, 2));
-    options.logRequests = config.logRequests;
-    options.reusePort = config.reusePort;
-    options.hashingThreads = threadsOr(config.hashingThreads, std::min(cores, 2));
+    const HttpServerOptions options = service.httpOptions(config);
     raiseOpenFileLimit();
 
     // Network threads inherit this mask, so the signals reach only sigwait below.
@@ -68,6 +52,7 @@ int run(const ServerConfig& config) {
 
     int received = 0;
     sigwait(&signals, &received);
+    std::printf("stopping: finishing the requests in flight\n");
     server.stop();
     std::printf("stopped\n");
     return 0;

@@ -7,6 +7,7 @@
 namespace zanfolino::server {
 
 class AccountService;
+class AnalyticsCapture;
 class ApiEndpointFactory;
 class FriendService;
 class LearnService;
@@ -27,7 +28,7 @@ void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendServic
                      PlayerSearch& search);
 void addDuelRoutes(Router& router, const ApiEndpointFactory& api);
 void addLearnRoutes(Router& router, const ApiEndpointFactory& api, LearnService& learn);
-void addAnalyticsRoutes(Router& router, Storage& storage, const Clock& clock);
+void addAnalyticsRoutes(Router& router, AnalyticsCapture& capture);
 // The web page behind the password-reset link.
 void addResetPageRoutes(Router& router, AccountService& accounts);
 

@@ -4,6 +4,7 @@
 #include "accounts/facebook_verifier.h"
 #include "accounts/outbox.h"
 #include "accounts/password_hasher.h"
+#include "analytics/analytics_capture.h"
 #include "api/api_endpoint.h"
 #include "api/signature.h"
 #include "common/clock.h"
@@ -16,6 +17,9 @@
 #include "questions/question_bank.h"
 #include "routes.h"
 #include "storage/open_storage.h"
+
+#include <algorithm>
+#include <thread>
 
 #ifndef ZANFOLINO_SERVER_SOURCE_CONTENT
 #define ZANFOLINO_SERVER_SOURCE_CONTENT ""
@@ -79,6 +83,19 @@ AccountPolicy accountPolicy(const ServerConfig& config) {
     AccountPolicy policy;
     policy.sessionLifetimeMs = std::int64_t{config.sessionDays} * 24 * 60 * 60 * 1000;
     policy.baseUrl = config.baseUrl;
+    policy.limits.loginFailuresPerAccount = config.limits.loginFailuresPerAccount;
+    policy.limits.loginFailuresPerAddress = config.limits.loginFailuresPerAddress;
+    policy.limits.resetMailsPerAccount = config.limits.resetMailsPerAccount;
+    policy.limits.resetMailsPerAddress = config.limits.resetMailsPerAddress;
+    return policy;
+}
+
+AnalyticsPolicy analyticsPolicy(const ServerConfig& config) {
+    AnalyticsPolicy policy;
+    policy.maxBytes = static_cast<std::size_t>(config.limits.pageViewMaxBytes);
+    policy.viewsPerAddressPerMinute = config.limits.pageViewsPerAddress;
+    policy.keepDays = config.limits.analyticsDays;
+    policy.keepRows = config.limits.analyticsRows;
     return policy;
 }
 
@@ -106,20 +123,22 @@ struct Service::Parts {
           pictures(picturesDir(config)),
           catalog(contentDir(config) / "catalog.json", pictures),
           questions(loadQuestions(config, catalog)),
-          verifier(config.appSecret, clock),
+          verifier(config.appSecret, clock, storage),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config)),
           friends(storage, clock),
           search(storage),
           learn(storage, questions, catalog, clock),
+          analytics(storage, clock, analyticsPolicy(config)),
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
+        outbox.check();
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);
         addFriendRoutes(router, api, friends, search);
         addDuelRoutes(router, api);
         addLearnRoutes(router, api, learn);
-        addAnalyticsRoutes(router, storage, clock);
+        addAnalyticsRoutes(router, analytics);
         addResetPageRoutes(router, accounts);
     }
 
@@ -136,6 +155,7 @@ struct Service::Parts {
     FriendService friends;
     PlayerSearch search;
     LearnService learn;
+    AnalyticsCapture analytics;
     ApiEndpointFactory api;
     Router router;
 };
@@ -147,6 +167,33 @@ Service::~Service() = default;
 
 const Router& Service::router() const {
     return parts_->router;
+}
+
+HttpServerOptions Service::httpOptions(const ServerConfig& config) const {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto threadsOr = [](int configured, int fallback) {
+        return configured > 0 ? configured : fallback;
+    };
+    HttpServerOptions options;
+    options.listen = config.listen;
+    options.port = config.port;
+    options.certFile = config.certFile;
+    options.keyFile = config.keyFile;
+    options.basePath = config.basePath();
+    options.networkThreads = threadsOr(config.networkThreads, std::min(cores, 8));
+    options.workerThreads = threadsOr(config.workerThreads, std::max(cores, 2));
+    options.hashingThreads = threadsOr(config.hashingThreads, std::min(cores, 2));
+    options.logRequests = config.logRequests;
+    options.reusePort = config.reusePort;
+    options.maxConnections = static_cast<std::size_t>(config.limits.maxConnections);
+    options.maxConnectionsPerAddress =
+        static_cast<std::size_t>(config.limits.maxConnectionsPerAddress);
+    options.idleTimeout = std::chrono::seconds(config.limits.idleTimeoutSeconds);
+    options.queueLimit = static_cast<std::size_t>(config.limits.queueLimit);
+    options.queueWait = std::chrono::seconds(config.limits.queueWaitSeconds);
+    options.expectedHashTime = parts_->hasher.hashTime();
+    options.drainTimeout = std::chrono::seconds(config.limits.drainSeconds);
+    return options;
 }
 
 }  // namespace zanfolino::server

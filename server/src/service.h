@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/config.h"
+#include "http/http_server.h"
 #include "http/router.h"
 
 namespace zanfolino::server {
@@ -20,6 +21,9 @@ public:
     Service& operator=(const Service&) = delete;
 
     const Router& router() const;
+    // The HTTP front's options for this configuration and this service (what a password hash
+    // costs here, so that the queue for hashing judges a burst right).
+    HttpServerOptions httpOptions(const ServerConfig& config) const;
 
 private:
     struct Parts;

@@ -23,10 +23,11 @@ void addAccountRoutes(Router& router, const ApiEndpointFactory& api, AccountServ
         [&](const ApiCall& c) { return accounts.checkEmail(c.fields); });
     add(
         "players/do/register", device,
-        [&](const ApiCall& c) { return accounts.registerAccount(c.fields); }, Execution::Hashing);
-    add(
-        "players/do/login", device, [&](const ApiCall& c) { return accounts.login(c.fields); },
+        [&](const ApiCall& c) { return accounts.registerAccount(c.fields, c.caller); },
         Execution::Hashing);
+    add(
+        "players/do/login", device,
+        [&](const ApiCall& c) { return accounts.login(c.fields, c.caller); }, Execution::Hashing);
     add("players/do/logout", tokenOnly,
         [&](const ApiCall& c) { return accounts.logout(c.accessToken); });
     add(
@@ -38,7 +39,7 @@ void addAccountRoutes(Router& router, const ApiEndpointFactory& api, AccountServ
     add("players/set/email", signedToken,
         [&](const ApiCall& c) { return accounts.setEmail(c.accountId, c.fields); });
     add("players/do/forgetpassword", signedOnly,
-        [&](const ApiCall& c) { return accounts.forgetPassword(c.fields); });
+        [&](const ApiCall& c) { return accounts.forgetPassword(c.fields, c.caller); });
 }
 
 }  // namespace zanfolino::server

@@ -1,5 +1,7 @@
 #include "accounts/account_service.h"
 
+#include <algorithm>
+
 #include "accounts/facebook_verifier.h"
 #include "accounts/outbox.h"
 #include "accounts/password_hasher.h"
@@ -104,6 +106,12 @@ nlohmann::json success() {
     return {{"success", true}};
 }
 
+bool isLowerHex(std::string_view text, std::size_t length) {
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
 }  // namespace
 
 AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
@@ -116,7 +124,38 @@ AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
       outbox_(outbox),
       avatars_(std::move(avatars)),
       clock_(clock),
-      policy_(std::move(policy)) {}
+      policy_(std::move(policy)),
+      loginFailuresByAccount_(policy_.limits.loginFailuresPerAccount,
+                              AccountLimits::kLoginWindowMs),
+      loginFailuresByAddress_(policy_.limits.loginFailuresPerAddress,
+                              AccountLimits::kLoginWindowMs),
+      resetMailsByAccount_(policy_.limits.resetMailsPerAccount, AccountLimits::kResetWindowMs),
+      resetRequestsByAddress_(policy_.limits.resetMailsPerAddress, AccountLimits::kResetWindowMs) {}
+
+void AccountService::checkLoginFailures(const std::string& usernameKey,
+                                        const std::string& address) const {
+    const std::int64_t now = clock_.nowMs();
+    std::int64_t wait = loginFailuresByAccount_.waitMs(usernameKey, now);
+    if (!address.empty()) {
+        wait = std::max(wait, loginFailuresByAddress_.waitMs(address, now));
+    }
+    if (wait > 0) {
+        throw retryLater(429, ErrorCode::TooManyAttempts,
+                         "Zu viele falsche Anmeldeversuche. Bitte versuche es {wait} noch einmal.",
+                         wait);
+    }
+}
+
+void AccountService::recordLoginFailure(const std::string& usernameKey,
+                                        const std::string& address) {
+    const std::int64_t now = clock_.nowMs();
+    if (!usernameKey.empty()) {
+        loginFailuresByAccount_.record(usernameKey, now);
+    }
+    if (!address.empty()) {
+        loginFailuresByAddress_.record(address, now);
+    }
+}
 
 nlohmann::json AccountService::checkUsername(const FormFields& fields) {
     const FormReader form(fields);
@@ -187,7 +226,7 @@ std::string AccountService::facebookUser(const std::string& token) const {
     return *user;
 }
 
-nlohmann::json AccountService::registerAccount(const FormFields& fields) {
+nlohmann::json AccountService::registerAccount(const FormFields& fields, const Caller& caller) {
     const FormReader form(fields);
     requireDevice(form);
     NewAccount account;
@@ -201,7 +240,23 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields) {
     } else {
         account.email = requireEmail(form, "email");
         account.emailKey = foldCase(account.email);
-        account.passwordHash = hasher_.hash(requirePassword(form, "password"));
+        const std::string& password = requirePassword(form, "password");
+        // Hashing is the expensive part: only for a registration that can still succeed. The
+        // transaction below checks again, for a name taken in the meantime.
+        const Conflict taken = storage_.read([&](Tx& tx) {
+            if (tx.accounts().byUsernameKey(account.usernameKey)) {
+                return Conflict::Username;
+            }
+            return tx.accounts().byEmailKey(account.emailKey) ? Conflict::Email : Conflict::None;
+        });
+        if (taken != Conflict::None) {
+            throw conflictError(taken);
+        }
+        account.passwordHash = hasher_.hash(password);
+    }
+    // A client that gave up while the password was hashed gets no account it never heard of.
+    if (caller.hasGone()) {
+        throw errors::abandoned();
     }
     std::string token;
     const SessionToken session = newSession(fields, token);
@@ -218,7 +273,7 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields) {
     return loginAnswer(created, token);
 }
 
-nlohmann::json AccountService::login(const FormFields& fields) {
+nlohmann::json AccountService::login(const FormFields& fields, const Caller& caller) {
     const FormReader form(fields);
     requireDevice(form);
     std::optional<Account> account;
@@ -232,12 +287,26 @@ nlohmann::json AccountService::login(const FormFields& fields) {
     } else {
         const std::string& username = form.text("username");
         const std::string& password = form.text("password");
-        account =
-            storage_.read([&](Tx& tx) { return tx.accounts().byUsernameKey(foldCase(username)); });
-        // Hashing takes long: outside the transaction, which must stay short.
-        if (!account || !hasher_.verify(password, account->passwordHash)) {
+        const std::string key = foldCase(username);
+        // A name counts its failures whether or not it exists, so the limit tells nothing.
+        checkLoginFailures(key, caller.address);
+        account = storage_.read([&](Tx& tx) { return tx.accounts().byUsernameKey(key); });
+        // Hashing takes long: outside the transaction, which must stay short. A name without
+        // an account (or without a password) costs the same time as a wrong password.
+        bool matches = false;
+        if (account && !account->passwordHash.empty()) {
+            matches = hasher_.verify(password, account->passwordHash);
+        } else {
+            hasher_.imitateVerify(password);
+        }
+        if (!matches) {
+            recordLoginFailure(key, caller.address);
             throw ApiError(403, ErrorCode::LoginFailed, "Benutzername oder Passwort ist falsch.");
         }
+        loginFailuresByAccount_.forget(key);
+    }
+    if (caller.hasGone()) {
+        throw errors::abandoned();  // no 90-day session for a client that is not there any more
     }
     std::string token;
     const SessionToken session = newSession(fields, token);
@@ -307,25 +376,40 @@ nlohmann::json AccountService::setEmail(std::int64_t accountId, const FormFields
     return {{"email", email}};
 }
 
-nlohmann::json AccountService::forgetPassword(const FormFields& fields) {
+nlohmann::json AccountService::forgetPassword(const FormFields& fields, const Caller& caller) {
     const FormReader form(fields);
     const std::string& email = requireEmail(form, "email");
+    const std::string emailKey = foldCase(email);
     const std::string link = randomHex(kTokenBytes);
     const std::int64_t now = clock_.nowMs();
-    const Account account = storage_.transact([&](Tx& tx) {
-        auto found = tx.accounts().byEmailKey(foldCase(email));
-        if (!found) {
-            throw ApiError(404, ErrorCode::EmailUnknown,
-                           "Zu dieser E-Mail-Adresse gibt es bei uns kein Konto.");
+    // Every request from an address counts, also those for unknown addresses.
+    if (!caller.address.empty()) {
+        if (const auto wait = resetRequestsByAddress_.take(caller.address, now); wait > 0) {
+            throw retryLater(429, ErrorCode::TooManyAttempts,
+                             "Es wurden zu viele neue Passwörter angefordert. Bitte versuche es "
+                             "{wait} noch einmal.",
+                             wait);
         }
-        tx.accounts().addPasswordReset(found->id, sha256Hex(link), now,
-                                       now + policy_.resetLinkLifetimeMs);
-        return *found;
-    });
+    }
+    if (const auto wait = resetMailsByAccount_.waitMs(emailKey, now); wait > 0) {
+        throw retryLater(429, ErrorCode::TooManyAttempts,
+                         "Wir haben dir gerade schon eine E-Mail mit einem Link geschickt. Bitte "
+                         "sieh in deinem Postfach nach (auch im Spam-Ordner) oder fordere {wait} "
+                         "einen neuen Link an.",
+                         wait);
+    }
+    const ApiError unknown(404, ErrorCode::EmailUnknown,
+                           "Zu dieser E-Mail-Adresse gibt es bei uns kein Konto.");
+    const auto account = storage_.read([&](Tx& tx) { return tx.accounts().byEmailKey(emailKey); });
+    if (!account) {
+        throw unknown;
+    }
+    // The mail is written first and published once the link is stored: a broken outbox
+    // stores no link that no mail carries, and a failed transaction sends no mail.
     Mail mail;
-    mail.to = account.email;
+    mail.to = account->email;
     mail.subject = "Dein neues Passwort für zanfolino";
-    mail.body = "Hallo " + account.username +
+    mail.body = "Hallo " + account->username +
                 ",\r\n\r\n"
                 "jemand (hoffentlich du) möchte für dein zanfolino-Konto ein neues Passwort "
                 "festlegen. Öffne dazu innerhalb einer Stunde diesen Link:\r\n\r\n" +
@@ -334,32 +418,58 @@ nlohmann::json AccountService::forgetPassword(const FormFields& fields) {
                 "Der Link gilt nur einmal. Wenn du kein neues Passwort angefordert hast, kannst "
                 "du diese E-Mail einfach ignorieren; dein bisheriges Passwort bleibt gültig.\r\n"
                 "\r\nDein zanfolino-Team\r\n";
-    outbox_.send(mail, now);
+    Outbox::Draft draft = outbox_.prepare(mail, now);
+    storage_.transact([&](Tx& tx) {
+        // The address may have moved to another account, or gone, since it was read.
+        const auto still = tx.accounts().byEmailKey(emailKey);
+        if (!still || still->id != account->id) {
+            throw unknown;
+        }
+        tx.accounts().addPasswordReset(account->id, sha256Hex(link), now,
+                                       now + policy_.resetLinkLifetimeMs);
+    });
+    draft.publish();
+    resetMailsByAccount_.record(emailKey, now);
     return success();
 }
 
-void AccountService::resetPassword(const std::string& linkToken, const std::string& newPassword) {
+void AccountService::resetPassword(const std::string& linkToken, const std::string& newPassword,
+                                   const Caller& caller) {
     if (!isValidPassword(newPassword)) {
         throw passwordInvalid();
     }
-    const auto redeem = [&] {
-        const std::string passwordHash = hasher_.hash(newPassword);
-        const std::int64_t now = clock_.nowMs();
-        // The link is used once, sets the password and ends every session of the account.
-        return storage_.transact([&](Tx& tx) {
-            const auto accountId = tx.accounts().usePasswordReset(sha256Hex(linkToken), now);
-            if (!accountId) {
-                return false;
-            }
-            tx.accounts().setPasswordHash(*accountId, passwordHash);
-            tx.sessions().removeAllOf(*accountId);
-            return true;
-        });
-    };
-    if (linkToken.size() != 2 * kTokenBytes || !redeem()) {
-        throw ApiError(404, ErrorCode::ResetLinkInvalid,
-                       "Dieser Link ist ungültig oder abgelaufen. Bitte fordere in der App ein "
-                       "neues Passwort an.");
+    // Guessing links is guessing passwords: unknown links count as the address's failures.
+    checkLoginFailures({}, caller.address);
+    const ApiError linkInvalid(404, ErrorCode::ResetLinkInvalid,
+                               "Dieser Link ist ungültig oder abgelaufen. Bitte fordere in der App "
+                               "ein neues Passwort an.");
+    // Everything cheap first: the link's form, then whether it is usable at all. Only a link
+    // that can succeed costs a password hash.
+    const std::string linkHash = sha256Hex(linkToken);
+    if (!isLowerHex(linkToken, 2 * kTokenBytes) || !storage_.read([&](Tx& tx) {
+            return tx.accounts().passwordResetUsable(linkHash, clock_.nowMs());
+        })) {
+        recordLoginFailure({}, caller.address);
+        throw linkInvalid;
+    }
+    const std::string passwordHash = hasher_.hash(newPassword);
+    if (caller.hasGone()) {
+        throw errors::abandoned();
+    }
+    const std::int64_t now = clock_.nowMs();
+    // The link is used once, sets the password and ends every session of the account; a second
+    // request with the same link may have used it while this one was hashing.
+    const bool redeemed = storage_.transact([&](Tx& tx) {
+        const auto accountId = tx.accounts().usePasswordReset(linkHash, now);
+        if (!accountId) {
+            return false;
+        }
+        tx.accounts().setPasswordHash(*accountId, passwordHash);
+        tx.sessions().removeAllOf(*accountId);
+        return true;
+    });
+    if (!redeemed) {
+        throw linkInvalid;
     }
 }
 

@@ -5,8 +5,10 @@
 #include <set>
 #include <string>
 
+#include "api/caller.h"
 #include "api/form.h"
 #include "common/clock.h"
+#include "common/rate_limiter.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {
@@ -15,10 +17,23 @@ class FacebookVerifier;
 class Outbox;
 class PasswordHasher;
 
+// How many attempts the account endpoints allow before they ask the caller to wait (0: no
+// limit). Login failures count per 15 minutes, reset mails per hour.
+struct AccountLimits {
+    static constexpr std::int64_t kLoginWindowMs = 15LL * 60 * 1000;
+    static constexpr std::int64_t kResetWindowMs = 60LL * 60 * 1000;
+
+    int loginFailuresPerAccount = 10;   // wrong passwords for one user name
+    int loginFailuresPerAddress = 100;  // wrong passwords and unknown reset links from one address
+    int resetMailsPerAccount = 3;       // reset mails to one account
+    int resetMailsPerAddress = 20;      // reset requests from one address, answered or not
+};
+
 struct AccountPolicy {
     std::int64_t sessionLifetimeMs = 90LL * 24 * 60 * 60 * 1000;
     std::int64_t resetLinkLifetimeMs = 60LL * 60 * 1000;
     std::string baseUrl = "https://localhost:8443/";  // for the reset link in mails
+    AccountLimits limits;
 };
 
 // The account endpoints' behaviour: takes the already verified form fields of a request and
@@ -31,8 +46,8 @@ public:
 
     nlohmann::json checkUsername(const FormFields& fields);
     nlohmann::json checkEmail(const FormFields& fields);
-    nlohmann::json registerAccount(const FormFields& fields);
-    nlohmann::json login(const FormFields& fields);
+    nlohmann::json registerAccount(const FormFields& fields, const Caller& caller = {});
+    nlohmann::json login(const FormFields& fields, const Caller& caller = {});
     nlohmann::json logout(const std::string& accessToken);
 
     // The account an access token belongs to; throws the code-1 error when it is unknown or
@@ -42,17 +57,21 @@ public:
     nlohmann::json changePassword(std::int64_t accountId, const FormFields& fields);
     nlohmann::json setAvatar(std::int64_t accountId, const FormFields& fields);
     nlohmann::json setEmail(std::int64_t accountId, const FormFields& fields);
-    nlohmann::json forgetPassword(const FormFields& fields);
+    nlohmann::json forgetPassword(const FormFields& fields, const Caller& caller = {});
 
     // Sets a new password through a reset link from a mail; throws ApiError when the link is
     // unknown, used or expired, or the password is not acceptable.
-    void resetPassword(const std::string& linkToken, const std::string& newPassword);
+    void resetPassword(const std::string& linkToken, const std::string& newPassword,
+                       const Caller& caller = {});
 
 private:
     std::string facebookUser(const std::string& token) const;
     std::int64_t avatarFor(std::int64_t id, bool zeroMeansDefault) const;
     SessionToken newSession(const FormFields& deviceFields, std::string& token) const;
     nlohmann::json loginAnswer(const Account& account, const std::string& token) const;
+    // Throws the code-13 error while the name or the address has failed too often.
+    void checkLoginFailures(const std::string& usernameKey, const std::string& address) const;
+    void recordLoginFailure(const std::string& usernameKey, const std::string& address);
 
     Storage& storage_;
     const PasswordHasher& hasher_;
@@ -61,6 +80,10 @@ private:
     const std::set<std::string> avatars_;
     const Clock& clock_;
     const AccountPolicy policy_;
+    RateLimiter loginFailuresByAccount_;
+    RateLimiter loginFailuresByAddress_;
+    RateLimiter resetMailsByAccount_;
+    RateLimiter resetRequestsByAddress_;
 };
 
 }  // namespace zanfolino::server

@@ -44,31 +44,76 @@ std::string encodedWord(const std::string& text) {
 
 }  // namespace
 
+Outbox::Draft::Draft(std::filesystem::path temporary, std::filesystem::path final)
+    : temporary_(std::move(temporary)), final_(std::move(final)) {}
+
+Outbox::Draft::Draft(Draft&& other) noexcept
+    : temporary_(std::move(other.temporary_)), final_(std::move(other.final_)) {
+    other.temporary_.clear();
+}
+
+Outbox::Draft::~Draft() {
+    if (!temporary_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(temporary_, ec);
+    }
+}
+
+std::filesystem::path Outbox::Draft::publish() {
+    std::error_code ec;
+    std::filesystem::rename(temporary_, final_, ec);
+    if (ec) {
+        throw std::runtime_error("cannot put mail into " + final_.parent_path().string() + ": " +
+                                 ec.message());
+    }
+    temporary_.clear();
+    return final_;
+}
+
 Outbox::Outbox(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-std::filesystem::path Outbox::send(const Mail& mail, std::int64_t nowMs) {
-    const std::lock_guard lock(mutex_);
-    std::filesystem::create_directories(folder_);
-    const std::string name = std::to_string(nowMs) + "-" + randomHex(6);
-    const auto temporary = folder_ / ("." + name + ".tmp");
-    auto final = folder_ / (name + ".eml");
-    {
-        std::ofstream out(temporary, std::ios::binary);
-        out << "Date: " << rfc5322Date(nowMs) << "\r\n"
-            << "From: zanfolino <noreply@zanfolino.local>\r\n"
-            << "To: " << mail.to << "\r\n"
-            << "Subject: " << encodedWord(mail.subject) << "\r\n"
-            << "MIME-Version: 1.0\r\n"
-            << "Content-Type: text/plain; charset=UTF-8\r\n"
-            << "Content-Transfer-Encoding: 8bit\r\n\r\n"
-            << mail.body;
+void Outbox::check() {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    const auto probe = folder_ / (".check-" + randomHex(6));
+    bool written = false;
+    if (!ec) {
+        std::ofstream out(probe, std::ios::binary);
+        out << "zanfolino";
         out.flush();
-        if (!out) {
-            throw std::runtime_error("cannot write mail into " + folder_.string());
-        }
+        written = static_cast<bool>(out);
     }
-    std::filesystem::rename(temporary, final);
-    return final;
+    std::filesystem::remove(probe, ec);
+    if (!written) {
+        throw std::runtime_error("the outbox folder " + folder_.string() +
+                                 " cannot be written; mails would be lost");
+    }
+}
+
+Outbox::Draft Outbox::prepare(const Mail& mail, std::int64_t nowMs) {
+    const std::lock_guard lock(mutex_);
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    const std::string name = std::to_string(nowMs) + "-" + randomHex(6);
+    Draft draft(folder_ / ("." + name + ".tmp"), folder_ / (name + ".eml"));
+    std::ofstream out(folder_ / ("." + name + ".tmp"), std::ios::binary);
+    out << "Date: " << rfc5322Date(nowMs) << "\r\n"
+        << "From: zanfolino <noreply@zanfolino.local>\r\n"
+        << "To: " << mail.to << "\r\n"
+        << "Subject: " << encodedWord(mail.subject) << "\r\n"
+        << "MIME-Version: 1.0\r\n"
+        << "Content-Type: text/plain; charset=UTF-8\r\n"
+        << "Content-Transfer-Encoding: 8bit\r\n\r\n"
+        << mail.body;
+    out.flush();
+    if (!out) {
+        throw std::runtime_error("cannot write mail into " + folder_.string());
+    }
+    return draft;
+}
+
+std::filesystem::path Outbox::send(const Mail& mail, std::int64_t nowMs) {
+    return prepare(mail, nowMs).publish();
 }
 
 }  // namespace zanfolino::server

@@ -18,9 +18,33 @@ struct Mail {
 // picks them up from there.
 class Outbox {
 public:
+    // A mail written under a temporary name: publish() puts it where a reader picks it up;
+    // dropped without that, it is deleted. So a mail can be written before the change it
+    // reports is stored, and be published only once that is done.
+    class Draft {
+    public:
+        Draft(std::filesystem::path temporary, std::filesystem::path final);
+        Draft(Draft&& other) noexcept;
+        Draft& operator=(Draft&&) = delete;
+        ~Draft();
+        // Returns the file. Throws std::runtime_error when it cannot be renamed.
+        std::filesystem::path publish();
+
+    private:
+        std::filesystem::path temporary_;
+        std::filesystem::path final_;
+    };
+
     explicit Outbox(std::filesystem::path folder);
 
-    // Returns the file written. Throws std::runtime_error when the folder cannot be written.
+    // Creates the folder and writes and deletes a file in it; throws std::runtime_error naming
+    // the folder when that fails. At start, so that a broken outbox is found before a player
+    // asks for a mail.
+    void check();
+
+    // Throws std::runtime_error when the folder cannot be written.
+    Draft prepare(const Mail& mail, std::int64_t nowMs);
+    // prepare() and publish(); returns the file written.
     std::filesystem::path send(const Mail& mail, std::int64_t nowMs);
 
     const std::filesystem::path& folder() const { return folder_; }

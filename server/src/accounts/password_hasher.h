@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -16,15 +17,25 @@ struct Argon2Cost {
 
 // Hashes and checks passwords with argon2id (self-describing PHC strings, so a changed cost keeps
 // old hashes verifiable). Slow on purpose: call it from worker threads, never network threads.
+// Virtual so that tests can count the hashing work a request causes.
 class PasswordHasher {
 public:
-    explicit PasswordHasher(Argon2Cost cost) : cost_(cost) {}
+    // Hashes once at construction: the stand-in that imitateVerify checks against.
+    explicit PasswordHasher(Argon2Cost cost);
+    virtual ~PasswordHasher() = default;
 
-    std::string hash(const std::string& password) const;
-    bool verify(const std::string& password, const std::string& storedHash) const;
+    virtual std::string hash(const std::string& password) const;
+    virtual bool verify(const std::string& password, const std::string& storedHash) const;
+    // Takes as long as verify() of a real hash and always fails: for a name without an account
+    // or without a password, so that the answer's time does not tell which names exist.
+    void imitateVerify(const std::string& password) const;
+    // How long the hash at construction took: what one hash costs on this machine.
+    std::chrono::microseconds hashTime() const { return hashTime_; }
 
 private:
     Argon2Cost cost_;
+    std::string standIn_;
+    std::chrono::microseconds hashTime_{0};
 };
 
 }  // namespace zanfolino::server

@@ -64,11 +64,15 @@ HttpResponse resetPassword(AccountService& accounts, const HttpRequest& request)
         return page(422, form(token, "Deine Eingaben sind nicht identisch!"));
     }
     try {
-        accounts.resetPassword(token, password);
+        accounts.resetPassword(token, password, {request.remoteAddress, request.clientGone});
     } catch (const ApiError& e) {
         const bool retry = e.code() == ErrorCode::PasswordInvalid;
-        return page(e.httpStatus(),
-                    retry ? form(token, e.message()) : "<p>" + escapeHtml(e.message()) + "</p>");
+        HttpResponse r = page(e.httpStatus(), retry ? form(token, e.message())
+                                                    : "<p>" + escapeHtml(e.message()) + "</p>");
+        if (const auto seconds = e.retryAfterSeconds()) {
+            r.headers.emplace_back("Retry-After", std::to_string(*seconds));
+        }
+        return r;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "password reset: %s\n", e.what());
         return page(500, "<p>" + escapeHtml(errors::internal().message()) + "</p>");

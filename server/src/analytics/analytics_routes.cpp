@@ -1,5 +1,7 @@
 #include <cstdio>
 
+#include "analytics/analytics_capture.h"
+#include "api/api_endpoint.h"
 #include "api/api_error.h"
 #include "api/form.h"
 #include "api/form_reader.h"
@@ -20,14 +22,39 @@ constexpr unsigned char kPixel[] = {
     0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 
 constexpr std::size_t kMaxViewsListed = 1000;
+constexpr unsigned kPruneEvery = 100;  // recorded views
+constexpr std::int64_t kMinuteMs = 60 * 1000;
+constexpr std::int64_t kDayMs = 24 * 60 * kMinuteMs;
 
 HttpResponse error(const ApiError& e) {
-    return HttpResponse::json(e.httpStatus(), e.toJson());
+    return errorAnswer(e);
 }
 
-HttpResponse track(Storage& storage, const Clock& clock, const HttpRequest& request) {
+}  // namespace
+
+AnalyticsCapture::AnalyticsCapture(Storage& storage, const Clock& clock, AnalyticsPolicy policy)
+    : storage_(storage),
+      clock_(clock),
+      policy_(policy),
+      byAddress_(policy.viewsPerAddressPerMinute, kMinuteMs) {
+    prune();
+}
+
+void AnalyticsCapture::prune() {
+    const std::int64_t before = clock_.nowMs() - std::int64_t{policy_.keepDays} * kDayMs;
+    storage_.transact([&](Tx& tx) { tx.pageViews().prune(before, policy_.keepRows); });
+}
+
+HttpResponse AnalyticsCapture::track(const HttpRequest& request) {
     if (request.method != "GET" && request.method != "POST") {
-        return error(errors::methodNotAllowed());
+        return methodNotAllowed("GET, HEAD, POST");
+    }
+    if (request.query.size() + request.body.size() > policy_.maxBytes) {
+        return error(errors::tooLarge());
+    }
+    if (const auto wait = byAddress_.take(request.remoteAddress, clock_.nowMs()); wait > 0) {
+        return error(retryLater(429, ErrorCode::TooManyAttempts,
+                                "Zu viele Anfragen. Bitte versuche es {wait} noch einmal.", wait));
     }
     // Matomo's tracking API takes the parameters in the query, and for POST also in the body.
     ParsedForm form = parseForm(request.query);
@@ -47,7 +74,7 @@ HttpResponse track(Storage& storage, const Clock& clock, const HttpRequest& requ
         parameters[name] = value;
     }
     PageView view;
-    view.receivedMs = clock.nowMs();
+    view.receivedMs = clock_.nowMs();
     const FormReader fields(form.fields);
     view.visitorId = fields.textOr("_id");
     view.actionName = fields.textOr("action_name");
@@ -55,7 +82,10 @@ HttpResponse track(Storage& storage, const Clock& clock, const HttpRequest& requ
     view.parametersJson = parameters.dump();
     view.remoteAddress = request.remoteAddress;
     try {
-        storage.transact([&](Tx& tx) { tx.pageViews().record(view); });
+        storage_.transact([&](Tx& tx) { tx.pageViews().record(view); });
+        if (++recordedSincePrune_ % kPruneEvery == 0) {
+            prune();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "analytics: %s\n", e.what());
         return error(errors::internal());
@@ -67,7 +97,10 @@ HttpResponse track(Storage& storage, const Clock& clock, const HttpRequest& requ
     return r;
 }
 
-HttpResponse listViews(Storage& storage, const HttpRequest& request) {
+HttpResponse AnalyticsCapture::list(const HttpRequest& request) {
+    if (request.method != "GET") {
+        return methodNotAllowed("GET, HEAD");
+    }
     // What players' apps reported is for the developer at this machine, not for the network.
     if (!request.remoteIsLoopback) {
         return error({403, ErrorCode::Forbidden, "Kein Zugriff."});
@@ -78,7 +111,7 @@ HttpResponse listViews(Storage& storage, const HttpRequest& request) {
         limit = std::min<std::size_t>(static_cast<std::size_t>(*n), kMaxViewsListed);
     }
     nlohmann::json list = nlohmann::json::array();
-    const auto views = storage.read([&](Tx& tx) { return tx.pageViews().recent(limit); });
+    const auto views = storage_.read([&](Tx& tx) { return tx.pageViews().recent(limit); });
     for (const auto& v : views) {
         nlohmann::json cvar = nullptr;
         if (!v.customVariables.empty()) {
@@ -99,16 +132,12 @@ HttpResponse listViews(Storage& storage, const HttpRequest& request) {
                               list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-}  // namespace
-
-void addAnalyticsRoutes(Router& router, Storage& storage, const Clock& clock) {
+void addAnalyticsRoutes(Router& router, AnalyticsCapture& capture) {
     router.add(
-        "analytics/piwik.php",
-        [&](const HttpRequest& request) { return track(storage, clock, request); },
+        "analytics/piwik.php", [&](const HttpRequest& request) { return capture.track(request); },
         Execution::Blocking);
     router.add(
-        "analytics/views.json",
-        [&](const HttpRequest& request) { return listViews(storage, request); },
+        "analytics/views.json", [&](const HttpRequest& request) { return capture.list(request); },
         Execution::Blocking);
 }
 

@@ -53,11 +53,21 @@ std::string takeToken(FormFields& fields) {
     return token;
 }
 
+}  // namespace
+
 HttpResponse errorAnswer(const ApiError& e) {
-    return HttpResponse::json(e.httpStatus(), e.toJson());
+    HttpResponse r = HttpResponse::json(e.httpStatus(), e.toJson());
+    if (const auto seconds = e.retryAfterSeconds()) {
+        r.headers.emplace_back("Retry-After", std::to_string(*seconds));
+    }
+    return r;
 }
 
-}  // namespace
+HttpResponse methodNotAllowed(const char* allow) {
+    HttpResponse r = errorAnswer(errors::methodNotAllowed());
+    r.headers.emplace_back("Allow", allow);
+    return r;
+}
 
 HttpResponse jsonAnswer(const nlohmann::json& answer) {
     return HttpResponse::json(
@@ -89,6 +99,7 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
         throw errors::methodNotAllowed();
     }
     ApiCall call;
+    call.caller = {request.remoteAddress, request.clientGone};
     if (request.method == "POST") {
         if (!isFormContentType(request.contentType)) {
             throw errors::malformed();
@@ -108,7 +119,7 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
         }
     }
     if (rules.isSigned) {
-        verifier_.verify(call.fields);
+        verifier_.verify(call.fields, request.path, call.accessToken);
     }
     if (rules.needsToken) {
         call.accountId = authenticate_(call.accessToken);

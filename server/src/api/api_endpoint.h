@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "api/caller.h"
 #include "api/form.h"
 #include "http/http_types.h"
 
 namespace zanfolino::server {
 
+class ApiError;
 class SignatureVerifier;
 
 // What an endpoint demands of a request before its handler runs.
@@ -25,6 +27,7 @@ struct ApiCall {
     FormFields fields;        // the form fields without the access token
     std::string accessToken;  // when the endpoint takes one
     std::int64_t accountId = 0;
+    Caller caller;
 };
 
 using ApiHandler = std::function<nlohmann::json(const ApiCall&)>;
@@ -52,5 +55,12 @@ private:
 
 // Renders an answer object as the JSON body of a 200 response.
 HttpResponse jsonAnswer(const nlohmann::json& answer);
+
+// Renders an error as its JSON answer, with Retry-After when the error has a retry time.
+HttpResponse errorAnswer(const ApiError& error);
+
+// The code-4 answer for a method the route does not take, naming those it does (`allow`, as
+// in "GET, HEAD").
+HttpResponse methodNotAllowed(const char* allow);
 
 }  // namespace zanfolino::server

@@ -1,6 +1,9 @@
 #include "api/api_error.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+
+#include "common/text.h"
 
 namespace zanfolino::server {
 
@@ -11,9 +14,24 @@ ApiError::ApiError(int httpStatus, ErrorCode code, std::string message)
       message_(std::move(message)) {}
 
 std::string ApiError::toJson() const {
-    const nlohmann::json body = {
+    nlohmann::json body = {
         {"status", httpStatus_}, {"code", static_cast<int>(code_)}, {"message", message_}};
+    if (retryAfter_) {
+        body["retry_after"] = *retryAfter_;
+    }
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+ApiError retryLater(int httpStatus, ErrorCode code, const std::string& message,
+                    std::int64_t waitMs) {
+    const std::int64_t seconds = std::max<std::int64_t>(1, (waitMs + 999) / 1000);
+    std::string text = message;
+    if (const auto at = text.find("{wait}"); at != std::string::npos) {
+        text.replace(at, 6, germanDelay(seconds));
+    }
+    ApiError e(httpStatus, code, text);
+    e.retryAfter_ = seconds;
+    return e;
 }
 
 namespace errors {
@@ -64,6 +82,21 @@ ApiError replayed() {
 
 ApiError unknownApp() {
     return {403, ErrorCode::UnknownApp, "Diese App wird nicht unterstützt."};
+}
+
+ApiError busy(std::int64_t waitMs) {
+    return retryLater(503, ErrorCode::Busy,
+                      "Gerade ist sehr viel los. Bitte versuche es {wait} noch einmal.", waitMs);
+}
+
+ApiError stopping() {
+    return retryLater(503, ErrorCode::Busy,
+                      "zanfolino wird gerade neu gestartet. Bitte versuche es {wait} noch einmal.",
+                      30'000);
+}
+
+ApiError abandoned() {
+    return {503, ErrorCode::Busy, "Die Anfrage wurde abgebrochen."};
 }
 
 }  // namespace errors

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +23,8 @@ enum class ErrorCode : int {
     Replayed = 10,
     UnknownApp = 11,
     Forbidden = 12,
+    TooManyAttempts = 13,
+    Busy = 14,
     UsernameInvalid = 20,
     UsernameTaken = 21,
     EmailInvalid = 22,
@@ -53,15 +57,27 @@ public:
     int httpStatus() const { return httpStatus_; }
     ErrorCode code() const { return code_; }
     const std::string& message() const { return message_; }
+    // Seconds after which trying again may succeed (limits, overload), sent as `retry_after`
+    // and as the Retry-After header.
+    std::optional<std::int64_t> retryAfterSeconds() const { return retryAfter_; }
 
-    // The answer body: {"status":<http status>,"code":<code>,"message":"..."}.
+    // The answer body: {"status":<http status>,"code":<code>,"message":"..."}, with
+    // "retry_after":<seconds> when there is one.
     std::string toJson() const;
 
 private:
+    friend ApiError retryLater(int, ErrorCode, const std::string&, std::int64_t);
+
     int httpStatus_;
     ErrorCode code_;
     std::string message_;
+    std::optional<std::int64_t> retryAfter_;
 };
+
+// An error that ends after a while: `message` holds "{wait}", which becomes "in 2 Minuten",
+// "in 30 Sekunden" and so on, rounded up, so the player knows when to try again.
+ApiError retryLater(int httpStatus, ErrorCode code, const std::string& message,
+                    std::int64_t waitMs);
 
 namespace errors {
 ApiError invalidToken();
@@ -75,6 +91,12 @@ ApiError badSignature();
 ApiError staleTimestamp();
 ApiError replayed();
 ApiError unknownApp();
+// The service has more work waiting than it can do within the app's time-out.
+ApiError busy(std::int64_t waitMs);
+// The service is stopping and takes no new work.
+ApiError stopping();
+// The client closed the connection before its request changed anything; nobody reads this.
+ApiError abandoned();
 }  // namespace errors
 
 }  // namespace zanfolino::server

@@ -1,36 +1,30 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <unordered_set>
+
+#include "storage/replay_store.h"
 
 namespace zanfolino::server {
 
-// Remembers the (timestamp, hash) pairs of accepted signed requests so that each is accepted once.
-// Entries older than the timestamp window are forgotten: such a request is refused as stale anyway.
+class Storage;
+
+// Accepts each signed request once, keyed by everything that makes it distinct (path, access
+// token, signature and timestamp), and keeps the keys in the database until their timestamp
+// has left the window, so that a captured request is not accepted again after a restart.
 class ReplayGuard {
 public:
-    explicit ReplayGuard(std::int64_t windowMs) : windowMs_(windowMs) {}
+    ReplayGuard(Storage& storage, std::int64_t windowMs);
 
-    // True the first time a pair is offered, false for every repeat.
-    bool accept(std::int64_t timestampMs, const std::string& hash, std::int64_t nowMs);
-
-    std::size_t size() const;
+    // True the first time a request is offered, false for every repeat. Each accepted request
+    // is one short transaction; every so many also delete the expired keys.
+    bool accept(const SignedRequestKey& request, std::int64_t nowMs);
 
 private:
-    struct Entry {
-        std::int64_t timestampMs;
-        std::string key;
-    };
-
-    void forgetOlderThan(std::int64_t limitMs);
-
+    Storage& storage_;
     const std::int64_t windowMs_;
-    mutable std::mutex mutex_;
-    std::unordered_set<std::string> seen_;
-    std::deque<Entry> order_;  // by time of acceptance
+    std::atomic<unsigned> acceptedSinceCleanUp_{0};
 };
 
 }  // namespace zanfolino::server

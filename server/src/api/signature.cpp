@@ -35,10 +35,11 @@ std::string signFields(const FormFields& fields, const std::string& secret) {
     return hmacSha256Hex(secret, signedText(fields));
 }
 
-SignatureVerifier::SignatureVerifier(std::string secret, const Clock& clock)
-    : secret_(std::move(secret)), clock_(clock), replays_(kTimestampWindowMs) {}
+SignatureVerifier::SignatureVerifier(std::string secret, const Clock& clock, Storage& storage)
+    : secret_(std::move(secret)), clock_(clock), replays_(storage, kTimestampWindowMs) {}
 
-void SignatureVerifier::verify(const FormFields& fields) {
+void SignatureVerifier::verify(const FormFields& fields, const std::string& path,
+                               const std::string& accessToken) {
     const FormReader form(fields);
     const std::string& hash = form.text("hash");
     const std::string& appId = form.text("app_id");
@@ -57,7 +58,9 @@ void SignatureVerifier::verify(const FormFields& fields) {
     if (!equalConstantTime(hash, signFields(fields, secret_))) {
         throw errors::badSignature();
     }
-    if (!replays_.accept(*timestamp, hash, now)) {
+    const SignedRequestKey key{path, accessToken.empty() ? std::string() : sha256Hex(accessToken),
+                               hash, *timestamp};
+    if (!replays_.accept(key, now)) {
         throw errors::replayed();
     }
 }

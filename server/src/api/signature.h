@@ -9,6 +9,8 @@
 
 namespace zanfolino::server {
 
+class Storage;
+
 inline constexpr const char* kAppId = "2";
 inline constexpr std::int64_t kTimestampWindowMs = std::int64_t{5} * 60 * 1000;
 
@@ -20,13 +22,15 @@ std::string signedText(const FormFields& fields);
 // Computes `hash` for the fields (used by tests and tools that play the app).
 std::string signFields(const FormFields& fields, const std::string& secret);
 
-// Checks `app_id`, the timestamp window, the HMAC and that the (timestamp, hash) pair is new.
-// Throws ApiError on any failure.
+// Checks `app_id`, the timestamp window, the HMAC and that the request is new (see
+// ReplayGuard). Throws ApiError on any failure.
 class SignatureVerifier {
 public:
-    SignatureVerifier(std::string secret, const Clock& clock);
+    SignatureVerifier(std::string secret, const Clock& clock, Storage& storage);
 
-    void verify(const FormFields& fields);
+    // `path` and `accessToken` are the request's: with the fields they make it distinct.
+    void verify(const FormFields& fields, const std::string& path = {},
+                const std::string& accessToken = {});
 
 private:
     const std::string secret_;

@@ -158,6 +158,34 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.game.moveTimeoutDays = static_cast<int>(number(key, value, 1, 365));
         } else if (key == "challenge-expiry-days") {
             c.game.challengeExpiryDays = static_cast<int>(number(key, value, 1, 365));
+        } else if (key == "max-connections") {
+            c.limits.maxConnections = static_cast<int>(number(key, value, 1, 1'000'000));
+        } else if (key == "max-connections-per-address") {
+            c.limits.maxConnectionsPerAddress = static_cast<int>(number(key, value, 1, 1'000'000));
+        } else if (key == "idle-timeout") {
+            c.limits.idleTimeoutSeconds = static_cast<int>(number(key, value, 1, 3600));
+        } else if (key == "page-view-max-bytes") {
+            c.limits.pageViewMaxBytes = static_cast<int>(number(key, value, 256, 65536));
+        } else if (key == "page-views-per-address") {
+            c.limits.pageViewsPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "analytics-days") {
+            c.limits.analyticsDays = static_cast<int>(number(key, value, 1, 3650));
+        } else if (key == "analytics-rows") {
+            c.limits.analyticsRows = static_cast<int>(number(key, value, 1, 100'000'000));
+        } else if (key == "drain-seconds") {
+            c.limits.drainSeconds = static_cast<int>(number(key, value, 0, 600));
+        } else if (key == "queue-limit") {
+            c.limits.queueLimit = static_cast<int>(number(key, value, 1, 1'000'000));
+        } else if (key == "queue-wait") {
+            c.limits.queueWaitSeconds = static_cast<int>(number(key, value, 1, 600));
+        } else if (key == "login-failures-per-account") {
+            c.limits.loginFailuresPerAccount = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "login-failures-per-address") {
+            c.limits.loginFailuresPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "reset-mails-per-account") {
+            c.limits.resetMailsPerAccount = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "reset-mails-per-address") {
+            c.limits.resetMailsPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
         } else {
             throw std::invalid_argument("unknown setting --" + key + " (see --help)");
         }
@@ -298,6 +326,20 @@ std::string usage() {
   --move-timeout-days N  a running duel whose active player waits this long is lost by him (7)
   --challenge-expiry-days N
                          an unanswered challenge or search vanishes after this (7)
+  --max-connections N    open connections in total (5000; at most the descriptor limit allows)
+  --max-connections-per-address N  open connections from one address (256)
+  --idle-timeout N       seconds a keep-alive connection may wait for its next request (120;
+                         5 while more than 3/4 of --max-connections are open)
+  --queue-limit N        requests that may wait for a worker, per pool (1000)
+  --queue-wait N         seconds a request may wait for a worker (15)
+  --login-failures-per-account N   wrong passwords per name in 15 minutes (10; 0: no limit)
+  --login-failures-per-address N   wrong passwords and reset links per address, 15 minutes (100)
+  --reset-mails-per-account N      reset mails per account and hour (3)
+  --reset-mails-per-address N      reset requests per address and hour (20)
+  --page-view-max-bytes N     biggest analytics page view accepted (4096)
+  --page-views-per-address N  analytics page views per address and minute (120; 0: no limit)
+  --analytics-days N --analytics-rows N   page views kept: 30 days, at most 50000
+  --drain-seconds N      on SIGTERM: time the requests in flight get to finish (10)
   --log-requests         print one line per request (address, method, path, status, time)
   --facebook-app-id ID --facebook-app-secret TEXT
                          Facebook sign-in, checked with Facebook's Graph API (off without them;

@@ -26,6 +26,24 @@ struct GameSettings {
 // PostgreSQL database that several service processes share.
 enum class StorageKind { Sqlite, Postgresql };
 
+// Limits against abuse and overload. A limit of attempts that is 0 is switched off.
+struct ServiceLimits {
+    int loginFailuresPerAccount = 10;    // wrong passwords for one name per 15 minutes
+    int loginFailuresPerAddress = 100;   // wrong passwords and reset links per address, 15 minutes
+    int resetMailsPerAccount = 3;        // reset mails to one account per hour
+    int resetMailsPerAddress = 20;       // reset requests from one address per hour
+    int queueLimit = 1000;               // requests waiting for a worker, per pool
+    int queueWaitSeconds = 15;           // longest wait for a worker; below the app's time-out
+    int maxConnections = 5'000;          // open connections in total
+    int maxConnectionsPerAddress = 256;  // open connections from one network address
+    int idleTimeoutSeconds = 120;        // a keep-alive connection's wait for its next request
+    int pageViewMaxBytes = 4096;         // one analytics page view, query and body
+    int pageViewsPerAddress = 120;       // analytics page views per address and minute
+    int analyticsDays = 30;              // the capture keeps this many days of page views
+    int analyticsRows = 50'000;          // and at most this many
+    int drainSeconds = 10;               // on stop: time for the requests in flight to finish
+};
+
 struct ServerConfig {
     std::string listen = "127.0.0.1";
     std::uint16_t port = 8443;
@@ -56,6 +74,7 @@ struct ServerConfig {
     std::size_t argon2MemKiB = 0;
     int sessionDays = 90;
     GameSettings game;
+    ServiceLimits limits;
 
     bool useTls() const { return !certFile.empty(); }
     // The path part of the base URL ("/" or "/zanfolino/"), which requests must start with.

@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zanfolino::server {
@@ -157,6 +158,20 @@ std::string escapeHtml(std::string_view s) {
         }
     }
     return out;
+}
+
+std::string germanDelay(std::int64_t seconds) {
+    const auto count = [](std::int64_t n, const char* one, const char* many) {
+        return n == 1 ? std::string("in ") + one : "in " + std::to_string(n) + " " + many;
+    };
+    if (seconds < 60) {
+        return count(std::max<std::int64_t>(1, seconds), "einer Sekunde", "Sekunden");
+    }
+    const std::int64_t minutes = (seconds + 59) / 60;
+    if (minutes < 120) {
+        return count(minutes, "einer Minute", "Minuten");
+    }
+    return count((minutes + 59) / 60, "einer Stunde", "Stunden");
 }
 
 }  // namespace zanfolino::server

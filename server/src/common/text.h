@@ -25,6 +25,10 @@ std::string toHex(const unsigned char* data, std::size_t size);
 // Leading decimal digits as a number; nullopt when the text is not entirely an integer in range.
 std::optional<std::int64_t> parseInteger(std::string_view s);
 
+// "in 30 Sekunden", "in einer Minute", "in 2 Stunden": how long to wait, in German, rounded up
+// to whole minutes from one minute on and to whole hours from two hours on.
+std::string germanDelay(std::int64_t seconds);
+
 // Text safe to place inside HTML element content or a quoted attribute.
 std::string escapeHtml(std::string_view s);
 

@@ -1,14 +1,16 @@
 #include "http/http_server.h"
 
+#include <malloc.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -17,8 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "api/api_endpoint.h"
 #include "api/api_error.h"
+#include "http/connection_registry.h"
 #include "http/router.h"
+#include "http/work_queue.h"
 
 namespace zanfolino::server {
 
@@ -33,30 +38,94 @@ namespace {
 constexpr std::size_t kHeaderLimit = std::size_t{16} * 1024;
 constexpr std::chrono::seconds kHandshakeTimeout{15};
 constexpr std::chrono::seconds kWriteTimeout{30};
+constexpr std::chrono::seconds kCloseTimeout{5};
+// After refusing a request whose body is still coming, how long the rest is read and dropped,
+// and how long the client may pause in between.
+constexpr std::chrono::seconds kLingerTime{10};
+constexpr std::chrono::seconds kLingerGap{2};
+// How often idle connections are looked over (under pressure) and the heap trimmed.
+constexpr std::chrono::seconds kSweepInterval{1};
+// When this many connections have closed since the last trim, freed memory goes back to the
+// system: glibc keeps what is freed in the middle of its heaps, and a wave of connections
+// leaves exactly that behind.
+constexpr std::size_t kTrimAfterClosed = 500;
+// After the drain bound, the answers refused at it are still written within this.
+constexpr std::chrono::seconds kDrainGrace{5};
 
 struct Shared {
     const Router& router;
-    net::thread_pool& workers;
-    net::thread_pool& hashers;
+    WorkQueue& workers;
+    WorkQueue& hashers;
+    ConnectionRegistry& registry;
     const HttpServerOptions& options;
+    // Stopping: no new requests are read; what is in flight is answered, then closed.
+    std::atomic<bool>& draining;
 };
 
+// True when the peer has closed or reset the connection (also with unread bytes before the
+// end). Safe from any thread while the connection object lives.
+bool peerHasGone(int fd) {
+    if (fd < 0) {
+        return true;
+    }
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+std::string addressText(const net::ip::address& address) {
+    // A v4 client of a v6 socket counts as its v4 address, like one of a v4 socket.
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
+    }
+    return address.to_string();
+}
+
 // One connection: reads a request, answers it, and reads the next while the client keeps the
-// connection alive. Derived supplies the stream (plain TCP or TLS) through stream().
+// connection alive. Derived supplies the stream (plain TCP or TLS) through stream(), and its
+// own start and close. The registry knows the connection as idle (closable to make room) while
+// it waits for a request and as busy from a complete request until its answer is written.
 template <class Derived>
 class Session {
 public:
-    Session(const Shared& shared, beast::flat_buffer buffer)
-        : shared_(shared), buffer_(std::move(buffer)) {}
+    Session(const Shared& shared, std::string address, bool loopback)
+        : shared_(shared), remoteAddress_(std::move(address)), remoteIsLoopback_(loopback) {}
+    ~Session() { shared_.registry.remove(id_); }
+
+    void admitted(ConnectionRegistry::Id id) { id_ = id; }
+
+    // Closes at once, whatever the connection is doing; on its strand.
+    void abort() {
+        beast::error_code ec;
+        socket().close(ec);
+    }
 
 protected:
     Derived& self() { return static_cast<Derived&>(*this); }
+    tcp::socket& socket() { return beast::get_lowest_layer(self().stream()).socket(); }
+    beast::tcp_stream& lowest() { return beast::get_lowest_layer(self().stream()); }
+
+    // How long a connection may wait for its next request or its handshake: less when the
+    // connections fill more than three quarters of the cap.
+    std::chrono::steady_clock::duration waitLimit(std::chrono::steady_clock::duration normal) {
+        return shared_.registry.underPressure()
+                   ? std::min<std::chrono::steady_clock::duration>(
+                         normal, shared_.options.idleTimeoutUnderPressure)
+                   : normal;
+    }
 
     void readRequest() {
+        if (shared_.draining) {
+            abort();  // the last answer is written; a new request would not be answered
+            return;
+        }
+        shared_.registry.idle(id_, std::chrono::steady_clock::now());
+        if (buffer_.size() == 0) {
+            buffer_.shrink_to_fit();  // an idle connection keeps no buffer of its last request
+        }
         parser_.emplace();
         parser_->body_limit(shared_.options.bodyLimit);
         parser_->header_limit(kHeaderLimit);
-        beast::get_lowest_layer(self().stream()).expires_after(shared_.options.idleTimeout);
+        lowest().expires_after(waitLimit(shared_.options.idleTimeout));
         http::async_read(self().stream(), buffer_, *parser_,
                          [self = self().shared_from_this()](beast::error_code ec, std::size_t) {
                              self->onRead(ec);
@@ -71,22 +140,68 @@ private:
         }
         if (ec == http::error::body_limit || ec == http::error::header_limit ||
             ec == http::error::buffer_overflow) {
-            sendError(errors::tooLarge());
+            refuseUnread(errors::tooLarge());
             return;
         }
         if (ec.category() == http::make_error_code(http::error::bad_target).category()) {
-            sendError(errors::malformed());
+            refuseUnread(errors::malformed());
             return;
         }
         if (ec) {
-            return;  // timeout or a broken connection: drop it quietly
+            return;  // timeout, closed to make room, or a broken connection: drop it quietly
         }
-        dispatch(parser_->release());
+        shared_.registry.busy(id_);
+        auto request = parser_->release();
+        parser_.reset();
+        dispatch(std::move(request));
     }
 
-    void sendError(const ApiError& e) {
-        HttpResponse r = HttpResponse::json(e.httpStatus(), e.toJson());
-        write(std::move(r), false, false);
+    // Answers a request the parser refused. Its body may still be on the way: closing with
+    // unread data would reset the connection and could destroy the answer before the client
+    // read it, so the rest is read and dropped for a while after the answer.
+    void refuseUnread(const ApiError& e) {
+        shared_.registry.busy(id_);
+        if (shared_.options.logRequests) {
+            started_ = std::chrono::steady_clock::now();
+            logLine_ = "- -";
+            if (parser_->is_header_done()) {
+                const auto& header = parser_->get();
+                const std::string_view target = header.target();
+                logLine_ = std::string(header.method_string()) + " " +
+                           std::string(target.substr(0, target.find('?')));
+            }
+        }
+        parser_.reset();
+        lingerAfterWrite_ = true;
+        write(errorAnswer(e), false, false);
+    }
+
+    void lingerClose() {
+        shared_.registry.idle(id_, std::chrono::steady_clock::now());
+        beast::error_code ec;
+        socket().shutdown(tcp::socket::shutdown_send, ec);
+        lingerUntil_ = std::chrono::steady_clock::now() + kLingerTime;
+        discard_.resize(16 * 1024);
+        discardMore();
+    }
+
+    void discardMore() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= lingerUntil_) {
+            abort();
+            return;
+        }
+        lowest().expires_after(
+            std::min<std::chrono::steady_clock::duration>(kLingerGap, lingerUntil_ - now));
+        // Below TLS: what comes now is only read to be dropped.
+        lowest().async_read_some(net::buffer(discard_), [self = self().shared_from_this()](
+                                                            beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->abort();  // the client is done, or silent
+                return;
+            }
+            self->discardMore();
+        });
     }
 
     void dispatch(http::request<http::string_body> request) {
@@ -109,10 +224,14 @@ private:
             logLine_ = std::string(request.method_string()) + " " + std::string(path);
         }
         const bool keepAlive = request.keep_alive();
+        // HTTP/1.1 requires Host; a request without it is not one a real client sends.
+        if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
+            write(errorAnswer(errors::malformed()), false, head);
+            return;
+        }
         const std::string& base = shared_.options.basePath;
         if (path.size() < base.size() || path.compare(0, base.size(), base) != 0) {
-            const auto e = errors::unknownEndpoint();
-            write(HttpResponse::json(e.httpStatus(), e.toJson()), keepAlive, head);
+            write(errorAnswer(errors::unknownEndpoint()), keepAlive, head);
             return;
         }
         req.path = std::string(path.substr(base.size()));
@@ -121,15 +240,31 @@ private:
             write(run(route, req), keepAlive, head);
             return;
         }
-        auto& pool = route.execution == Execution::Hashing ? shared_.hashers : shared_.workers;
-        net::post(pool, [self = self().shared_from_this(), &route, req = std::move(req), keepAlive,
-                         head]() mutable {
+        auto& queue = route.execution == Execution::Hashing ? shared_.hashers : shared_.workers;
+        const int fd = socket().native_handle();
+        req.clientGone = [fd, weak = std::weak_ptr(self().shared_from_this())] {
+            const auto alive = weak.lock();
+            return !alive || peerHasGone(fd);
+        };
+        auto session = self().shared_from_this();
+        WorkQueue::Job job;
+        job.run = [self = session, &route, req = std::move(req), keepAlive, head]() mutable {
             HttpResponse response = run(route, req);
             auto executor = self->stream().get_executor();
             net::post(executor,
                       [self = std::move(self), response = std::move(response), keepAlive,
                        head]() mutable { self->write(std::move(response), keepAlive, head); });
-        });
+        };
+        job.refuse = [self = session, keepAlive, head](const ApiError& e) {
+            net::post(self->stream().get_executor(),
+                      [self, response = errorAnswer(e), keepAlive, head]() mutable {
+                          self->write(std::move(response), keepAlive, head);
+                      });
+        };
+        job.gone = [fd] { return peerHasGone(fd); };
+        if (auto refusal = queue.submit(std::move(job))) {
+            write(errorAnswer(*refusal), keepAlive, head);
+        }
     }
 
     static HttpResponse run(const Route& route, const HttpRequest& request) {
@@ -137,8 +272,7 @@ private:
             return route.handler(request);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "error in %s: %s\n", request.path.c_str(), e.what());
-            const auto error = errors::internal();
-            return HttpResponse::json(error.httpStatus(), error.toJson());
+            return errorAnswer(errors::internal());
         }
     }
 
@@ -158,6 +292,7 @@ private:
         for (const auto& [name, value] : response.headers) {
             res->set(name, value);
         }
+        keepAlive = keepAlive && !shared_.draining;
         res->keep_alive(keepAlive);
         const std::size_t size = response.body.size();
         if (!head) {
@@ -167,7 +302,7 @@ private:
         if (head) {
             res->content_length(size);
         }
-        beast::get_lowest_layer(self().stream()).expires_after(kWriteTimeout);
+        lowest().expires_after(kWriteTimeout);
         http::async_write(
             self().stream(), *res,
             [self = self().shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
@@ -176,6 +311,8 @@ private:
                 }
                 if (keepAlive) {
                     self->readRequest();
+                } else if (self->lingerAfterWrite_) {
+                    self->lingerClose();
                 } else {
                     self->close();
                 }
@@ -184,30 +321,23 @@ private:
 
 protected:
     const Shared& shared_;
+    ConnectionRegistry::Id id_ = 0;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remoteAddress_;
     bool remoteIsLoopback_ = false;
     std::string logLine_;
     std::chrono::steady_clock::time_point started_;
-
-    void noteRemote(const tcp::socket& socket) {
-        beast::error_code ec;
-        const auto endpoint = socket.remote_endpoint(ec);
-        if (!ec) {
-            remoteAddress_ = endpoint.address().to_string();
-            remoteIsLoopback_ = endpoint.address().is_loopback();
-        }
-    }
+    bool lingerAfterWrite_ = false;
+    std::chrono::steady_clock::time_point lingerUntil_;
+    std::vector<char> discard_;
 };
 
 class PlainSession : public Session<PlainSession>,
                      public std::enable_shared_from_this<PlainSession> {
 public:
-    PlainSession(tcp::socket&& socket, const Shared& shared)
-        : Session(shared, beast::flat_buffer()), stream_(std::move(socket)) {
-        noteRemote(stream_.socket());
-    }
+    PlainSession(tcp::socket&& socket, const Shared& shared, std::string address, bool loopback)
+        : Session(shared, std::move(address), loopback), stream_(std::move(socket)) {}
 
     void start() {
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
@@ -226,14 +356,17 @@ private:
 
 class TlsSession : public Session<TlsSession>, public std::enable_shared_from_this<TlsSession> {
 public:
-    TlsSession(tcp::socket&& socket, ssl::context& context, const Shared& shared)
-        : Session(shared, beast::flat_buffer()), stream_(std::move(socket), context) {
-        noteRemote(beast::get_lowest_layer(stream_).socket());
-    }
+    TlsSession(tcp::socket&& socket, ssl::context& context, const Shared& shared,
+               std::string address, bool loopback)
+        : Session(shared, std::move(address), loopback), stream_(std::move(socket), context) {}
 
     void start() {
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
-            beast::get_lowest_layer(self->stream_).expires_after(kHandshakeTimeout);
+            if (self->shared_.draining) {
+                self->abort();
+                return;
+            }
+            self->lowest().expires_after(self->waitLimit(kHandshakeTimeout));
             self->stream_.async_handshake(ssl::stream_base::server, [self](beast::error_code ec) {
                 if (!ec) {
                     self->readRequest();
@@ -245,7 +378,10 @@ public:
     beast::ssl_stream<beast::tcp_stream>& stream() { return stream_; }
 
     void close() {
-        beast::get_lowest_layer(stream_).expires_after(kHandshakeTimeout);
+        // Sends close_notify without waiting for the peer's: the answer is complete, and a
+        // client that never answers would hold the connection for the whole time-out.
+        SSL_set_shutdown(stream_.native_handle(), SSL_RECEIVED_SHUTDOWN);
+        lowest().expires_after(kCloseTimeout);
         stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
     }
 
@@ -253,41 +389,121 @@ private:
     beast::ssl_stream<beast::tcp_stream> stream_;
 };
 
+// Asks a session to close from any thread: on its own strand, if it still exists.
+template <class S>
+ConnectionRegistry::Closer closerFor(const std::shared_ptr<S>& session) {
+    return [weak = std::weak_ptr<S>(session), executor = session->stream().get_executor()] {
+        net::post(executor, [weak] {
+            if (const auto s = weak.lock()) {
+                s->abort();
+            }
+        });
+    };
+}
+
+// Every connection holds a descriptor; the database, its journal, the outbox and the acceptor
+// need some too. A cap above what the limit allows would end in failed accepts instead of
+// room made.
+HttpServerOptions withinDescriptorLimit(HttpServerOptions options) {
+    constexpr std::size_t kReserved = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const std::size_t room = limit.rlim_cur > kReserved ? limit.rlim_cur - kReserved : 1;
+        if (options.maxConnections > room) {
+            std::fprintf(stderr,
+                         "zanfolino-server: the descriptor limit (%zu) allows %zu connections, "
+                         "not %zu\n",
+                         static_cast<std::size_t>(limit.rlim_cur), room, options.maxConnections);
+            options.maxConnections = room;
+        }
+    }
+    return options;
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
     Impl(HttpServerOptions o, const Router& r)
-        : options(std::move(o)),
+        : options(withinDescriptorLimit(std::move(o))),
           router(r),
-          workers(static_cast<std::size_t>(std::max(1, options.workerThreads))),
-          hashers(static_cast<std::size_t>(std::max(1, options.hashingThreads))),
-          shared{router, workers, hashers, options} {}
+          workers(std::max(1, options.workerThreads), {options.queueLimit, options.queueWait}),
+          hashers(std::max(1, options.hashingThreads), {options.queueLimit, options.queueWait}),
+          registry({options.maxConnections, options.maxConnectionsPerAddress}),
+          shared{router, workers, hashers, registry, options, draining} {
+        hashers.expectJobTime(options.expectedHashTime);
+    }
 
     void accept() {
-        acceptor.async_accept(
-            net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-                if (ec == net::error::operation_aborted) {
-                    return;
-                }
-                if (ec) {
-                    // Out of descriptors or similar: try again shortly instead of spinning.
-                    retry.expires_after(std::chrono::milliseconds(50));
-                    retry.async_wait([this](beast::error_code waitError) {
-                        if (!waitError) {
-                            accept();
-                        }
-                    });
-                    return;
-                }
-                beast::error_code noDelayError;
-                socket.set_option(tcp::no_delay(true), noDelayError);
-                if (tls) {
-                    std::make_shared<TlsSession>(std::move(socket), *tls, shared)->start();
-                } else {
-                    std::make_shared<PlainSession>(std::move(socket), shared)->start();
-                }
-                accept();
-            });
+        acceptor.async_accept(net::make_strand(ioc),
+                              [this](beast::error_code ec, tcp::socket socket) {
+                                  if (ec == net::error::operation_aborted) {
+                                      return;
+                                  }
+                                  if (ec) {
+                                      // Out of descriptors or similar: try again shortly instead of
+                                      // spinning.
+                                      retry.expires_after(std::chrono::milliseconds(50));
+                                      retry.async_wait([this](beast::error_code waitError) {
+                                          if (!waitError) {
+                                              accept();
+                                          }
+                                      });
+                                      return;
+                                  }
+                                  admit(std::move(socket));
+                                  accept();
+                              });
+    }
+
+    void admit(tcp::socket socket) {
+        beast::error_code ec;
+        const auto peer = socket.remote_endpoint(ec);
+        if (ec) {
+            return;  // gone already
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        const std::string address = addressText(peer.address());
+        const bool loopback = peer.address().is_loopback();
+        const auto now = std::chrono::steady_clock::now();
+        // Refused (every connection of the address or of all is busy): the socket closes here.
+        if (tls) {
+            auto s =
+                std::make_shared<TlsSession>(std::move(socket), *tls, shared, address, loopback);
+            if (const auto id = registry.admit(address, closerFor(s), now)) {
+                s->admitted(id);
+                s->start();
+            }
+        } else {
+            auto s = std::make_shared<PlainSession>(std::move(socket), shared, address, loopback);
+            if (const auto id = registry.admit(address, closerFor(s), now)) {
+                s->admitted(id);
+                s->start();
+            }
+        }
+    }
+
+    // Under pressure, closes connections idle longer than the short limit; after a wave of
+    // connections, gives the freed memory back.
+    void sweep() {
+        sweepTimer.expires_after(kSweepInterval);
+        sweepTimer.async_wait([this](beast::error_code ec) {
+            if (ec) {
+                return;
+            }
+            if (draining) {
+                registry.closeIdle();  // those that finished their answer since the last look
+            } else if (registry.underPressure()) {
+                registry.closeIdle(std::chrono::steady_clock::now() -
+                                   options.idleTimeoutUnderPressure);
+            }
+            const std::size_t open = registry.size();
+            if (open + kTrimAfterClosed <= mostSinceTrim) {
+                malloc_trim(0);
+                mostSinceTrim = open;
+            }
+            mostSinceTrim = std::max(mostSinceTrim, open);
+            sweep();
+        });
     }
 
     HttpServerOptions options;
@@ -295,9 +511,13 @@ struct HttpServer::Impl {
     net::io_context ioc;
     tcp::acceptor acceptor{ioc};
     net::steady_timer retry{ioc};
+    net::steady_timer sweepTimer{ioc};
+    std::size_t mostSinceTrim = 0;
     std::optional<ssl::context> tls;
-    net::thread_pool workers;
-    net::thread_pool hashers;
+    WorkQueue workers;
+    WorkQueue hashers;
+    ConnectionRegistry registry;
+    std::atomic<bool> draining{false};
     Shared shared;
     std::vector<std::thread> threads;
     bool stopped = false;
@@ -314,6 +534,10 @@ bool HttpServer::usesTls() const {
     return !impl_->options.certFile.empty();
 }
 
+std::size_t HttpServer::waitingRequests() const {
+    return impl_->workers.waiting() + impl_->hashers.waiting();
+}
+
 std::uint16_t HttpServer::start() {
     Impl& m = *impl_;
     if (usesTls()) {
@@ -321,6 +545,8 @@ std::uint16_t HttpServer::start() {
         m.tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                            ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
                            ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+        // OpenSSL's read and write buffers of an idle connection are freed until it is used.
+        SSL_CTX_set_mode(m.tls->native_handle(), SSL_MODE_RELEASE_BUFFERS);
         try {
             m.tls->use_certificate_chain_file(m.options.certFile.string());
             m.tls->use_private_key_file(m.options.keyFile.string(), ssl::context::pem);
@@ -358,6 +584,7 @@ std::uint16_t HttpServer::start() {
     }
     const std::uint16_t port = m.acceptor.local_endpoint().port();
     m.accept();
+    m.sweep();
     for (int i = 0; i < std::max(1, m.options.networkThreads); ++i) {
         m.threads.emplace_back([&m] { m.ioc.run(); });
     }
@@ -370,18 +597,27 @@ void HttpServer::stop() {
         return;
     }
     m.stopped = true;
-    net::post(m.ioc, [&m] {
-        beast::error_code ec;
-        m.acceptor.close(ec);
-    });
-    m.ioc.stop();
-    for (auto& t : m.threads) {
-        t.join();
+    if (!m.threads.empty()) {
+        // Stop accepting, close what waits for a request, let the requests in flight finish
+        // and be answered until the drain bound, answer what has not started by then, and wait
+        // until their answers are written (or a little longer than the bound).
+        const auto deadline = std::chrono::steady_clock::now() + m.options.drainTimeout;
+        m.workers.refuseFrom(deadline);
+        m.hashers.refuseFrom(deadline);
+        m.draining = true;
+        net::post(m.ioc, [&m] {
+            beast::error_code ec;
+            m.acceptor.close(ec);
+            m.registry.closeIdle();
+        });
+        m.registry.waitUntilEmpty(deadline + kDrainGrace);
+        m.ioc.stop();
+        for (auto& t : m.threads) {
+            t.join();
+        }
     }
-    for (auto* pool : {&m.workers, &m.hashers}) {
-        pool->stop();
-        pool->join();
-    }
+    m.workers.stop();
+    m.hashers.stop();
 }
 
 void raiseOpenFileLimit() {

@@ -20,7 +20,20 @@ struct HttpServerOptions {
     int workerThreads = 2;
     int hashingThreads = 2;  // password hashing; more than a few gain nothing (see README)
     std::chrono::seconds idleTimeout{120};  // a keep-alive connection may idle this long
+    // Open connections, in total and from one network address; beyond them a newcomer takes
+    // the place of the oldest idle connection, or is refused when none is idle.
+    std::size_t maxConnections = 5'000;
+    std::size_t maxConnectionsPerAddress = 256;
+    // The idle and handshake limit while more than three quarters of maxConnections are open.
+    std::chrono::seconds idleTimeoutUnderPressure{5};
     std::size_t bodyLimit = std::size_t{64} * 1024;
+    // Per pool: requests that may wait, and how long; see WorkQueue.
+    std::size_t queueLimit = 1000;
+    std::chrono::milliseconds queueWait{15'000};
+    // What one password hash takes, measured at start: judges the first burst of logins right.
+    std::chrono::microseconds expectedHashTime{0};
+    // On stop, how long requests in flight may take to finish before the rest are refused.
+    std::chrono::seconds drainTimeout{10};
     bool reusePort = false;    // SO_REUSEPORT: other processes may listen on the same port
     bool logRequests = false;  // one line per request on stdout: address, method, path, status
 };
@@ -38,10 +51,14 @@ public:
     // Binds and starts serving on background threads; returns the bound port. Throws
     // std::runtime_error when the address cannot be bound or the TLS files cannot be read.
     std::uint16_t start();
-    // Stops accepting and serving and joins every thread. Idempotent.
+    // Stops accepting, closes idle connections, finishes and answers the requests in flight
+    // (those not started within drainTimeout are answered with code 14), then joins every
+    // thread. Idempotent.
     void stop();
 
     bool usesTls() const;
+    // Requests waiting for a worker, over both pools.
+    std::size_t waitingRequests() const;
 
 private:
     struct Impl;

@@ -16,6 +16,8 @@ struct HttpRequest {
     std::string body;
     std::string remoteAddress;
     bool remoteIsLoopback = false;
+    // True once the client has closed the connection: work not yet done is not wanted any more.
+    std::function<bool()> clientGone;
 };
 
 struct HttpResponse {

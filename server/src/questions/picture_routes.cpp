@@ -18,9 +18,7 @@ void addPictureRoutes(Router& router, const ApiEndpointFactory& api,
             path,
             [&file = file](const HttpRequest& request) {
                 if (request.method != "GET") {
-                    HttpResponse refused;
-                    refused.status = 405;
-                    return refused;
+                    return methodNotAllowed("GET, HEAD");
                 }
                 HttpResponse r;
                 r.contentType = file.contentType;

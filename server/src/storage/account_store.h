@@ -48,6 +48,9 @@ public:
 
     virtual void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
                                   std::int64_t createdMs, std::int64_t expiresMs) = 0;
+    // Whether a reset link is unused and unexpired, without using it: checked before the new
+    // password is hashed, so that a made-up link costs no hashing.
+    virtual bool passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) = 0;
     // Marks an unused, unexpired reset link used and names its account; nullopt, with nothing
     // written, when the link is unknown, used or expired.
     virtual std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,

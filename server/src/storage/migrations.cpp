@@ -99,6 +99,18 @@ CREATE TABLE learn_stats (
     PRIMARY KEY (account_id, category_id)
 ) WITHOUT ROWID;
 )sql",
+    // 4: the replay guard: signed requests accepted while their timestamp is valid
+    R"sql(
+CREATE TABLE signed_requests (
+    path         TEXT    NOT NULL,
+    token_hash   TEXT    NOT NULL,
+    hash         TEXT    NOT NULL,
+    timestamp_ms INTEGER NOT NULL,
+    expires_ms   INTEGER NOT NULL,
+    PRIMARY KEY (path, token_hash, hash, timestamp_ms)
+) WITHOUT ROWID;
+CREATE INDEX signed_requests_by_expiry ON signed_requests(expires_ms);
+)sql",
 };
 
 }  // namespace

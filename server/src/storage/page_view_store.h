@@ -24,6 +24,9 @@ public:
     virtual void record(const PageView& view) = 0;
     // Newest first.
     virtual std::vector<PageView> recent(std::size_t limit) = 0;
+    // Deletes the views received before `beforeMs`, and the oldest beyond the newest
+    // `keepRows`.
+    virtual void prune(std::int64_t beforeMs, std::int64_t keepRows) = 0;
 };
 
 }  // namespace zanfolino::server

@@ -126,6 +126,14 @@ void PgAccountStore::addPasswordReset(std::int64_t accountId, const std::string&
     }
 }
 
+bool PgAccountStore::passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) {
+    return db_.exec(
+                  "SELECT 1 FROM password_resets WHERE link_hash = $1 AND used_ms IS NULL AND "
+                  "expires_ms > $2",
+                  PgParams().add(linkHash).add(nowMs))
+               .rows() > 0;
+}
+
 std::optional<std::int64_t> PgAccountStore::usePasswordReset(const std::string& linkHash,
                                                              std::int64_t nowMs) {
     const PgResult r = db_.exec(

@@ -104,6 +104,18 @@ CREATE TABLE learn_stats (
     PRIMARY KEY (account_id, category_id)
 );
 )sql",
+    // 4: the replay guard: signed requests accepted while their timestamp is valid
+    R"sql(
+CREATE TABLE signed_requests (
+    path         TEXT   COLLATE "C" NOT NULL,
+    token_hash   TEXT   COLLATE "C" NOT NULL,
+    hash         TEXT   COLLATE "C" NOT NULL,
+    timestamp_ms BIGINT NOT NULL,
+    expires_ms   BIGINT NOT NULL,
+    PRIMARY KEY (path, token_hash, hash, timestamp_ms)
+);
+CREATE INDEX signed_requests_by_expiry ON signed_requests(expires_ms);
+)sql",
 };
 
 // The version lives in a table of one row (PostgreSQL has no user_version). Made in the first

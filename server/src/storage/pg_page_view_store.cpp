@@ -35,4 +35,23 @@ std::vector<PageView> PgPageViewStore::recent(std::size_t limit) {
     return views;
 }
 
+void PgPageViewStore::prune(std::int64_t beforeMs, std::int64_t keepRows) {
+    // Views come in time order, so the old ones are those before the first recent one by id
+    // (found along the primary key, without an index on the time). PostgreSQL's ids have gaps
+    // (a rolled-back insert spends its number): the newest `keepRows` are counted, not
+    // computed.
+    db_.exec(
+        "DELETE FROM page_views WHERE id < COALESCE((SELECT id FROM page_views "
+        "WHERE received_ms >= $1 ORDER BY id LIMIT 1), (SELECT MAX(id) + 1 FROM page_views))",
+        PgParams().add(beforeMs));
+    if (keepRows <= 0) {
+        db_.exec("DELETE FROM page_views");
+        return;
+    }
+    db_.exec(
+        "DELETE FROM page_views WHERE id < (SELECT id FROM page_views ORDER BY id DESC "
+        "OFFSET $1 LIMIT 1)",
+        PgParams().add(keepRows - 1));
+}
+
 }  // namespace zanfolino::server

@@ -23,6 +23,7 @@ public:
                       const std::string& emailKey) override;
     void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
                           std::int64_t createdMs, std::int64_t expiresMs) override;
+    bool passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) override;
     std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,
                                                  std::int64_t nowMs) override;
 
@@ -94,6 +95,19 @@ public:
 
     void record(const PageView& view) override;
     std::vector<PageView> recent(std::size_t limit) override;
+    void prune(std::int64_t beforeMs, std::int64_t keepRows) override;
+
+private:
+    PgConnection& db_;
+};
+
+class PgReplayStore final : public ReplayStore {
+public:
+    explicit PgReplayStore(PgConnection& db) : db_(db) {}
+
+    bool remember(const SignedRequestKey& key, std::int64_t expiresMs) override;
+    void forgetExpired(std::int64_t nowMs) override;
+    std::int64_t size() override;
 
 private:
     PgConnection& db_;
@@ -117,7 +131,8 @@ public:
           pageViews_(db),
           duels_(db),
           players_(db),
-          learn_(db) {}
+          learn_(db),
+          replays_(db) {}
     AccountStore& accounts() override { return accounts_; }
     SessionStore& sessions() override { return sessions_; }
     FriendStore& friends() override { return friends_; }
@@ -125,6 +140,7 @@ public:
     DuelStore& duels() override { return duels_; }
     PlayerStore& players() override { return players_; }
     LearnStore& learn() override { return learn_; }
+    ReplayStore& replays() override { return replays_; }
 
 private:
     PgAccountStore accounts_;
@@ -134,6 +150,7 @@ private:
     PgDuelStore duels_;
     PgPlayerStore players_;
     PgLearnStore learn_;
+    PgReplayStore replays_;
 };
 
 }  // namespace zanfolino::server

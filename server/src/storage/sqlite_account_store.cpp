@@ -132,6 +132,14 @@ void SqliteAccountStore::addPasswordReset(std::int64_t accountId, const std::str
     }
 }
 
+bool SqliteAccountStore::passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) {
+    Statement find(db_,
+                   "SELECT 1 FROM password_resets WHERE link_hash = ?1 AND used_ms IS NULL AND "
+                   "expires_ms > ?2");
+    find.bind(1, linkHash).bind(2, nowMs);
+    return find.step();
+}
+
 std::optional<std::int64_t> SqliteAccountStore::usePasswordReset(const std::string& linkHash,
                                                                  std::int64_t nowMs) {
     Statement find(db_,

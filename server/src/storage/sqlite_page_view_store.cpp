@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "storage/sqlite_stores.h"
 
 namespace zanfolino::server {
@@ -29,6 +31,30 @@ std::vector<PageView> SqlitePageViewStore::recent(std::size_t limit) {
         views.push_back(std::move(v));
     }
     return views;
+}
+
+void SqlitePageViewStore::prune(std::int64_t beforeMs, std::int64_t keepRows) {
+    // Views come in time order and are deleted only from the oldest end, so the ids run
+    // without gaps: the oldest ones are found by id, which needs no index on the time.
+    std::optional<std::int64_t> firstKept;
+    {
+        Statement first(db_,
+                        "SELECT id FROM page_views WHERE received_ms >= ?1 ORDER BY id LIMIT 1");
+        first.bind(1, beforeMs);
+        if (first.step()) {
+            firstKept = first.columnInt(0);
+        }
+    }
+    if (firstKept) {
+        Statement old(db_, "DELETE FROM page_views WHERE id < ?1");
+        old.bind(1, *firstKept).run();
+    } else {
+        Statement all(db_, "DELETE FROM page_views");
+        all.run();
+    }
+    Statement beyond(db_,
+                     "DELETE FROM page_views WHERE id <= (SELECT MAX(id) FROM page_views) - ?1");
+    beyond.bind(1, keepRows).run();
 }
 
 }  // namespace zanfolino::server

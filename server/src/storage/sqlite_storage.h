@@ -40,7 +40,8 @@ private:
               pageViews_(db),
               duels_(db),
               players_(db),
-              learn_(db) {}
+              learn_(db),
+              replays_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
         FriendStore& friends() override { return friends_; }
@@ -48,6 +49,7 @@ private:
         DuelStore& duels() override { return duels_; }
         PlayerStore& players() override { return players_; }
         LearnStore& learn() override { return learn_; }
+        ReplayStore& replays() override { return replays_; }
 
     private:
         SqliteAccountStore accounts_;
@@ -57,6 +59,7 @@ private:
         SqliteDuelStore duels_;
         SqlitePlayerStore players_;
         SqliteLearnStore learn_;
+        SqliteReplayStore replays_;
     };
 
     std::mutex mutex_;

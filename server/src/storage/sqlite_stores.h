@@ -23,6 +23,7 @@ public:
                       const std::string& emailKey) override;
     void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
                           std::int64_t createdMs, std::int64_t expiresMs) override;
+    bool passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) override;
     std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,
                                                  std::int64_t nowMs) override;
 
@@ -94,6 +95,19 @@ public:
 
     void record(const PageView& view) override;
     std::vector<PageView> recent(std::size_t limit) override;
+    void prune(std::int64_t beforeMs, std::int64_t keepRows) override;
+
+private:
+    SqliteDb& db_;
+};
+
+class SqliteReplayStore final : public ReplayStore {
+public:
+    explicit SqliteReplayStore(SqliteDb& db) : db_(db) {}
+
+    bool remember(const SignedRequestKey& key, std::int64_t expiresMs) override;
+    void forgetExpired(std::int64_t nowMs) override;
+    std::int64_t size() override;
 
 private:
     SqliteDb& db_;

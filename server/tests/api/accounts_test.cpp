@@ -208,6 +208,37 @@ TEST_F(AccountsTest, ForgottenPasswordMailsAOneTimeLink) {
     EXPECT_EQ(mails().size(), 1u);
 }
 
+TEST_F(AccountsTest, TwoPlayersMaySendTheSameSignedValuesInTheSameMillisecond) {
+    const std::string hans = registerUser("Hans", "hans@example.de").json()["access_token"];
+    const std::string grete = registerUser("Grete", "grete@example.de").json()["access_token"];
+    const std::string body = encodeForm(ApiClient::sign({{"newAvatarId", "9"}}));
+    for (const auto& token : {hans, grete}) {
+        const auto r = api.raw("POST", "/apiv2/players/set/avatar?access-token=" + token, body);
+        EXPECT_EQ(r.status, 200) << r.body;
+    }
+    const auto again = api.raw("POST", "/apiv2/players/set/avatar?access-token=" + hans, body);
+    EXPECT_EQ(again.json()["code"], 10);
+}
+
+TEST(AccountLimits, ARefusalSaysWhenToTryAgain) {
+    TestService service(true, [](ServerConfig& c) { c.limits.loginFailuresPerAccount = 2; });
+    ApiClient api(service);
+    const auto login = [&](const char* password) {
+        return api.post("players/do/login",
+                        with(deviceFields(), {{"username", "Hans"}, {"password", password}}));
+    };
+    EXPECT_EQ(login("falsch1").json()["code"], 25);
+    EXPECT_EQ(login("falsch2").json()["code"], 25);
+    const auto refused = login("falsch3");
+    EXPECT_EQ(refused.status, 429);
+    const auto body = refused.json();
+    EXPECT_EQ(body["code"], 13);
+    EXPECT_EQ(body["retry_after"], 450);  // 15 minutes for two: one more each 7.5 minutes
+    EXPECT_EQ(refused.header("Retry-After"), "450");
+    EXPECT_EQ(body["message"],
+              "Zu viele falsche Anmeldeversuche. Bitte versuche es in 8 Minuten noch einmal.");
+}
+
 TEST_F(AccountsTest, FacebookUsersUnknownUntilRegistered) {
     const auto unknown =
         api.post("players/do/login", with(deviceFields(), {{"facebook_token", "dev-77"}}));

@@ -162,6 +162,30 @@ TEST_F(SeveralProcesses, ShareOnePortAndOneDatabase) {
     EXPECT_EQ(second.stop(), 0);
 }
 
+// The replay guard lives in the database: a signed request replayed to another process is
+// refused there too.
+TEST_F(SeveralProcesses, ASignedRequestIsAcceptedOnceWhicheverProcessItReaches) {
+    const std::uint16_t portA = freePort();
+    Process a(flags + " --port " + std::to_string(portA));
+    ASSERT_EQ(a.line().rfind("listening on", 0), 0u);
+    const std::uint16_t portB = freePort();
+    Process b(flags + " --port " + std::to_string(portB));
+    ASSERT_EQ(b.line().rfind("listening on", 0), 0u);
+
+    const auto& ca = TestCertificates::get().ca;
+    FormFields account = deviceFields();
+    account.insert({{"avatar_id", "1"},
+                    {"username", "Grete"},
+                    {"email", "grete@example.de"},
+                    {"password", "geheim1"}});
+    const std::string once = encodeForm(ApiClient::sign(account));
+    const auto first = HttpsClient(portA, ca).request("POST", "/apiv2/players/do/register", once);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const auto again = HttpsClient(portB, ca).request("POST", "/apiv2/players/do/register", once);
+    EXPECT_EQ(again.status, 403) << again.body;
+    EXPECT_EQ(again.json().value("code", 0), 10) << again.body;
+}
+
 TEST_F(SeveralProcesses, AnUnreachableDatabaseStopsTheStartNamingItWithoutThePassword) {
     Process process(" --secret-file " + (dir / "secret.conf").string() +
                     " --port 0 --storage postgresql --pg-url "

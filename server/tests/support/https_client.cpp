@@ -66,6 +66,15 @@ struct HttpsClient::Impl {
     beast::flat_buffer buffer;
 };
 
+std::string ClientResponse::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (beast::iequals(key, name)) {
+            return value;
+        }
+    }
+    return {};
+}
+
 HttpsClient::HttpsClient(std::uint16_t port, std::filesystem::path caFile)
     : impl_(std::make_unique<Impl>(port, caFile)) {}
 
@@ -113,6 +122,10 @@ ClientResponse HttpsClient::request(
             out.contentType = std::string(res[http::field::content_type]);
             out.contentLength = std::string(res[http::field::content_length]);
             out.body = std::move(res.body());
+            for (const auto& field : res) {
+                out.headers.emplace_back(std::string(field.name_string()),
+                                         std::string(field.value()));
+            }
             if (!res.keep_alive()) {
                 impl_->disconnect();
             }

@@ -15,9 +15,12 @@ struct ClientResponse {
     std::string contentType;
     std::string contentLength;
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
 
     // The body as JSON; a JSON null when it is not JSON.
     nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }
+    // A header's value (the name in any letter case); empty when absent.
+    std::string header(const std::string& name) const;
 };
 
 // A small blocking HTTP/1.1 client for tests: one keep-alive connection, HTTPS verified against

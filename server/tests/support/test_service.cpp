@@ -99,12 +99,8 @@ TestService::TestService(bool tls, const std::function<void(ServerConfig&)>& adj
         adjust(config_);
     }
     service_ = std::make_unique<Service>(config_, *clock_);
-    HttpServerOptions options;
-    options.listen = config_.listen;
+    HttpServerOptions options = service_->httpOptions(config_);
     options.port = 0;
-    options.certFile = config_.certFile;
-    options.keyFile = config_.keyFile;
-    options.basePath = config_.basePath();
     options.networkThreads = 2;
     options.workerThreads = 2;
     server_ = std::make_unique<HttpServer>(options, service_->router());

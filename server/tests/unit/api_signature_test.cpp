@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "api/api_error.h"
+#include "api/replay_guard.h"
 #include "api/signature.h"
 #include "common/crypto.h"
 #include "fake_clock.h"
+#include "storage/sqlite_storage.h"
+#include "temp_dir.h"
 
 namespace zanfolino::server {
 namespace {
 
 using testing::FakeClock;
 using testing::kTestSecret;
+using testing::TempDir;
 
 constexpr std::int64_t kMinute = 60 * 1000;
 
@@ -29,9 +33,10 @@ FormFields withHash(FormFields fields, const std::string& hash) {
     return fields;
 }
 
-ErrorCode failure(SignatureVerifier& verifier, const FormFields& fields) {
+ErrorCode failure(SignatureVerifier& verifier, const FormFields& fields,
+                  const std::string& path = {}) {
     try {
-        verifier.verify(fields);
+        verifier.verify(fields, path);
     } catch (const ApiError& e) {
         return e.code();
     }
@@ -62,12 +67,14 @@ TEST_F(SignatureTest, WorkedExamplesVerifyAndAnyChangedValueBreaksThem) {
     FakeClock clock(1'500'000'000'000);
     for (const auto* example : {&kAvatar, &kChallenge}) {
         const std::string hash = signFields(*example, kTestSecret);
-        SignatureVerifier verifier(kTestSecret, clock);
+        SqliteStorage verifierStorage(":memory:");
+        SignatureVerifier verifier(kTestSecret, clock, verifierStorage);
         EXPECT_EQ(failure(verifier, withHash(*example, hash)), ErrorCode::Internal);
         for (const auto& [name, value] : *example) {
             FormFields changed = withHash(*example, hash);
             changed[name] = value + "0";
-            SignatureVerifier fresh(kTestSecret, clock);
+            SqliteStorage freshStorage(":memory:");
+            SignatureVerifier fresh(kTestSecret, clock, freshStorage);
             // A changed app_id is an unknown app, a changed timestamp leaves the window.
             const ErrorCode expected = name == "app_id"      ? ErrorCode::UnknownApp
                                        : name == "timestamp" ? ErrorCode::StaleTimestamp
@@ -80,7 +87,8 @@ TEST_F(SignatureTest, WorkedExamplesVerifyAndAnyChangedValueBreaksThem) {
 TEST_F(SignatureTest, RenamingAFieldBreaksTheHashOrTheRequest) {
     FakeClock clock(1'500'000'000'000);
     // Renamed so that it sorts elsewhere: the values come in another order.
-    SignatureVerifier verifier(kTestSecret, clock);
+    SqliteStorage verifierStorage(":memory:");
+    SignatureVerifier verifier(kTestSecret, clock, verifierStorage);
     FormFields moved{{"zAvatar", "7"}, {"timestamp", "1500000000000"}, {"app_id", "2"}};
     EXPECT_EQ(failure(verifier, withHash(moved, kAvatarHash)), ErrorCode::BadSignature);
     // Names are not part of the signed text, so a rename that keeps the order passes the hash;
@@ -88,7 +96,8 @@ TEST_F(SignatureTest, RenamingAFieldBreaksTheHashOrTheRequest) {
     FormFields kept{{"newAvatarIdx", "7"}, {"timestamp", "1500000000000"}, {"app_id", "2"}};
     EXPECT_EQ(signedText(kept), signedText(kAvatar));
     // Renaming the identity fields is caught by name.
-    SignatureVerifier other(kTestSecret, clock);
+    SqliteStorage otherStorage(":memory:");
+    SignatureVerifier other(kTestSecret, clock, otherStorage);
     FormFields noApp{{"newAvatarId", "7"}, {"timestamp", "1500000000000"}, {"app_idx", "2"}};
     EXPECT_EQ(failure(other, withHash(noApp, kAvatarHash)), ErrorCode::MissingField);
 }
@@ -104,7 +113,8 @@ TEST_F(SignatureTest, TimestampMustLieWithinFiveMinutes) {
                  {-5 * kMinute - 1, false},
                  {-60 * kMinute, false}};
     FakeClock clock;
-    SignatureVerifier verifier(kTestSecret, clock);
+    SqliteStorage verifierStorage(":memory:");
+    SignatureVerifier verifier(kTestSecret, clock, verifierStorage);
     for (const auto& c : cases) {
         FormFields fields{
             {"x", "1"}, {"app_id", "2"}, {"timestamp", std::to_string(clock.nowMs() + c.offsetMs)}};
@@ -114,9 +124,10 @@ TEST_F(SignatureTest, TimestampMustLieWithinFiveMinutes) {
     }
 }
 
-TEST_F(SignatureTest, APairIsAcceptedOnceAndForgottenAfterTheWindow) {
+TEST_F(SignatureTest, ARequestIsAcceptedOnceWhileItsTimestampIsValid) {
     FakeClock clock;
-    SignatureVerifier verifier(kTestSecret, clock);
+    SqliteStorage verifierStorage(":memory:");
+    SignatureVerifier verifier(kTestSecret, clock, verifierStorage);
     FormFields fields{{"x", "1"}, {"app_id", "2"}, {"timestamp", std::to_string(clock.nowMs())}};
     fields = withHash(fields, signFields(fields, kTestSecret));
     EXPECT_EQ(failure(verifier, fields), ErrorCode::Internal);
@@ -124,19 +135,50 @@ TEST_F(SignatureTest, APairIsAcceptedOnceAndForgottenAfterTheWindow) {
     EXPECT_EQ(failure(verifier, fields), ErrorCode::Replayed);
     clock.advance(2 * kMinute);
     EXPECT_EQ(failure(verifier, fields), ErrorCode::StaleTimestamp);
+}
 
-    ReplayGuard guard(5 * kMinute);
-    EXPECT_TRUE(guard.accept(1000, "h", 1000));
-    EXPECT_TRUE(guard.accept(1000, "other", 1000));
-    EXPECT_TRUE(guard.accept(2000, "h", 1000));
-    EXPECT_FALSE(guard.accept(1000, "h", 2000));
-    guard.accept(10 * kMinute, "new", 10 * kMinute);
-    EXPECT_EQ(guard.size(), 1u);  // the old entries are gone: memory stays bounded
+TEST_F(SignatureTest, ARequestIsKeyedByPathTokenHashAndTimestamp) {
+    SqliteStorage storage(":memory:");
+    ReplayGuard guard(storage, 5 * kMinute);
+    const SignedRequestKey first{"players/set/avatar", "token1", "h", 1000};
+    EXPECT_TRUE(guard.accept(first, 1000));
+    EXPECT_FALSE(guard.accept(first, 2000));
+    // Two players sending the same values in the same millisecond, or one request sent to
+    // another endpoint, are different requests.
+    for (const SignedRequestKey& other :
+         {SignedRequestKey{"players/set/avatar", "token2", "h", 1000},
+          SignedRequestKey{"friends/set/friend", "token1", "h", 1000},
+          SignedRequestKey{"players/set/avatar", "token1", "h2", 1000},
+          SignedRequestKey{"players/set/avatar", "token1", "h", 1001}}) {
+        EXPECT_TRUE(guard.accept(other, 1000)) << other.path << other.tokenHash << other.hash;
+    }
+    // Once their timestamps have left the window, the keys are deleted as new ones come: the
+    // five above are gone, the 300 new ones kept.
+    for (int i = 0; i < 300; ++i) {
+        guard.accept({"x", "", std::to_string(i), 20 * kMinute}, 20 * kMinute);
+    }
+    EXPECT_EQ(storage.read([](Tx& tx) { return tx.replays().size(); }), 300);
+}
+
+TEST_F(SignatureTest, ARequestAcceptedBeforeARestartIsRefusedAfterIt) {
+    TempDir dir;
+    FakeClock clock;
+    FormFields fields{{"x", "1"}, {"app_id", "2"}, {"timestamp", std::to_string(clock.nowMs())}};
+    fields = withHash(fields, signFields(fields, kTestSecret));
+    {
+        SqliteStorage storage((dir / "service.db").string());
+        SignatureVerifier verifier(kTestSecret, clock, storage);
+        EXPECT_EQ(failure(verifier, fields, "players/set/avatar"), ErrorCode::Internal);
+    }
+    SqliteStorage storage((dir / "service.db").string());
+    SignatureVerifier verifier(kTestSecret, clock, storage);
+    EXPECT_EQ(failure(verifier, fields, "players/set/avatar"), ErrorCode::Replayed);
 }
 
 TEST_F(SignatureTest, RefusesMissingOrForeignIdentity) {
     FakeClock clock;
-    SignatureVerifier verifier(kTestSecret, clock);
+    SqliteStorage verifierStorage(":memory:");
+    SignatureVerifier verifier(kTestSecret, clock, verifierStorage);
     const std::string now = std::to_string(clock.nowMs());
     FormFields foreign{{"app_id", "3"}, {"timestamp", now}};
     EXPECT_EQ(failure(verifier, withHash(foreign, signFields(foreign, kTestSecret))),

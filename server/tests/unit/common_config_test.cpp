@@ -44,6 +44,48 @@ TEST(Config, TheLocalConfigurationFileGivesTheSecretDirectly) {
     EXPECT_EQ(c.basePath(), "/");
 }
 
+TEST(Config, LimitsHaveDefaultsAndTakeFlagsAndFileKeys) {
+    TempDir dir;
+    write(dir / "server.conf", "max_connections=800\nanalytics_rows=1000\n");
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    const auto defaults = parseConfig({secret});
+    EXPECT_EQ(defaults.limits.maxConnections, 5000);
+    EXPECT_EQ(defaults.limits.maxConnectionsPerAddress, 256);
+    EXPECT_EQ(defaults.limits.queueWaitSeconds, 15);
+    EXPECT_EQ(defaults.limits.drainSeconds, 10);
+    const auto c = parseConfig({secret,
+                                "--config",
+                                (dir / "server.conf").string(),
+                                "--login-failures-per-account",
+                                "0",
+                                "--reset-mails-per-address",
+                                "5",
+                                "--max-connections-per-address=32",
+                                "--idle-timeout",
+                                "30",
+                                "--queue-limit",
+                                "50",
+                                "--queue-wait",
+                                "8",
+                                "--drain-seconds",
+                                "3",
+                                "--page-views-per-address",
+                                "10",
+                                "--analytics-days",
+                                "7"});
+    EXPECT_EQ(c.limits.maxConnections, 800);
+    EXPECT_EQ(c.limits.analyticsRows, 1000);
+    EXPECT_EQ(c.limits.loginFailuresPerAccount, 0);
+    EXPECT_EQ(c.limits.resetMailsPerAddress, 5);
+    EXPECT_EQ(c.limits.maxConnectionsPerAddress, 32);
+    EXPECT_EQ(c.limits.idleTimeoutSeconds, 30);
+    EXPECT_EQ(c.limits.queueLimit, 50);
+    EXPECT_EQ(c.limits.queueWaitSeconds, 8);
+    EXPECT_EQ(c.limits.drainSeconds, 3);
+    EXPECT_EQ(c.limits.pageViewsPerAddress, 10);
+    EXPECT_EQ(c.limits.analyticsDays, 7);
+}
+
 TEST(Config, DuelTimesDefaultToTheRulesOfTheGameAndCanBeSet) {
     const std::string secret = std::string("--app-secret=") + kTestSecret;
     const auto defaults = parseConfig({secret});
@@ -94,6 +136,9 @@ TEST(Config, RefusesWhatItCannotUse) {
         {secret, "--colour", "red"},
         {secret, "stray"},
         {secret, "--config", "/nonexistent/file"},
+        {secret, "--max-connections", "0"},
+        {secret, "--queue-wait", "-1"},
+        {secret, "--page-view-max-bytes", "10"},
         {secret, "--answer-grace", "-1"},
         {secret, "--move-timeout-days", "0"},
         {secret, "--challenge-expiry-days", "x"},

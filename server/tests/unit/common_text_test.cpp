@@ -30,5 +30,16 @@ TEST(ControlCharacters, FindsC0C1AndDelete) {
     EXPECT_TRUE(hasControlCharacters("c1\xC2\x85"));
 }
 
+TEST(GermanDelay, RoundsUpToWholeUnits) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "in einer Sekunde"},    {1, "in einer Sekunde"},    {30, "in 30 Sekunden"},
+        {59, "in 59 Sekunden"},     {60, "in einer Minute"},    {61, "in 2 Minuten"},
+        {90 * 60, "in 90 Minuten"}, {2 * 3600, "in 2 Stunden"}, {2 * 3600 + 1, "in 3 Stunden"},
+    };
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(germanDelay(seconds), text) << seconds;
+    }
+}
+
 }  // namespace
 }  // namespace zanfolino::server

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -117,8 +118,15 @@ TEST_P(StorageTest, AResetLinkWorksOnceBeforeItExpires) {
     const auto use = [&](const char* link, std::int64_t now) {
         return storage.transact([&](Tx& tx) { return tx.accounts().usePasswordReset(link, now); });
     };
+    const auto usable = [&](const char* link, std::int64_t now) {
+        return storage.read([&](Tx& tx) { return tx.accounts().passwordResetUsable(link, now); });
+    };
+    EXPECT_TRUE(usable("link", 1500));
+    EXPECT_FALSE(usable("late", 2000));
+    EXPECT_FALSE(usable("unknown", 1500));
     EXPECT_FALSE(use("late", 2000));
     EXPECT_EQ(use("link", 1500), id);
+    EXPECT_FALSE(usable("link", 1500));
     EXPECT_FALSE(use("link", 1600));
     EXPECT_FALSE(use("unknown", 1600));
 }
@@ -179,6 +187,73 @@ TEST_P(StorageTest, KeepsPageViewsNewestFirst) {
     EXPECT_EQ(newest[0].visitorId, odd);
     EXPECT_EQ(newest[0].actionName, odd);
     EXPECT_EQ(newest[0].customVariables, odd);
+}
+
+TEST_P(StorageTest, PrunesPageViewsByAgeAndByCount) {
+    Storage& storage = fresh();
+    const auto record = [&](std::int64_t at) {
+        storage.transact([&](Tx& tx) {
+            tx.pageViews().record({0, at, "v", "page " + std::to_string(at), "", "{}", "::1"});
+        });
+    };
+    for (std::int64_t at = 0; at < 10; ++at) {
+        record(at);
+        if (at == 6) {
+            // A view whose transaction failed: on PostgreSQL it leaves a gap among the ids.
+            EXPECT_THROW(storage.transact([&](Tx& tx) {
+                tx.pageViews().record({0, at, "v", "lost", "", "{}", "::1"});
+                throw std::runtime_error("the request went wrong");
+            }),
+                         std::runtime_error);
+        }
+    }
+    const auto times = [&] {
+        std::vector<std::int64_t> at;
+        for (const auto& v : storage.read([](Tx& tx) { return tx.pageViews().recent(100); })) {
+            at.push_back(v.receivedMs);
+        }
+        return at;
+    };
+    storage.transact([](Tx& tx) { tx.pageViews().prune(3, 5); });
+    EXPECT_EQ(times(), (std::vector<std::int64_t>{9, 8, 7, 6, 5}));
+    storage.transact([](Tx& tx) { tx.pageViews().prune(8, 100); });
+    EXPECT_EQ(times(), (std::vector<std::int64_t>{9, 8}));
+    storage.transact([](Tx& tx) { tx.pageViews().prune(100, 100); });
+    EXPECT_TRUE(times().empty());
+}
+
+// The replay guard's memory: shared by every process on the database, so a signed request is
+// accepted once whichever process it reaches, also when two reach two processes at once.
+TEST_P(StorageTest, ASignedRequestIsRememberedOnceAcrossProcesses) {
+    Storage& mine = fresh();
+    Storage& theirs = alongside();
+    const SignedRequestKey key{"apiv2/rounds/do/answerround", "token", "hash", 1000};
+    const auto remember = [](Storage& storage, const SignedRequestKey& k, std::int64_t expires) {
+        return storage.transact([&](Tx& tx) { return tx.replays().remember(k, expires); });
+    };
+    EXPECT_TRUE(remember(mine, key, 5000));
+    EXPECT_FALSE(remember(theirs, key, 5000));
+    // Another path, another token or another time makes another request.
+    EXPECT_TRUE(remember(theirs, {key.path + "x", key.tokenHash, key.hash, key.timestampMs}, 6000));
+    EXPECT_TRUE(remember(mine, {key.path, "other token", key.hash, key.timestampMs}, 5000));
+    EXPECT_TRUE(remember(mine, {key.path, key.tokenHash, key.hash, key.timestampMs + 1}, 5000));
+    EXPECT_EQ(mine.read([](Tx& tx) { return tx.replays().size(); }), 4);
+    mine.transact([](Tx& tx) { tx.replays().forgetExpired(5000); });
+    EXPECT_EQ(theirs.read([](Tx& tx) { return tx.replays().size(); }), 1);
+
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> racers;
+    for (int t = 0; t < 6; ++t) {
+        racers.emplace_back([&, t] {
+            if (remember(t % 2 ? mine : theirs, {"race", "", "h", 7}, 9000)) {
+                ++accepted;
+            }
+        });
+    }
+    for (auto& t : racers) {
+        t.join();
+    }
+    EXPECT_EQ(accepted, 1);
 }
 
 TEST_P(StorageTest, AThrowRollsBackEverythingTheWorkWrote) {
@@ -284,6 +359,53 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
     EXPECT_EQ(accountById(reopened, hans)->username, "Hans");
     reopened.transact([&](Tx& tx) { tx.friends().add(hans, grete, 1000); });
     EXPECT_EQ(friendsOf(reopened, hans).size(), 1u);
+}
+
+TEST(SqliteStorage, RefusesADamagedFileNamingIt) {
+    TempDir dir;
+    const auto file = (dir / "db.sqlite").string();
+    {
+        SqliteStorage storage(file);
+        for (int i = 0; i < 200; ++i) {
+            std::int64_t id = 0;
+            const std::string name = "Spieler" + std::to_string(i);
+            create(storage, account(name, name + "@x.de"), session("t" + std::to_string(i)), id);
+        }
+    }
+    {
+        // Garbage over the pages after the first, where the tables and indexes live.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096);
+        const std::string garbage(3 * 4096, '\x5A');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    try {
+        SqliteStorage damaged(file);
+        FAIL() << "a damaged file was accepted";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(file), std::string::npos) << message;
+        EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+    }
+}
+
+TEST(SqliteStorage, StartUpErrorsNameTheFile) {
+    TempDir dir;
+    const auto file = (dir / "db.sqlite").string();
+    {
+        SqliteDb db(file);
+        const std::string pragma =
+            "PRAGMA user_version=" + std::to_string(SqliteStorage::latestVersion() + 1);
+        db.execute(pragma.c_str());
+    }
+    for (const std::string& path : {file, (dir / "no-such-folder" / "db.sqlite").string()}) {
+        try {
+            SqliteStorage storage(path);
+            FAIL() << path << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(SqliteStorage, RefusesADatabaseFromANewerService) {

@@ -1,0 +1,142 @@
+#include "http/connection_registry.h"
+
+namespace zanfolino::server {
+
+ConnectionRegistry::ConnectionRegistry(Limits limits) : limits_(limits) {}
+
+ConnectionRegistry::Id ConnectionRegistry::admit(const std::string& address, Closer closer,
+                                                 TimePoint now) {
+    std::vector<Closer> replaced;
+    Id id = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        Address& from = addresses_[address];
+        if (from.open >= limits_.perAddress) {
+            if (from.idleOrder.empty()) {
+                forgetAddressIfEmptyLocked(address);
+                return 0;
+            }
+            replaced.push_back(closeLocked(from.idleOrder.front()));
+        }
+        if (open_ >= limits_.total) {
+            if (idleOrder_.empty()) {
+                forgetAddressIfEmptyLocked(address);
+                for (auto& close : replaced) {
+                    close();  // already taken out of the counts: it goes either way
+                }
+                return 0;
+            }
+            replaced.push_back(closeLocked(idleOrder_.front()));
+        }
+        id = nextId_++;
+        Connection& c = connections_[id];
+        c.address = address;
+        c.closer = std::move(closer);
+        ++addresses_[address].open;
+        ++open_;
+        makeIdleLocked(id, c, now);
+    }
+    for (auto& close : replaced) {
+        close();
+    }
+    return id;
+}
+
+void ConnectionRegistry::busy(Id id) {
+    const std::lock_guard lock(mutex_);
+    const auto it = connections_.find(id);
+    if (it != connections_.end() && it->second.idle && !it->second.closing) {
+        leaveIdleLocked(it->second);
+    }
+}
+
+void ConnectionRegistry::idle(Id id, TimePoint now) {
+    const std::lock_guard lock(mutex_);
+    const auto it = connections_.find(id);
+    if (it == connections_.end() || it->second.closing) {
+        return;
+    }
+    if (it->second.idle) {
+        leaveIdleLocked(it->second);  // idle again: now the newest
+    }
+    makeIdleLocked(id, it->second, now);
+}
+
+void ConnectionRegistry::remove(Id id) {
+    const std::lock_guard lock(mutex_);
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) {
+        return;
+    }
+    if (!it->second.closing) {
+        closeLocked(id);
+    }
+    connections_.erase(id);
+    if (connections_.empty()) {
+        emptied_.notify_all();
+    }
+}
+
+std::size_t ConnectionRegistry::closeIdle(TimePoint before) {
+    std::vector<Closer> closers;
+    {
+        const std::lock_guard lock(mutex_);
+        while (!idleOrder_.empty() && connections_.at(idleOrder_.front()).idleSince < before) {
+            closers.push_back(closeLocked(idleOrder_.front()));
+        }
+    }
+    for (auto& close : closers) {
+        close();
+    }
+    return closers.size();
+}
+
+std::size_t ConnectionRegistry::size() const {
+    const std::lock_guard lock(mutex_);
+    return connections_.size();
+}
+
+bool ConnectionRegistry::underPressure() const {
+    const std::lock_guard lock(mutex_);
+    return open_ * 4 > limits_.total * 3;
+}
+
+bool ConnectionRegistry::waitUntilEmpty(TimePoint deadline) {
+    std::unique_lock lock(mutex_);
+    return emptied_.wait_until(lock, deadline, [&] { return connections_.empty(); });
+}
+
+void ConnectionRegistry::makeIdleLocked(Id id, Connection& c, TimePoint now) {
+    c.idle = true;
+    c.idleSince = now;
+    c.inAll = idleOrder_.insert(idleOrder_.end(), id);
+    Address& a = addresses_[c.address];
+    c.inAddress = a.idleOrder.insert(a.idleOrder.end(), id);
+}
+
+void ConnectionRegistry::leaveIdleLocked(Connection& c) {
+    c.idle = false;
+    idleOrder_.erase(c.inAll);
+    addresses_[c.address].idleOrder.erase(c.inAddress);
+}
+
+ConnectionRegistry::Closer ConnectionRegistry::closeLocked(Id id) {
+    Connection& c = connections_.at(id);
+    if (c.idle) {
+        leaveIdleLocked(c);
+    }
+    c.closing = true;
+    --open_;
+    --addresses_[c.address].open;
+    forgetAddressIfEmptyLocked(c.address);
+    return std::move(c.closer);
+}
+
+void ConnectionRegistry::forgetAddressIfEmptyLocked(const std::string& address) {
+    const auto it = addresses_.find(address);
+    if (it != addresses_.end() && it->second.open == 0) {
+        addresses_.erase(it);
+    }
+}
+
+}  // namespace zanfolino::server
