@@ -71,3 +71,18 @@ convert -size 640x1136 "gradient:$red-#B61E1D" -fill "$white" -gravity center \
   -font "$bold" -pointsize 96 -annotate +0-60 "zanfolino" \
   -font "$font" -pointsize 32 -annotate +0+40 "Wer weiß mehr?" \
   -strip -sampling-factor 4:2:0 -quality 85 launch.jpg
+
+# The answer buttons of the question screen: white while open, then the green of a right or
+# the red of a wrong answer, each with its mark in a white disc (a tick or a cross) so that the
+# result does not rest on the colour alone.
+right='#69A12B'
+right_dark='#4E7A1E'
+slices answer_normal "$white" "$edge" "$edge" 94 22
+slices answer_correct "$right" "$right_dark" "$right_dark" 94 22
+slices answer_wrong "$red" "$red_dark" "$red_dark" 94 22
+convert -size 56x56 xc:none -fill "$white" -draw "circle 28,28 28,3" \
+  -fill none -stroke "$right" -strokewidth 7 -draw "stroke-linecap round stroke-linejoin round polyline 15,29 24,38 41,19" \
+  answer_mark_correct.png
+convert -size 56x56 xc:none -fill "$white" -draw "circle 28,28 28,3" \
+  -fill none -stroke "$red" -strokewidth 7 -draw "stroke-linecap round line 19,19 37,37" \
+  -draw "stroke-linecap round line 37,19 19,37" answer_mark_wrong.png

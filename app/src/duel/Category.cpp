@@ -23,6 +23,10 @@ void Category::setImage(const QImage& image) {
     emit imageChanged();
 }
 
+void Category::setImageUrl(const QUrl& url) {
+    assignChanged(_imageUrl, url, [this] { emit imageUrlChanged(); });
+}
+
 void Category::setSponsor(Sponsor* sponsor) {
     if (_sponsor == sponsor) {
         return;

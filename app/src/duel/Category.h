@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 namespace zanfolino {
 
@@ -15,6 +16,8 @@ class Category : public QObject {
     Q_PROPERTY(QString id READ id WRITE setId NOTIFY idChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    // The photo for QML (the category cache's image URL); empty for none.
+    Q_PROPERTY(QUrl imageUrl READ imageUrl WRITE setImageUrl NOTIFY imageUrlChanged)
     Q_PROPERTY(zanfolino::Sponsor* sponsor READ sponsor WRITE setSponsor NOTIFY sponsorChanged)
 
 public:
@@ -26,6 +29,8 @@ public:
     void setName(const QString& name);
     QImage image() const { return _image; }
     void setImage(const QImage& image);
+    QUrl imageUrl() const { return _imageUrl; }
+    void setImageUrl(const QUrl& url);
     Sponsor* sponsor() const { return _sponsor; }
     void setSponsor(Sponsor* sponsor);
 
@@ -33,12 +38,14 @@ signals:
     void idChanged();
     void nameChanged();
     void imageChanged();
+    void imageUrlChanged();
     void sponsorChanged();
 
 private:
     QString _categoryId;
     QString _name;
     QImage _image;
+    QUrl _imageUrl;
     QPointer<Sponsor> _sponsor;
 };
 

@@ -38,6 +38,7 @@ Category* CategoryManager::add(const QJsonObject& entry) {
     }
     if (!photo.isEmpty()) {
         category->setImage(CategoryProvider::instance().getCategoryByID(photo));
+        category->setImageUrl(QUrl(CategoryProvider::instance().urlFor(photo)));
     }
     const QString sponsor = photoIdOf(entry.value(QLatin1String("sponsorphoto_id")));
     if (!sponsor.isEmpty()) {

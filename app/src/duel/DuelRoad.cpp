@@ -7,6 +7,7 @@
 #include "duel/ChallengeManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
+#include "duel/QuestionView.h"
 #include "duel/ServiceValue.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
@@ -167,7 +168,7 @@ void DuelRoad::round(const QJsonObject& answer) {
         WebserviceConnector::instance().sendAnswers(gameId, round->id(), round->answers());
         return;
     }
-    navigator().pushView(QStringLiteral("QuestionView"));
+    navigator().push<QuestionView>();
 }
 
 void DuelRoad::roundAnswers(const QJsonObject& answer) {

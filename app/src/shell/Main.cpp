@@ -4,6 +4,7 @@
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
+#include "duel/QuestionView.h"
 #include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
@@ -54,11 +55,10 @@ void Main::backKey() {
         return;
     }
     auto* navigator = ViewHandler::instance().navigator();
-    const QString active = navigator->activeViewName();
-    if (active == QLatin1String("QuestionView")) {
-        return;
+    if (navigator->isActive<QuestionView>()) {
+        return;  // a question cannot be left
     }
-    if (active == QLatin1String("GameSummaryView")) {
+    if (navigator->activeViewName() == QLatin1String("GameSummaryView")) {
         WebserviceConnector::instance().loadActiveGames();
     }
     if (navigator->length() > 1) {

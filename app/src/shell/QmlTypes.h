@@ -34,6 +34,7 @@
 #include "duel/DuelManager.h"
 #include "duel/DuelRound.h"
 #include "duel/Question.h"
+#include "duel/QuestionView.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
@@ -342,6 +343,34 @@ struct QuestionType {
     QML_UNCREATABLE("made from the service's answers")
 };
 
+struct AnswerEntryType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::AnswerEntry)
+    QML_VALUE_TYPE(answerEntry)
+};
+
+struct AnswerButtonType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::AnswerButton)
+    QML_NAMED_ELEMENT(AnswerButtonModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
+struct PointIndicatorType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::PointIndicator)
+    QML_NAMED_ELEMENT(PointIndicatorModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
+// Not "Timer": that would hide the Timer of QtQuick from the pages.
+struct TimerType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::Timer)
+    QML_NAMED_ELEMENT(TimerModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
 struct CategoryType {
     Q_GADGET
     QML_FOREIGN(zanfolino::Category)
@@ -458,6 +487,13 @@ struct SettingsViewScreen {
     Q_GADGET
     QML_FOREIGN(zanfolino::SettingsView)
     QML_NAMED_ELEMENT(SettingsView)
+    QML_UNCREATABLE("made by the navigator")
+};
+
+struct QuestionViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::QuestionView)
+    QML_NAMED_ELEMENT(QuestionView)
     QML_UNCREATABLE("made by the navigator")
 };
 

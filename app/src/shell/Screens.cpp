@@ -7,6 +7,7 @@
 #include "account/RestoreView.h"
 #include "account/SettingsView.h"
 #include "core/ViewNavigator.h"
+#include "duel/QuestionView.h"
 #include "media/SponsorsView.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
@@ -25,6 +26,7 @@ void registerScreens(ViewNavigator& navigator) {
     navigator.registerView<RegistrationPasswordView>();
     navigator.registerView<SettingsView>();
     navigator.registerView<InviteView>();
+    navigator.registerView<QuestionView>();
 }
 
 }  // namespace zanfolino

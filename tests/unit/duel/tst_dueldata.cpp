@@ -41,6 +41,8 @@ QVariant otherValue(const QMetaProperty& property, QObject* owner) {
             return 5;
         case QMetaType::Bool:
             return true;
+        case QMetaType::QUrl:
+            return QUrl(QStringLiteral("image://zanfolino/categories/8"));
         case QMetaType::QDateTime:
             return QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc());
         case QMetaType::QImage: {

@@ -1,0 +1,337 @@
+// The question screen's page in the main window, at the reference size 640 × 1136 and in a
+// 480 × 854 window: answers tapped with the mouse reach the screen, and no text is cut off,
+// leaves the window or lies over another, before and after an answer, with the longest texts
+// of the question bank. With ZANFOLINO_SHOTS naming a folder, the test keeps its pictures.
+#include "DuelFixture.h"
+#include "core/Configuration.h"
+#include "duel/QuestionView.h"
+#include "media/CategoryProvider.h"
+#include "media/PictureImageProvider.h"
+#include "media/SponsorProvider.h"
+#include "platform/QmlDialogs.h"
+#include "shell/QmlTypes.h"
+#include "shell/Screens.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QThreadPool>
+#include <QtTest>
+
+using namespace zanfolino;
+using namespace zanfolino::test;
+
+namespace {
+
+// Game g1 at its round 1, whose id is `round`.
+QByteArray status(quint32 round) {
+    return json(
+        "{'game_id':'g1','opponent_username':'bea','opponent_id':9,'opponent_avatar_id':'3',"
+        "'active_player':42,'active_round':1,'rounds':{'1':{'round_id':" +
+        QByteArray::number(round) +
+        ",'categorie_id':5,'status':42,'points':-1,'points_opponent':-1}}}");
+}
+
+// The longest question, answers and explanation of the question bank, and then some.
+QByteArray roundAnswer(quint32 round) {
+    const QJsonArray questions{
+        QJsonObject{{"id", "q1"},
+                    {"question_text",
+                     "Wie nennt man ein Wort, das durch Umstellen der "
+                     "Buchstaben eines anderen entsteht, z. B. „Ampel“ – "
+                     "„Lampe“?"},
+                    {"answer_text",
+                     "Ein Anagramm entsteht durch Umstellen der Buchstaben; "
+                     "„Ampel“ und „Lampe“ bestehen aus denselben fünf "
+                     "Buchstaben. Das Wort kommt aus dem Griechischen."},
+                    {"opponent_answer", 2},
+                    {"answers", QJsonArray{"Palindrom", "Hyperlink Transfer Machine Language",
+                                           "Anagramm", "Alexander und Wilhelm von Humboldt"}},
+                    {"correct_answer", 3}},
+        QJsonObject{{"id", "q2"},
+                    {"question_text", "In welchem Jahr fiel die Berliner Mauer?"},
+                    {"answer_text", "Die Mauer fiel am 9. November 1989."},
+                    {"answers", QJsonArray{"1961", "1990", "1989", "1987"}},
+                    {"correct_answer", 3}},
+        QJsonObject{{"id", "q3"},
+                    {"question_text", "Wer war der erste Bundeskanzler?"},
+                    {"answer_text", "Konrad Adenauer war von 1949 bis 1963 Bundeskanzler."},
+                    {"opponent_answer", 4},
+                    {"answers", QJsonArray{"Ludwig Erhard", "Willy Brandt", "Theodor Heuss",
+                                           "Konrad Adenauer"}},
+                    {"correct_answer", 4}}};
+    const QJsonObject answer{{"round_id", static_cast<int>(round)},
+                             {"categorie_id", "5"},
+                             {"categorie_name", "Film & Fernsehen"},
+                             {"categorie_photo_id", 5},
+                             {"sponsorname", "Stadtwerke Lichtblick"},
+                             {"sponsorphoto_id", 5},
+                             {"questions", questions}};
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+// The game service's own pictures into the caches, when the sources are at hand.
+void putPictures(TestPlatform& platform) {
+    const QDir pictures(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../server/content/pictures"));
+    const auto put = [&](ImageProvider& cache, const QString& kind, const QStringList& files) {
+        cache.init();
+        for (const QString& file : files) {
+            QFile source(pictures.filePath(kind + '/' + file));
+            if (source.open(QIODevice::ReadOnly)) {
+                platform.files.write(QDir(cache.folder()).filePath(file), source.readAll());
+            }
+        }
+        cache.loadFiles();
+    };
+    put(AvatarProvider::instance(), "avatars", {"3.png", "7.png"});
+    put(CategoryProvider::instance(), "categories", {"5.jpg"});
+    put(SponsorProvider::instance(), "sponsors", {"5.png"});
+    do {
+        ImageProvider::decoderPool().waitForDone();
+        QCoreApplication::sendPostedEvents();
+    } while (ImageProvider::decoderPool().activeThreadCount() > 0);
+}
+
+void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
+    if (!item->isVisible()) {
+        return;
+    }
+    if (item->objectName() == name) {
+        found.append(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectNamed(child, name, found);
+    }
+}
+
+void collect(QQuickItem* item, QList<QQuickItem*>& texts) {
+    if (!item->isVisible() || item->opacity() == 0) {
+        return;
+    }
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+        texts.append(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collect(child, texts);
+    }
+}
+
+// Where a text's letters are, in window coordinates.
+QRectF paintedRect(QQuickItem* text) {
+    const qreal width = text->property("paintedWidth").toReal();
+    const qreal height = text->property("paintedHeight").toReal();
+    qreal x = 0;
+    qreal y = 0;
+    const int h = text->property("horizontalAlignment").toInt();
+    const int v = text->property("verticalAlignment").toInt();
+    if (h == Qt::AlignHCenter) {
+        x = (text->width() - width) / 2;
+    } else if (h == Qt::AlignRight) {
+        x = text->width() - width;
+    }
+    if (v == Qt::AlignVCenter) {
+        y = (text->height() - height) / 2;
+    } else if (v == Qt::AlignBottom) {
+        y = text->height() - height;
+    }
+    return text->mapRectToScene(QRectF(x, y, width, height));
+}
+
+}  // namespace
+
+class QuestionPageTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DuelFixture> _f;
+    QmlDialogs _dialogs;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow* _window = nullptr;
+    QString _size;
+
+    QuestionView* view() {
+        return qobject_cast<QuestionView*>(ViewHandler::instance().navigator()->activeView());
+    }
+    // Lets the events in the queue happen and lays the page out: a grab polishes and renders
+    // the window at once (the software renderer swaps no frame when nothing has changed).
+    QImage settle() {
+        QCoreApplication::processEvents();
+        return _window->grabWindow();
+    }
+    // The visible item of that name on the page shown.
+    QQuickItem* named(const QString& name) {
+        QList<QQuickItem*> found;
+        collectNamed(_window->contentItem(), name, found);
+        return found.isEmpty() ? nullptr : found.last();
+    }
+    void tap(QQuickItem* item) {
+        QVERIFY(item != nullptr);
+        settle();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    QQuickItem* answerButton(int index) {
+        QList<QQuickItem*> buttons;
+        for (QQuickItem* item : named("answers")->childItems()) {
+            if (item->inherits("QQuickAbstractButton")) {
+                buttons.append(item);
+            }
+        }
+        return index < buttons.size() ? buttons.at(index) : nullptr;
+    }
+
+    // Every text shown is whole, inside the window and clear of every other text.
+    void checkTexts(const char* moment) {
+        settle();
+        QList<QQuickItem*> texts;
+        collect(_window->contentItem(), texts);
+        QVERIFY2(texts.size() >= 8, moment);
+        const QRectF window(0, 0, _window->width(), _window->height());
+        QList<QRectF> rects;
+        for (QQuickItem* text : texts) {
+            const QString what =
+                QStringLiteral("%1, %2: \"%3\"")
+                    .arg(QLatin1String(moment), _size, text->property("text").toString());
+            QVERIFY2(!text->property("truncated").toBool(), qPrintable(what + " is cut off"));
+            const QRectF rect = paintedRect(text);
+            QVERIFY2(window.contains(rect), qPrintable(what + " leaves the window"));
+            // A text drawn into a box of fixed height must fit it.
+            QVERIFY2(text->property("paintedHeight").toReal() <= text->height() + 1 ||
+                         text->height() == 0,
+                     qPrintable(what + " is higher than its box"));
+            for (qsizetype i = 0; i < rects.size(); ++i) {
+                QVERIFY2(!rects.at(i).intersects(rect),
+                         qPrintable(what + " lies over \"" +
+                                    texts.at(i)->property("text").toString() + '"'));
+            }
+            rects.append(rect);
+        }
+    }
+    void shoot(const QString& name) {
+        const QString folder = qEnvironmentVariable("ZANFOLINO_SHOTS");
+        if (folder.isEmpty()) {
+            return;
+        }
+        QDir().mkpath(folder);
+        QVERIFY(settle().save(QDir(folder).filePath(name + ".png")));
+    }
+
+    // The duel's status is known (its summary is another screen's), the round's questions
+    // arrive and the question screen opens.
+    void openRound() {
+        _f->duels().addDuelDetails(QJsonDocument::fromJson(status(12)).object());
+        _f->connector().getRoundStatus("g1", 12);
+        QVERIFY(_f->reply("rounds/get/status", roundAnswer(12)));
+        QVERIFY(view() != nullptr);
+        settle();
+        QTRY_VERIFY(!host()->property("busy").toBool());  // the page has slid in
+    }
+    QQuickItem* host() {
+        QList<QQuickItem*> found;
+        std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+            if (item->inherits("QQuickStackView")) {
+                found.append(item);
+            }
+            for (QQuickItem* child : item->childItems()) {
+                find(child);
+            }
+        };
+        find(_window->contentItem());
+        return found.value(0);
+    }
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle("Basic"); }
+
+    // The app on the test doubles with the main window, signed in on the start screen.
+    void init() {
+        _f = std::make_unique<DuelFixture>(
+            nullptr, [](ViewNavigator& navigator) { registerScreens(navigator); });
+        _f->platform->platform().dialogs = &_dialogs;
+        _f->platform->random.setValues({0.99, 0.5, 0.99});  // shown: numbers 1, 3, 2, 4
+        registerQmlTypes(&_dialogs);
+        putPictures(*_f->platform);
+
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        setUpEngine(*_engine);
+        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
+        QVERIFY(!_engine->rootObjects().isEmpty());
+        _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
+        QVERIFY(_window != nullptr);
+        Configuration::instance().removeSplash();
+    }
+    void cleanup() {
+        // A picture item hands its texture to the window to be released with the next frame;
+        // items that go with their window would leave theirs behind.
+        ViewHandler::instance().navigator()->popToFirstView();
+        settle();
+        delete named(QStringLiteral("scroller"));  // first: it is anchored to the others
+        const auto items = _window->contentItem()->childItems().first()->childItems();
+        for (QQuickItem* item : items) {
+            delete item;
+        }
+        QSignalSpy frame(_window, &QQuickWindow::frameSwapped);
+        _window->update();
+        QTRY_VERIFY(!frame.isEmpty());
+        _window->releaseResources();
+        _window->update();
+        QTRY_VERIFY(frame.size() > 1);
+        _engine.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _f.reset();
+    }
+
+    void aRoundOnThePage_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("640x1136") << QSize(640, 1136);
+        QTest::newRow("480x854") << QSize(480, 854);
+    }
+    void aRoundOnThePage() {
+        QFETCH(QSize, size);
+        _size = QString::fromLatin1(QTest::currentDataTag());
+        openRound();
+        _window->resize(size);
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window));
+        QVERIFY(named("questionCard") != nullptr);
+
+        // Question 1 with a third of its time gone.
+        _f->scheduler().advance(13000);
+        checkTexts("question");
+        shoot(_size + "-1-question");
+
+        // The opponent chose "Hyperlink …" (number 2, shown third); the player taps the
+        // right one, shown second.
+        tap(answerButton(1));
+        QCOMPARE(view()->state(), QuestionView::ANSWER);
+        QCOMPARE(view()->result(), QuestionView::RESULT_CORRECT);
+        checkTexts("answered right");
+        shoot(_size + "-2-answered-right");
+
+        // Question 2: a wrong answer.
+        tap(named("answerGroup"));
+        QCOMPARE(view()->questionNumber(), 2);
+        tap(answerButton(0));
+        QCOMPARE(view()->result(), QuestionView::RESULT_WRONG);
+        checkTexts("answered wrong");
+        shoot(_size + "-3-answered-wrong");
+
+        // Question 3: the time runs out; the opponent had the right answer.
+        tap(named("answerGroup"));
+        _f->scheduler().advance(17000);
+        checkTexts("running out");
+        shoot(_size + "-4-running-out");
+        _f->scheduler().advance(3000);
+        QCOMPARE(view()->result(), QuestionView::RESULT_TIMEOUT);
+        checkTexts("timed out");
+        shoot(_size + "-5-timed-out");
+
+        tap(named("answerGroup"));
+        QCOMPARE(_f->paths().last(), QStringLiteral("rounds/do/answerround"));
+    }
+};
+
+QTEST_MAIN(QuestionPageTest)
+#include "tst_questionpage.moc"
