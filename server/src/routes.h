@@ -9,6 +9,8 @@ namespace zanfolino::server {
 class AccountService;
 class AnalyticsCapture;
 class ApiEndpointFactory;
+class DuelService;
+class HighscoreService;
 class FriendService;
 class LearnService;
 class PlayerSearch;
@@ -26,7 +28,8 @@ void addAccountRoutes(Router& router, const ApiEndpointFactory& api, AccountServ
 // The friends lists and the player search.
 void addFriendRoutes(Router& router, const ApiEndpointFactory& api, FriendService& friends,
                      PlayerSearch& search);
-void addDuelRoutes(Router& router, const ApiEndpointFactory& api);
+void addDuelRoutes(Router& router, const ApiEndpointFactory& api, DuelService& duels,
+                   HighscoreService& highscore);
 void addLearnRoutes(Router& router, const ApiEndpointFactory& api, LearnService& learn);
 void addAnalyticsRoutes(Router& router, AnalyticsCapture& capture);
 // The web page behind the password-reset link.

@@ -9,6 +9,7 @@
 #include "api/signature.h"
 #include "common/clock.h"
 #include "common/crypto.h"
+#include "duels/duel_service.h"
 #include "duels/learn_service.h"
 #include "friends/friend_service.h"
 #include "friends/player_search.h"
@@ -127,6 +128,8 @@ struct Service::Parts {
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config)),
           friends(storage, clock),
+          duels(storage, catalog, questions, clock, duelSettings(config.game)),
+          highscore(storage, duels, clock),
           search(storage),
           learn(storage, questions, catalog, clock),
           analytics(storage, clock, analyticsPolicy(config)),
@@ -136,7 +139,7 @@ struct Service::Parts {
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);
         addFriendRoutes(router, api, friends, search);
-        addDuelRoutes(router, api);
+        addDuelRoutes(router, api, duels, highscore);
         addLearnRoutes(router, api, learn);
         addAnalyticsRoutes(router, analytics);
         addResetPageRoutes(router, accounts);
@@ -153,6 +156,8 @@ struct Service::Parts {
     SignatureVerifier verifier;
     AccountService accounts;
     FriendService friends;
+    DuelService duels;
+    HighscoreService highscore;
     PlayerSearch search;
     LearnService learn;
     AnalyticsCapture analytics;

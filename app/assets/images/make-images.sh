@@ -65,6 +65,23 @@ channel inv_whatsapp '#25D366' "$font" 40 "✆"
 channel inv_facebook '#3B5998' "$bold" 44 "f"
 channel inv_facebook_msg '#0084FF' "$font" 40 "ϟ"
 
+# The social and learn screens. Highscore rows lie on a white three-slice background; the
+# search field shows a magnifier; a friend's row in friend-delete mode a red remove symbol;
+# the learn statistics rate a category with a red cross, an amber dash or a green tick.
+slices duellist "$white" "$edge" "$edge" 120 24
+convert -size 48x48 xc:none -fill none -stroke '#A5A5A5' -strokewidth 5 -draw "circle 20,20 20,6" \
+  -strokewidth 7 -draw "stroke-linecap round line 31,31 42,42" search_magnifier.png
+convert -size 64x64 xc:none -fill "$red" -stroke "$white" -strokewidth 3 -draw "circle 32,32 32,3" \
+  -stroke "$white" -strokewidth 7 -draw "stroke-linecap round line 18,32 46,32" friend_remove.png
+rating() {  # $1 name, $2 colour, $3 text
+  convert -size 64x64 xc:none -fill "$2" -draw "circle 32,32 32,2" \
+    \( -background none -fill "$white" -font "$bold" -pointsize 40 label:"$3" -trim +repage \) \
+    -gravity center -composite "$1.png"
+}
+rating learn_bad "$red" "✗"
+rating learn_average '#E8A317' "–"
+rating learn_good '#69A12B' "✓"
+
 # The launch image under the start-up screen: the name on the red of the buttons, darkening
 # downwards, with a line of what the game is about.
 convert -size 640x1136 "gradient:$red-#B61E1D" -fill "$white" -gravity center \

@@ -8,6 +8,7 @@
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
 #include "duel/QuestionView.h"
+#include "duel/RoundQuestions.h"
 #include "duel/ServiceValue.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
@@ -36,29 +37,6 @@ QList<QJsonObject> entriesOf(const QJsonObject& answer, const char* name) {
 
 ViewNavigator& navigator() {
     return *ViewHandler::instance().navigator();
-}
-
-// One question of a round answer, its answers numbered in the service's order and shown in
-// a random one.
-Question* questionOf(const QJsonObject& entry) {
-    auto* question = new Question();
-    question->setId(ServiceValue::text(field(entry, "id")));
-    question->setText(ServiceValue::text(field(entry, "question_text")));
-    question->setExplain(ServiceValue::text(field(entry, "answer_text")));
-    if (ServiceValue::isPresent(field(entry, "opponent_answer"))) {
-        question->setOpponendAnswer(ServiceValue::toInt32(field(entry, "opponent_answer")));
-    }
-    QList<AnswerEntry> answers;
-    const QJsonArray texts = field(entry, "answers").toArray();
-    for (qsizetype i = 0; i < texts.size() && i < DuelRoad::ANSWERS_PER_QUESTION; ++i) {
-        answers.append(AnswerEntry{ServiceValue::text(texts.at(i)), static_cast<qint32>(i + 1), 0});
-    }
-    WebserviceConnector::instance().shuffleAnswers(answers);
-    question->setAnswers(answers);
-    if (ServiceValue::number(field(entry, "correct_answer"))) {
-        question->setCorrectAnswer(ServiceValue::toUint32(field(entry, "correct_answer")));
-    }
-    return question;
 }
 }  // namespace
 
@@ -159,7 +137,7 @@ void DuelRoad::round(const QJsonObject& answer) {
 
     QList<Question*> questions;
     for (qsizetype i = 0; i < entries.size() && i < QUESTIONS_PER_ROUND; ++i) {
-        questions.append(questionOf(entries.at(i)));
+        questions.append(RoundQuestions::read(entries.at(i)));
     }
     round->setQuestions(questions);
     round->setCurrentQuestionIndex(static_cast<quint32>(given));

@@ -132,8 +132,24 @@ public:
     Q_INVOKABLE void sendAnswers(const QString& gameId, quint32 roundId,
                                  const QList<qint32>& answers);
 
-    // Friends.
+    // Friends and player search.
+    Q_INVOKABLE void addFriend(const QString& playerId);
+    Q_INVOKABLE void removeFriend(const QString& playerId);
     Q_INVOKABLE void getFriends();
+    // Also an empty name: the service answers it with an empty list.
+    Q_INVOKABLE void searchForPlayer(const QString& username);
+
+    // Highscore.
+    Q_INVOKABLE void getHighscore();
+
+    // Learn mode. The learn game is named by the id the last learn status gave.
+    Q_INVOKABLE void getLearnStatus();
+    Q_INVOKABLE void startLearnMode();
+    Q_INVOKABLE void continueLearnMode(const QString& learnGameId);
+    // The learn round's answers in question order. Never journaled: nobody waits for a
+    // learn round, and it is handed out again while unanswered.
+    Q_INVOKABLE void sendLearnAnswers(quint32 learnRoundId, const QList<qint32>& answers);
+    Q_INVOKABLE void endLearnMode(const QString& learnGameId);
 
 signals:
     void isOnlineChanged();
@@ -148,6 +164,8 @@ signals:
     void activeGamesLoading();
     // sendAnswers queued a round's answers while offline: they wait in the queue.
     void roundAnswersWaiting();
+    // sendLearnAnswers queued a learn round's answers while offline: they wait in the queue.
+    void learnAnswersWaiting();
 
 private:
     // Queues a request and sends it when nothing is in flight.

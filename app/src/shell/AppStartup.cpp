@@ -7,6 +7,7 @@
 #include "duel/CheatBuster.h"
 #include "duel/DuelAnswers.h"
 #include "duel/DuelManager.h"
+#include "learn/LearnAnswers.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
@@ -19,6 +20,7 @@
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "shell/StartView.h"
+#include "social/SocialAnswers.h"
 #include "tracking/PiwikTracker.h"
 
 namespace zanfolino {
@@ -60,6 +62,8 @@ AppStartup::AppStartup() {
     registerAccountAnswers(connector, *this);
     registerMediaAnswers(connector, *this);
     registerDuelAnswers(connector, *this);
+    registerSocialAnswers(connector, *this);
+    registerLearnAnswers(connector, *this);
     connector.registerHandler(
         ENDPOINT_SETTINGS, [](const AnswerReader& answer) { applySettings(readSettings(answer)); });
     connect(&NetworkManager::instance(), &NetworkManager::firstReport, this,

@@ -8,6 +8,7 @@
 #include "media/SoundManager.h"
 #include "platform/SingleInstance.h"
 #include "shell/Main.h"
+#include "social/HighscoreView.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -49,7 +50,7 @@ void MainNavigation::surrender() {
 }
 
 void MainNavigation::info() {
-    if (ViewHandler::instance().navigator()->activeViewName() != QLatin1String("HighscoreView")) {
+    if (!ViewHandler::instance().navigator()->isActive<HighscoreView>()) {
         return;
     }
     PiwikTracker::getInstance().trackPageView(PiwikConstants::HIGHSCORE_INFO);

@@ -22,6 +22,7 @@
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/LabeledTextInput.h"
+#include "core/SearchInput.h"
 #include "core/View.h"
 #include "core/ViewHandler.h"
 #include "core/ViewNavigator.h"
@@ -35,6 +36,8 @@
 #include "duel/DuelRound.h"
 #include "duel/Question.h"
 #include "duel/QuestionView.h"
+#include "learn/LearnManager.h"
+#include "learn/LearnView.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
@@ -54,7 +57,11 @@
 #include "shell/MainNavigation.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
+#include "social/HighscoreManager.h"
+#include "social/HighscoreView.h"
 #include "social/InviteView.h"
+#include "social/NewGameView.h"
+#include "social/SearchView.h"
 
 #include <QtQml/qqml.h>
 #include <QQmlEngine>
@@ -418,6 +425,64 @@ struct SponsorType {
     QML_FOREIGN(zanfolino::Sponsor)
     QML_NAMED_ELEMENT(Sponsor)
     QML_UNCREATABLE("made by the sponsor registry")
+};
+
+// The social and learn features: their single instances, the search field, their screens.
+struct HighscoreManagerSingleton {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::HighscoreManager)
+    QML_NAMED_ELEMENT(HighscoreManager)
+    QML_SINGLETON
+public:
+    static zanfolino::HighscoreManager* create(QQmlEngine*, QJSEngine*) {
+        return cppOwned(&HighscoreManager::instance());
+    }
+};
+
+struct LearnManagerSingleton {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::LearnManager)
+    QML_NAMED_ELEMENT(LearnManager)
+    QML_SINGLETON
+public:
+    static zanfolino::LearnManager* create(QQmlEngine*, QJSEngine*) {
+        return cppOwned(&LearnManager::instance());
+    }
+};
+
+struct SearchInputType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::SearchInput)
+    QML_NAMED_ELEMENT(SearchInputModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
+struct NewGameViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::NewGameView)
+    QML_NAMED_ELEMENT(NewGameView)
+    QML_UNCREATABLE("made by the navigator")
+};
+
+struct SearchViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::SearchView)
+    QML_NAMED_ELEMENT(SearchView)
+    QML_UNCREATABLE("made by the navigator")
+};
+
+struct HighscoreViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::HighscoreView)
+    QML_NAMED_ELEMENT(HighscoreView)
+    QML_UNCREATABLE("made by the navigator")
+};
+
+struct LearnViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::LearnView)
+    QML_NAMED_ELEMENT(LearnView)
+    QML_UNCREATABLE("made by the navigator")
 };
 
 struct SplashViewScreen {

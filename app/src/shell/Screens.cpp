@@ -8,10 +8,14 @@
 #include "account/SettingsView.h"
 #include "core/ViewNavigator.h"
 #include "duel/QuestionView.h"
+#include "learn/LearnView.h"
 #include "media/SponsorsView.h"
 #include "shell/SplashView.h"
 #include "shell/StartView.h"
+#include "social/HighscoreView.h"
 #include "social/InviteView.h"
+#include "social/NewGameView.h"
+#include "social/SearchView.h"
 
 namespace zanfolino {
 
@@ -27,6 +31,10 @@ void registerScreens(ViewNavigator& navigator) {
     navigator.registerView<SettingsView>();
     navigator.registerView<InviteView>();
     navigator.registerView<QuestionView>();
+    navigator.registerView<NewGameView>();
+    navigator.registerView<SearchView>();
+    navigator.registerView<HighscoreView>();
+    navigator.registerView<LearnView>();
 }
 
 }  // namespace zanfolino

@@ -5,6 +5,7 @@
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
+#include "learn/LearnManager.h"
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
 #include "tracking/PiwikConstants.h"
@@ -44,6 +45,8 @@ void StartView::shown() {
     configuration.setHasSettings(signedIn);
     PiwikTracker::getInstance().trackPageView(signedIn ? PiwikConstants::MAINMENU
                                                        : PiwikConstants::START);
+    // Learn mode counts as not running until the learn screen has asked again.
+    LearnManager::instance().setGameID({});
     SoundManager::instance().mute(false);
     configuration.removeSplash();
 }

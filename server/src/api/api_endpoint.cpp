@@ -79,7 +79,16 @@ ApiEndpointFactory::ApiEndpointFactory(SignatureVerifier& verifier, Authenticato
 
 Handler ApiEndpointFactory::make(EndpointRules rules, ApiHandler handler) const {
     return [this, rules, handler = std::move(handler)](const HttpRequest& request) {
-        return handle(rules, handler, request);
+        return handle(rules, request,
+                      [&handler](const ApiCall& call) { return jsonAnswer(handler(call)); });
+    };
+}
+
+Handler ApiEndpointFactory::makeText(EndpointRules rules, ApiTextHandler handler) const {
+    return [this, rules, handler = std::move(handler)](const HttpRequest& request) {
+        return handle(rules, request, [&handler](const ApiCall& call) {
+            return HttpResponse::json(200, handler(call));
+        });
     };
 }
 
@@ -127,11 +136,12 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
     return call;
 }
 
-HttpResponse ApiEndpointFactory::handle(const EndpointRules& rules, const ApiHandler& handler,
-                                        const HttpRequest& request) const {
+HttpResponse ApiEndpointFactory::handle(
+    const EndpointRules& rules, const HttpRequest& request,
+    const std::function<HttpResponse(const ApiCall&)>& answer) const {
     try {
         const ApiCall call = accept(rules, request);
-        return jsonAnswer(handler(call));
+        return answer(call);
     } catch (const ApiError& e) {
         return errorAnswer(e);
     } catch (const std::exception& e) {

@@ -31,6 +31,8 @@ struct ApiCall {
 };
 
 using ApiHandler = std::function<nlohmann::json(const ApiCall&)>;
+// A handler that renders its JSON answer as text itself.
+using ApiTextHandler = std::function<std::string(const ApiCall&)>;
 using Authenticator = std::function<std::int64_t(const std::string& accessToken)>;
 
 // Wraps an endpoint's handler with the checks every web API request goes through: method,
@@ -41,12 +43,16 @@ public:
     ApiEndpointFactory(SignatureVerifier& verifier, Authenticator authenticate);
 
     Handler make(EndpointRules rules, ApiHandler handler) const;
+    // For answers asked for so often that building them as JSON values would cost more than
+    // the rest of the request: the handler returns the JSON text.
+    Handler makeText(EndpointRules rules, ApiTextHandler handler) const;
     // An endpoint whose answer never changes: rendered once, sent after the checks.
     Handler makeFixed(EndpointRules rules, const nlohmann::json& answer) const;
 
 private:
-    HttpResponse handle(const EndpointRules& rules, const ApiHandler& handler,
-                        const HttpRequest& request) const;
+    // Runs the checks and `answer`, turning every failure into an error answer.
+    HttpResponse handle(const EndpointRules& rules, const HttpRequest& request,
+                        const std::function<HttpResponse(const ApiCall&)>& answer) const;
     ApiCall accept(const EndpointRules& rules, const HttpRequest& request) const;
 
     SignatureVerifier& verifier_;

@@ -29,11 +29,10 @@ nlohmann::json FriendService::friends(std::int64_t accountId) {
     nlohmann::json list = nlohmann::json::array();
     const auto friends = storage_.read([&](Tx& tx) { return tx.friends().of(accountId); });
     for (const PlayerSummary& player : friends) {
-        // Highscore points come with the duels; until then every player has none.
         list.push_back({{"player_id", player.id},
                         {"username", player.username},
                         {"avatar_id", player.avatarId},
-                        {"score", 0}});
+                        {"score", player.score}});
     }
     return list;
 }

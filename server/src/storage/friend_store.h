@@ -11,6 +11,7 @@ struct PlayerSummary {
     std::int64_t id = 0;
     std::string username;
     std::int64_t avatarId = 0;
+    std::int64_t score = 0;  // highscore points
 };
 
 // A player's friends are their own list: adding someone changes nothing in that player's list.

@@ -111,6 +111,68 @@ CREATE TABLE signed_requests (
 ) WITHOUT ROWID;
 CREATE INDEX signed_requests_by_expiry ON signed_requests(expires_ms);
 )sql",
+    // 5: duels with their rounds and answers, and every player's highscore tally
+    R"sql(
+CREATE TABLE duels (
+    id            INTEGER PRIMARY KEY AUTOINCREMENT, -- never reused: the app keeps game ids
+    phase         INTEGER NOT NULL CHECK (phase BETWEEN 0 AND 3),
+    player0       INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    player1       INTEGER REFERENCES accounts(id) ON DELETE CASCADE,
+    created_ms    INTEGER NOT NULL,
+    updated_ms    INTEGER NOT NULL,
+    round_count   INTEGER NOT NULL DEFAULT 0,
+    finish_reason INTEGER NOT NULL DEFAULT 0,
+    gave_up       INTEGER NOT NULL DEFAULT 0,
+    active_player INTEGER NOT NULL DEFAULT 0,
+    active_round  INTEGER NOT NULL DEFAULT 0,
+    dismissed0    INTEGER NOT NULL DEFAULT 0,
+    dismissed1    INTEGER NOT NULL DEFAULT 0,
+    CHECK (player0 <> player1)
+);
+CREATE INDEX duels_of_player0 ON duels(player0, dismissed0, phase, updated_ms);
+CREATE INDEX duels_of_player1 ON duels(player1, dismissed1, phase, updated_ms);
+CREATE INDEX duels_by_move ON duels(phase, updated_ms);
+CREATE INDEX duels_by_start ON duels(phase, created_ms);
+CREATE TABLE duel_rounds (
+    duel_id     INTEGER NOT NULL REFERENCES duels(id) ON DELETE CASCADE,
+    round_no    INTEGER NOT NULL CHECK (round_no >= 1),
+    category_id INTEGER NOT NULL,
+    question1   INTEGER NOT NULL,
+    correct1    INTEGER NOT NULL,
+    question2   INTEGER NOT NULL,
+    correct2    INTEGER NOT NULL,
+    question3   INTEGER NOT NULL,
+    correct3    INTEGER NOT NULL,
+    PRIMARY KEY (duel_id, round_no)
+) WITHOUT ROWID;
+CREATE TABLE duel_plays (
+    duel_id   INTEGER NOT NULL,
+    round_no  INTEGER NOT NULL,
+    side      INTEGER NOT NULL CHECK (side IN (0, 1)),
+    served_ms INTEGER,
+    played    INTEGER NOT NULL DEFAULT 0,
+    played_ms INTEGER NOT NULL DEFAULT 0,
+    late      INTEGER NOT NULL DEFAULT 0,
+    answer1   INTEGER NOT NULL DEFAULT 0,
+    answer2   INTEGER NOT NULL DEFAULT 0,
+    answer3   INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (duel_id, round_no, side),
+    FOREIGN KEY (duel_id, round_no) REFERENCES duel_rounds(duel_id, round_no) ON DELETE CASCADE
+) WITHOUT ROWID;
+CREATE TABLE player_scores (
+    player_id       INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+    score           INTEGER NOT NULL DEFAULT 0,
+    correct_answers INTEGER NOT NULL DEFAULT 0,
+    won             INTEGER NOT NULL DEFAULT 0,
+    drawn           INTEGER NOT NULL DEFAULT 0,
+    lost            INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX player_scores_by_score ON player_scores(score DESC, player_id);
+INSERT INTO player_scores (player_id) SELECT id FROM accounts;
+CREATE TRIGGER accounts_are_ranked AFTER INSERT ON accounts BEGIN
+    INSERT INTO player_scores (player_id) VALUES (NEW.id);
+END;
+)sql",
 };
 
 }  // namespace

@@ -13,8 +13,7 @@ namespace zanfolino::server {
 
 // One connection with the stores that run on it.
 struct PgPooledConnection {
-    explicit PgPooledConnection(const std::string& conninfo)
-        : connection(conninfo), stores(connection) {}
+    explicit PgPooledConnection(const std::string& conninfo);
     PgConnection connection;
     PgStores stores;
 };

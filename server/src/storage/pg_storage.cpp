@@ -1,6 +1,7 @@
 #include "storage/pg_storage.h"
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -27,6 +28,16 @@ void pauseBeforeAttempt(int attempt) {
 PgStorage::PgStorage(const std::string& conninfo, int connections) : pool_(conninfo, connections) {
     auto lease = pool_.acquire();
     pgMigrate(lease->connection);
+}
+
+PgStorage::~PgStorage() {
+    if (reruns_ > 0) {
+        std::fprintf(stderr,
+                     "postgresql: %lld transactions, %lld runs again after a lost race, %lld "
+                     "given up\n",
+                     static_cast<long long>(runs_.load()), static_cast<long long>(reruns_.load()),
+                     static_cast<long long>(givenUp_.load()));
+    }
 }
 
 int PgStorage::latestVersion() {
@@ -67,12 +78,14 @@ void PgStorage::run(Access access, const std::function<void(Tx&)>& work) {
             continue;
         }
         try {
+            ++(attempt == 1 ? runs_ : reruns_);
             work(lease->stores);
             lease->connection.commit();
             return;
         } catch (const PgConflict&) {
             lease->connection.rollback();
             if (attempt == kMaxAttempts) {
+                ++givenUp_;
                 throw;
             }
         } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "storage/pg_pool.h"
@@ -18,6 +19,7 @@ class PgStorage final : public Storage {
 public:
     // `conninfo`: a libpq connection string; `connections`: the size of the pool.
     PgStorage(const std::string& conninfo, int connections);
+    ~PgStorage() override;
 
     // The schema version this build writes.
     static int latestVersion();
@@ -27,13 +29,17 @@ public:
     // How often a transaction runs before a lasting conflict becomes its error. Conflicts are
     // more frequent than SQLite's lasting locks (each one is a race lost, not a wait), so it
     // tries more often, with a short random pause between the runs.
-    static constexpr int kMaxAttempts = 20;
+    static constexpr int kMaxAttempts = 50;
 
 protected:
     void run(Access access, const std::function<void(Tx&)>& work) override;
 
 private:
     PgPool pool_;
+    // How often work ran, and how often again after a lost race; told on stderr at the end.
+    std::atomic<std::int64_t> runs_{0};
+    std::atomic<std::int64_t> reruns_{0};
+    std::atomic<std::int64_t> givenUp_{0};
 };
 
 }  // namespace zanfolino::server

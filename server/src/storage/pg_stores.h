@@ -117,8 +117,33 @@ class PgDuelStore final : public DuelStore {
 public:
     explicit PgDuelStore(PgConnection& db) : db_(db) {}
 
+    std::int64_t insert(const rules::DuelState& duel) override;
+    std::optional<DuelRecord> byId(std::int64_t id) override;
+    void update(std::int64_t id, const rules::DuelState& loaded,
+                const rules::DuelState& now) override;
+    void remove(std::int64_t id) override;
+    void dismiss(std::int64_t id, std::size_t side) override;
+    std::vector<DuelRecord> openOf(rules::PlayerId player) override;
+    std::vector<DuelRecord> waitingSearches(rules::PlayerId except, rules::Millis createdAfterMs,
+                                            std::size_t limit) override;
+    std::vector<std::int64_t> lapsed(rules::Millis movedBeforeMs, rules::Millis createdBeforeMs,
+                                     std::size_t limit) override;
+    std::vector<DuelListRow> listOf(rules::PlayerId player, std::size_t finishedLimit) override;
+    std::vector<rules::QuestionId> recentQuestions(rules::PlayerId player,
+                                                   std::size_t duels) override;
+    void addToTally(rules::PlayerId player, const rules::ScoreTally& change) override;
+    rules::ScoreTally tallyOf(rules::PlayerId player) override;
+    std::int64_t scoreOf(rules::PlayerId player) override;
+    std::int64_t rankedPlayers() override;
+    std::int64_t playersAbove(std::int64_t score) override;
+    std::vector<ScoreRow> top(std::size_t limit) override;
+
 private:
-    [[maybe_unused]] PgConnection& db_;
+    void loadRounds(DuelRecord& record);
+    // The duels of a result that holds the duel columns, with their rounds.
+    std::vector<DuelRecord> records(const PgResult& result);
+
+    PgConnection& db_;
 };
 
 // Every store of one connection, as a transaction on it sees them.

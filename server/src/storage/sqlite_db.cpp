@@ -19,6 +19,10 @@ namespace {
 }  // namespace
 
 SqliteDb::SqliteDb(const std::string& path) {
+    // SQLite counts every allocation under one process-wide mutex unless told not to, which
+    // makes connections on different threads wait for each other. It can be said only before
+    // SQLite starts, so the first connection of the process says it; the counts are not used.
+    [[maybe_unused]] static const int memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -31,7 +35,39 @@ SqliteDb::SqliteDb(const std::string& path) {
 }
 
 SqliteDb::~SqliteDb() {
+    for (auto& [sql, statements] : idle_) {
+        for (sqlite3_stmt* stmt : statements) {
+            sqlite3_finalize(stmt);
+        }
+    }
     sqlite3_close(db_);
+}
+
+sqlite3_stmt* SqliteDb::acquire(const char* sql) {
+    if (const auto it = idle_.find(sql); it != idle_.end() && !it->second.empty()) {
+        sqlite3_stmt* stmt = it->second.back();
+        it->second.pop_back();
+        --idleCount_;
+        return stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr); rc != SQLITE_OK) {
+        fail(db_, rc, "prepare");
+    }
+    return stmt;
+}
+
+void SqliteDb::release(sqlite3_stmt* stmt) {
+    // The service has a few dozen statements; a bound keeps text built at run time in check.
+    constexpr std::size_t kMaxIdle = 256;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (idleCount_ >= kMaxIdle) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    idle_[sqlite3_sql(stmt)].push_back(stmt);
+    ++idleCount_;
 }
 
 void SqliteDb::execute(const char* sql) {
@@ -55,14 +91,10 @@ int SqliteDb::changes() const {
     return sqlite3_changes(db_);
 }
 
-Statement::Statement(SqliteDb& db, const char* sql) : db_(db) {
-    if (const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr); rc != SQLITE_OK) {
-        fail(db.handle(), rc, "prepare");
-    }
-}
+Statement::Statement(SqliteDb& db, const char* sql) : db_(db), stmt_(db.acquire(sql)) {}
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    db_.release(stmt_);
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
@@ -117,6 +149,10 @@ std::int64_t Statement::columnInt(int index) const {
     return sqlite3_column_int64(stmt_, index);
 }
 
+bool Statement::columnIsNull(int index) const {
+    return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
+}
+
 std::string Statement::columnText(int index) const {
     const auto* text = sqlite3_column_text(stmt_, index);
     const int size = sqlite3_column_bytes(stmt_, index);
@@ -125,7 +161,7 @@ std::string Statement::columnText(int index) const {
 }
 
 Transaction::Transaction(SqliteDb& db, Kind kind) : db_(db) {
-    db_.execute(kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+    Statement(db_, kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED").run();
 }
 
 Transaction::~Transaction() {
@@ -135,7 +171,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    db_.execute("COMMIT");
+    Statement(db_, "COMMIT").run();
     done_ = true;
 }
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,7 +37,15 @@ public:
     int changes() const;
 
 private:
+    friend class Statement;
+    // Prepared statements are kept for reuse, by their SQL text: preparing costs more than
+    // running most of the service's statements.
+    sqlite3_stmt* acquire(const char* sql);
+    void release(sqlite3_stmt* stmt);
+
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle_;
+    std::size_t idleCount_ = 0;
 };
 
 class Statement {
@@ -55,6 +65,7 @@ public:
     bool run();
 
     std::int64_t columnInt(int index) const;
+    bool columnIsNull(int index) const;
     std::string columnText(int index) const;
 
 private:

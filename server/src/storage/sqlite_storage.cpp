@@ -47,15 +47,47 @@ void requireIntact(SqliteDb& db) {
     }
 }
 
+// The storage whose transaction this thread is inside, to refuse a second one inside it: the
+// writer's mutex is not recursive, SQLite has no nested BEGIN, and a read beside an unfinished
+// write would not see it.
+thread_local const SqliteStorage* activeStorage = nullptr;
+
+class Inside {
+public:
+    explicit Inside(const SqliteStorage* storage) : previous_(activeStorage) {
+        if (activeStorage == storage) {
+            throw std::logic_error("a storage transaction inside another one");
+        }
+        activeStorage = storage;
+    }
+    ~Inside() { activeStorage = previous_; }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
+
+private:
+    const SqliteStorage* previous_;
+};
+
+bool inMemory(const std::string& path) {
+    return path.empty() || path == ":memory:" || path.rfind("file::memory:", 0) == 0;
+}
+
 }  // namespace
 
-SqliteStorage::SqliteStorage(const std::string& path) : db_(path), stores_(db_) {
+SqliteStorage::Reader::Reader(const std::string& path) : db(path), stores(db) {
+    db.execute("PRAGMA query_only=ON");
+    db.execute("PRAGMA temp_store=MEMORY");
+}
+
+SqliteStorage::SqliteStorage(const std::string& path)
+    : path_(path), pooledReads_(!inMemory(path)), db_(path), stores_(db_) {
     try {
         refuseReadOnly(db_);
         requireIntact(db_);
         db_.execute("PRAGMA journal_mode=WAL");
         db_.execute("PRAGMA synchronous=FULL");
         db_.execute("PRAGMA foreign_keys=ON");
+        db_.execute("PRAGMA temp_store=MEMORY");
         requireWritable(db_);
         const std::lock_guard lock(mutex_);
         migrate(db_);
@@ -64,6 +96,8 @@ SqliteStorage::SqliteStorage(const std::string& path) : db_(path), stores_(db_) 
         throw std::runtime_error("database " + path + ": " + e.what());
     }
 }
+
+SqliteStorage::~SqliteStorage() = default;
 
 int SqliteStorage::latestVersion() {
     return latestSchemaVersion();
@@ -75,17 +109,16 @@ int SqliteStorage::schemaVersion() {
 }
 
 void SqliteStorage::run(Access access, const std::function<void(Tx&)>& work) {
-    // The mutex is not recursive, and SQLite has no nested BEGIN: fail loudly instead of hanging.
-    if (owner_.load() == std::this_thread::get_id()) {
-        throw std::logic_error("a storage transaction inside another one");
+    const Inside inside(this);
+    if (access == Access::Read && pooledReads_) {
+        runRead(work);
+    } else {
+        runWrite(access, work);
     }
-    const std::lock_guard lock(mutex_);
-    owner_.store(std::this_thread::get_id());
-    struct ClearOwner {
-        std::atomic<std::thread::id>& owner;
-        ~ClearOwner() { owner.store(std::thread::id()); }
-    } clearOwner{owner_};
+}
 
+void SqliteStorage::runWrite(Access access, const std::function<void(Tx&)>& work) {
+    const std::lock_guard lock(mutex_);
     const auto kind =
         access == Access::Write ? Transaction::Kind::Immediate : Transaction::Kind::Deferred;
     for (int attempt = 1;; ++attempt) {
@@ -101,6 +134,48 @@ void SqliteStorage::run(Access access, const std::function<void(Tx&)>& work) {
             }
         }
     }
+}
+
+void SqliteStorage::runRead(const std::function<void(Tx&)>& work) {
+    std::unique_ptr<Reader> reader = takeReader();
+    struct GiveBack {
+        SqliteStorage& storage;
+        std::unique_ptr<Reader>& reader;
+        ~GiveBack() { storage.returnReader(std::move(reader)); }
+    } giveBack{*this, reader};
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(reader->db, Transaction::Kind::Deferred);
+            work(reader->stores);
+            tx.commit();
+            return;
+        } catch (const SqliteBusy&) {
+            if (attempt == kMaxAttempts) {
+                throw;
+            }
+        }
+    }
+}
+
+std::unique_ptr<SqliteStorage::Reader> SqliteStorage::takeReader() {
+    {
+        const std::lock_guard lock(readersMutex_);
+        if (!idleReaders_.empty()) {
+            auto reader = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+            return reader;
+        }
+    }
+    // One connection per thread that reads at the same time: as many as there are workers.
+    return std::make_unique<Reader>(path_);
+}
+
+void SqliteStorage::returnReader(std::unique_ptr<Reader> reader) {
+    if (!reader) {
+        return;
+    }
+    const std::lock_guard lock(readersMutex_);
+    idleReaders_.push_back(std::move(reader));
 }
 
 }  // namespace zanfolino::server

@@ -75,8 +75,10 @@ const TestCertificates& TestCertificates::get() {
     return certificates;
 }
 
-TestService::TestService(bool tls, const std::function<void(ServerConfig&)>& adjust)
-    : clock_(std::make_unique<SystemClock>()) {
+TestService::TestService(bool tls, const std::function<void(ServerConfig&)>& adjust,
+                         const Clock* clock)
+    : ownClock_(clock ? nullptr : std::make_unique<SystemClock>()),
+      clock_(clock ? clock : ownClock_.get()) {
     config_.listen = "127.0.0.1";
     config_.port = 0;
     config_.appSecret = kTestSecret;
@@ -109,6 +111,18 @@ TestService::TestService(bool tls, const std::function<void(ServerConfig&)>& adj
 
 TestService::~TestService() {
     server_->stop();
+}
+
+std::int64_t TestService::signingTime() const {
+    if (ownClock_) {
+        return 0;
+    }
+    std::int64_t previous = lastSigned_.load();
+    std::int64_t next = 0;
+    do {
+        next = std::max(clock_->nowMs(), previous + 1);
+    } while (!lastSigned_.compare_exchange_weak(previous, next));
+    return next;
 }
 
 std::unique_ptr<HttpsClient> TestService::client() const {
@@ -174,7 +188,8 @@ ClientResponse ApiClient::post(const std::string& endpoint, const FormFields& fi
                                const std::string& token, bool withSignature) {
     const std::string target =
         "/apiv2/" + endpoint + (token.empty() ? "" : "?access-token=" + token);
-    return http_->request("POST", target, encodeForm(withSignature ? sign(fields) : fields));
+    return http_->request(
+        "POST", target, encodeForm(withSignature ? sign(fields, service_->signingTime()) : fields));
 }
 
 FormFields deviceFields() {

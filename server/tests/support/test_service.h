@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,9 +13,9 @@
 #include "temp_dir.h"
 
 namespace zanfolino::server {
+class Clock;
 class HttpServer;
 class Service;
-class SystemClock;
 }  // namespace zanfolino::server
 
 namespace zanfolino::server::testing {
@@ -31,12 +32,18 @@ struct TestCertificates {
 // The whole service on a free port, over HTTPS (or plain HTTP), with a temporary database and
 // outbox, cheap password hashing and Facebook development tokens. The database is an SQLite
 // file, or with ZANFOLINO_TEST_STORAGE=postgresql a fresh schema of the process's throwaway
-// PostgreSQL server (see PgTestServer).
+// PostgreSQL server (see PgTestServer). With a `clock` of the test (which must outlive the
+// service) time moves only when the test says so.
 class TestService {
 public:
     explicit TestService(bool tls = true,
-                         const std::function<void(ServerConfig&)>& adjust = nullptr);
+                         const std::function<void(ServerConfig&)>& adjust = nullptr,
+                         const Clock* clock = nullptr);
     ~TestService();
+
+    // The timestamp for the next request signed for this service: its clock's time, later
+    // than the last one; 0 (the system clock's) when the service runs on the system clock.
+    std::int64_t signingTime() const;
 
     std::uint16_t port() const { return port_; }
     const ServerConfig& config() const { return config_; }
@@ -50,7 +57,9 @@ public:
 private:
     TempDir dir_;
     ServerConfig config_;
-    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<Clock> ownClock_;
+    const Clock* clock_ = nullptr;
+    mutable std::atomic<std::int64_t> lastSigned_{0};
     std::unique_ptr<Service> service_;
     std::unique_ptr<HttpServer> server_;
     std::uint16_t port_ = 0;
@@ -59,7 +68,7 @@ private:
 // Plays the app: builds form requests, signs them and sends them.
 class ApiClient {
 public:
-    explicit ApiClient(const TestService& service) : http_(service.client()) {}
+    explicit ApiClient(const TestService& service) : service_(&service), http_(service.client()) {}
 
     // Adds timestamp (now), app_id and hash.
     static FormFields sign(FormFields fields, std::int64_t timestampMs = 0);
@@ -75,6 +84,7 @@ public:
     }
 
 private:
+    const TestService* service_;
     std::unique_ptr<HttpsClient> http_;
 };
 

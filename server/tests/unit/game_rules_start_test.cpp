@@ -107,8 +107,16 @@ TEST(GameRulesStart, AnsweringAChallenge) {
         }
         if (c.phase == DuelPhase::Running) {
             EXPECT_EQ(activePlayer(duel), kHans) << "the challenger opens";
-            EXPECT_EQ(answerChallenge(duel, kGrete, true, kT0, kSettings).error(),
+            const DuelState accepted = duel;
+            EXPECT_EQ(answerChallenge(duel, kGrete, true, kT0 + 5, kSettings).value(),
+                      ChallengeReply::AlreadyAccepted)
+                << "a resent acceptance";
+            EXPECT_EQ(answerChallenge(duel, kGrete, false, kT0, kSettings).error(),
+                      Error::NotPending)
+                << "declined after accepting";
+            EXPECT_EQ(answerChallenge(duel, kHans, true, kT0, kSettings).error(),
                       Error::NotPending);
+            EXPECT_EQ(duel, accepted);
         }
     }
 }

@@ -343,12 +343,14 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
         std::vector<std::string> later;
         Statement tables(db,
                          "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-                         "('accounts', 'sessions', 'password_resets', 'page_views')");
+                         "('accounts', 'sessions', 'password_resets', 'page_views') AND name NOT "
+                         "LIKE 'sqlite%'");
         while (tables.step()) {
             later.push_back(tables.columnText(0));
         }
         ASSERT_FALSE(later.empty());
         db.execute("PRAGMA foreign_keys=OFF");
+        db.execute("DROP TRIGGER accounts_are_ranked");
         for (const std::string& table : later) {
             db.execute(("DROP TABLE " + table).c_str());  // our own names, from the schema
         }
@@ -359,6 +361,8 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
     EXPECT_EQ(accountById(reopened, hans)->username, "Hans");
     reopened.transact([&](Tx& tx) { tx.friends().add(hans, grete, 1000); });
     EXPECT_EQ(friendsOf(reopened, hans).size(), 1u);
+    EXPECT_EQ(reopened.read([](Tx& tx) { return tx.duels().rankedPlayers(); }), 2)
+        << "the accounts that were there are ranked too";
 }
 
 TEST(SqliteStorage, RefusesADamagedFileNamingIt) {
@@ -477,6 +481,7 @@ TEST_F(PgStorageTest, MigratesAFreshSchemaAndBringsAnOlderOneForward) {
         "'schema_version')");
     ASSERT_NE(later, "NULL|\n");
     admin("DROP TABLE " + later.substr(0, later.size() - 2) + " CASCADE");
+    admin("DROP FUNCTION rank_new_account() CASCADE");  // with its trigger on accounts
     admin("UPDATE schema_version SET version = 1");
 
     PgStorage reopened(conninfo, 2);
@@ -485,6 +490,8 @@ TEST_F(PgStorageTest, MigratesAFreshSchemaAndBringsAnOlderOneForward) {
     EXPECT_EQ(accountFor(reopened, "t2", 2000), grete);
     reopened.transact([&](Tx& tx) { tx.friends().add(hans, grete, 1000); });
     EXPECT_EQ(friendsOf(reopened, hans).size(), 1u);
+    EXPECT_EQ(reopened.read([](Tx& tx) { return tx.duels().rankedPlayers(); }), 2)
+        << "the accounts that were there are ranked too";
 }
 
 TEST_F(PgStorageTest, RefusesADatabaseFromANewerService) {

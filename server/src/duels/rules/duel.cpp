@@ -149,6 +149,10 @@ Result<ChallengeReply> answerChallenge(DuelState& duel, PlayerId player, bool ac
         return Error::NotAPlayer;
     }
     if (duel.phase != DuelPhase::Challenged) {
+        const bool begun = duel.phase == DuelPhase::Running || duel.phase == DuelPhase::Finished;
+        if (begun && accept && *side == 1) {
+            return ChallengeReply::AlreadyAccepted;
+        }
         return Error::NotPending;
     }
     if (*side != 1) {

@@ -33,10 +33,11 @@ std::optional<std::size_t> choosePartner(PlayerId seeker, std::span<const DuelSt
 // NotSeeking, SelfChallenge.
 Result<Done> pairSeek(DuelState& seek, PlayerId seeker, Millis now, const Settings& settings);
 
-enum class ChallengeReply { Accepted, Declined };
+enum class ChallengeReply { Accepted, Declined, AlreadyAccepted };
 // The challenged player's answer. Accepted: the duel runs, the challenger opens it. Declined:
-// the state is unchanged and the storage removes the challenge. NotPending, NotAPlayer,
-// NotChallenged, Expired.
+// the state is unchanged and the storage removes the challenge. AlreadyAccepted: the same
+// acceptance again, once the duel has begun (a resent request), changes nothing. NotPending
+// (also a decline of a duel that has begun), NotAPlayer, NotChallenged, Expired.
 Result<ChallengeReply> answerChallenge(DuelState& duel, PlayerId player, bool accept, Millis now,
                                        const Settings& settings);
 

@@ -12,6 +12,14 @@ ScoreTally& ScoreTally::operator+=(const ScoreTally& other) {
     return *this;
 }
 
+ScoreTally& ScoreTally::operator-=(const ScoreTally& other) {
+    correctAnswers -= other.correctAnswers;
+    won -= other.won;
+    drawn -= other.drawn;
+    lost -= other.lost;
+    return *this;
+}
+
 ScoreTally tallyOf(const DuelState& duel, PlayerId player) {
     ScoreTally tally;
     const auto side = sideOf(duel, player);

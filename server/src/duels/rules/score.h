@@ -21,6 +21,8 @@ struct ScoreTally {
     std::int64_t drawn = 0;
     std::int64_t lost = 0;
     ScoreTally& operator+=(const ScoreTally& other);
+    // What a change of a duel adds: tallyOf(after) - tallyOf(before).
+    ScoreTally& operator-=(const ScoreTally& other);
     bool operator==(const ScoreTally&) const = default;
 };
 

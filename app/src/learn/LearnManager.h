@@ -1,0 +1,52 @@
+#pragma once
+
+#include "duel/DuelRound.h"
+#include "learn/LearnStat.h"
+#include "platform/ListModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+namespace zanfolino {
+
+// The learn state: the learn game that runs on the service (its id, "" when none), the learn
+// round now handed to the question screen, and the statistics per category.
+class LearnManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString gameID READ gameID WRITE setGameID NOTIFY gameIDChanged)
+    // Exactly while gameID is not empty.
+    Q_PROPERTY(bool active READ active NOTIFY activeChanged)
+    Q_PROPERTY(zanfolino::DuelRound* activeRound READ activeRound NOTIFY activeRoundChanged)
+    // LearnStat rows, one per category.
+    Q_PROPERTY(zanfolino::ListModelBase* stats READ stats NOTIFY statsChanged)
+
+public:
+    static LearnManager& instance();
+    LearnManager();
+
+    QString gameID() const { return _gameID; }
+    void setGameID(const QString& id);
+    bool active() const { return !_gameID.isEmpty(); }
+    DuelRound* activeRound() const { return _activeRound; }
+    // The manager takes the round over; the one before goes once the current event is over.
+    void setActiveRound(DuelRound* round);
+    ListModelBase* stats() { return &_stats; }
+    const QList<LearnStat>& statRows() const { return _stats.rows(); }
+    // The entries of the service's `categories`.
+    void setStats(const QVariantList& categories);
+
+signals:
+    void gameIDChanged();
+    void activeChanged();
+    void activeRoundChanged();
+    void statsChanged();
+
+private:
+    QString _gameID;
+    QPointer<DuelRound> _activeRound;
+    ListModel<LearnStat> _stats;
+};
+
+}  // namespace zanfolino

@@ -1,0 +1,90 @@
+#include "social/NewGameView.h"
+
+#include "account/User.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "core/ViewHandler.h"
+#include "media/SoundManager.h"
+#include "net/WebserviceConnector.h"
+#include "platform/PropertyChange.h"
+#include "social/InviteView.h"
+#include "social/PlayerRecords.h"
+#include "social/SearchView.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
+
+namespace zanfolino {
+
+NewGameView::NewGameView() {
+    _emptyText = friendsText();
+    listen(&User::instance(), &User::friendsChanged, [this] {
+        assignChanged(_emptyText, friendsText(), [this] { emit emptyTextChanged(); });
+    });
+    listen(&Configuration::instance(), &Configuration::hasFriendDeleteChanged,
+           [this] { emit editLabelChanged(); });
+}
+
+void NewGameView::initialize() {
+    auto& configuration = Configuration::instance();
+    configuration.setHasNavigation(true);
+    configuration.setHasBack(true);
+    configuration.setHasSettings(false);
+    configuration.setIsScrolling(true);
+}
+
+ListModelBase* NewGameView::playerList() {
+    return User::instance().friendList();
+}
+
+QString NewGameView::friendsText() {
+    return User::instance().friends().isEmpty() ? NO_FRIENDS : QString();
+}
+
+QString NewGameView::editLabel() const {
+    return Configuration::instance().hasFriendDelete() ? EDIT_DONE : EDIT;
+}
+
+void NewGameView::random() {
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_RANDOM);
+    WebserviceConnector::instance().startGame({});
+    DialogManager::instance().toast(RANDOM_TOAST);
+    ViewHandler::instance().navigator()->popToFirstView();
+}
+
+void NewGameView::search() {
+    ViewHandler::instance().navigator()->push<SearchView>();
+}
+
+void NewGameView::invite() {
+    ViewHandler::instance().navigator()->push<InviteView>();
+}
+
+QVariantMap NewGameView::friendAt(int row) const {
+    const QVariantList friends = User::instance().friends();
+    return row >= 0 && row < friends.size() ? friends.at(row).toMap() : QVariantMap();
+}
+
+void NewGameView::playerTapped(int row) {
+    const QVariantMap record = friendAt(row);
+    if (!record.isEmpty()) {
+        PlayerRecords::challenge(record);
+    }
+}
+
+void NewGameView::edit() {
+    SoundManager::instance().play(SoundManager::BACK);
+    auto& configuration = Configuration::instance();
+    // Switching it on reports the page FRIEND_EDIT (Configuration).
+    configuration.setHasFriendDelete(!configuration.hasFriendDelete());
+}
+
+void NewGameView::removeFriend(int row) {
+    const QString id = PlayerRecords::playerId(friendAt(row));
+    if (id.isEmpty()) {
+        return;
+    }
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_DELETE);
+    WebserviceConnector::instance().removeFriend(id);
+}
+
+}  // namespace zanfolino

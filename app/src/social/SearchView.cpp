@@ -1,0 +1,64 @@
+#include "social/SearchView.h"
+
+#include "core/Configuration.h"
+#include "media/SoundManager.h"
+#include "net/WebserviceConnector.h"
+#include "platform/PropertyChange.h"
+#include "social/PlayerRecords.h"
+#include "social/PlayerSearch.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
+
+namespace zanfolino {
+
+SearchView::SearchView() {
+    _searchInput.setPlaceholder(QStringLiteral("Benutzername"));
+    _searchInput.setReturnLabel(QStringLiteral("search"));
+    connect(&_searchInput, &SearchInput::okInput, this, [this] {
+        _searchInput.releaseFocus();
+        search();
+    });
+    listen(&Configuration::instance(), &Configuration::searchResultsChanged,
+           [this] { showResults(); });
+    listen(&PlayerSearch::instance(), &PlayerSearch::resultsArrived, [this] {
+        _answered = true;
+        showResults();
+    });
+}
+
+void SearchView::initialize() {
+    auto& configuration = Configuration::instance();
+    configuration.setHasNavigation(true);
+    configuration.setHasBack(true);
+    configuration.setHasSettings(false);
+    configuration.setSearchResults({});
+    SoundManager::instance().play(SoundManager::GAME);
+}
+
+void SearchView::showResults() {
+    QList<QVariantMap> players;
+    for (const QVariant& record : Configuration::instance().searchResults()) {
+        players.append(record.toMap());
+    }
+    if (players != _playerList.rows()) {
+        _playerList.replace(std::move(players));
+    }
+    const QString empty = _answered && _playerList.count() == 0 ? NOBODY_FOUND : QString();
+    assignChanged(_emptyText, empty, [this] { emit emptyTextChanged(); });
+}
+
+void SearchView::search() {
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_SEARCH);
+    WebserviceConnector::instance().searchForPlayer(_searchInput.value());
+}
+
+void SearchView::playerTapped(int row) {
+    if (row < 0 || row >= _playerList.count()) {
+        return;
+    }
+    if (PlayerRecords::challenge(_playerList.at(row))) {
+        SoundManager::instance().play(SoundManager::GAME);
+    }
+}
+
+}  // namespace zanfolino

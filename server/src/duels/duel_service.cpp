@@ -1,0 +1,431 @@
+#include "duels/duel_service.h"
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+
+#include "api/form_reader.h"
+#include "duels/duel_errors.h"
+#include "duels/rules/draw.h"
+#include "duels/rules/duel.h"
+#include "duels/rules/random.h"
+#include "duels/rules/score.h"
+#include "questions/question_bank.h"
+
+namespace zanfolino::server {
+
+namespace {
+
+using nlohmann::json;
+using rules::DuelPhase;
+using rules::DuelState;
+using rules::Millis;
+using rules::PlayerId;
+
+// How many finished duels the lists show: the most recently changed.
+constexpr std::size_t kFinishedListed = 50;
+// Questions of this many of each player's latest duels are drawn only when others run out.
+constexpr std::size_t kRecentDuels = 5;
+constexpr std::size_t kCategoriesOffered = 4;
+// Waiting searches looked at when a player seeks a random opponent.
+constexpr std::size_t kSearchesConsidered = 100;
+
+// One engine per worker thread: the rules take their random choices from it.
+rules::Random& randomSource() {
+    thread_local rules::SeededRandom random(std::random_device{}());
+    return random;
+}
+
+[[noreturn]] void refuse(rules::Error error) {
+    throw duel_errors::of(error);
+}
+
+template <typename T>
+T checked(rules::Result<T> result) {
+    if (!result) {
+        refuse(result.error());
+    }
+    return std::move(result.value());
+}
+
+// A duel of the player, loaded in a transaction, with what time has done to it applied.
+struct PlayersDuel {
+    std::int64_t id = 0;
+    DuelState loaded;  // as stored
+    DuelState state;   // as it is now; the move changes this
+    std::size_t side = 0;
+};
+
+PlayersDuel loadDuel(Tx& tx, std::int64_t id, PlayerId player, Millis now,
+                     const rules::Settings& settings) {
+    auto record = tx.duels().byId(id);
+    if (!record) {
+        throw duel_errors::gameGone();
+    }
+    const auto side = rules::sideOf(record->state, player);
+    if (!side) {
+        throw duel_errors::gameGone();
+    }
+    PlayersDuel duel{id, record->state, std::move(record->state), *side};
+    if (rules::lapse(duel.state, now, settings) == rules::Lapse::Expired) {
+        // Gone for good; the sweep removes the row.
+        throw duel_errors::gameGone();
+    }
+    return duel;
+}
+
+// Writes the duel and what its change adds to each player's highscore tally.
+void saveDuel(Tx& tx, std::int64_t id, const DuelState& loaded, const DuelState& now) {
+    if (loaded == now) {
+        return;
+    }
+    tx.duels().update(id, loaded, now);
+    std::unordered_set<PlayerId> players;
+    for (const PlayerId player :
+         {now.players[0], now.players[1], loaded.players[0], loaded.players[1]}) {
+        if (player == 0 || !players.insert(player).second) {
+            continue;
+        }
+        rules::ScoreTally change = rules::tallyOf(now, player);
+        change -= rules::tallyOf(loaded, player);
+        if (change != rules::ScoreTally{}) {
+            tx.duels().addToTally(player, change);
+        }
+    }
+}
+
+void saveDuel(Tx& tx, const PlayersDuel& duel) {
+    saveDuel(tx, duel.id, duel.loaded, duel.state);
+}
+
+// The player's duels as the start rules see them: time applied, expired ones left out.
+std::vector<rules::DuelLink> linksOf(Tx& tx, PlayerId player, Millis now,
+                                     const rules::Settings& settings) {
+    std::vector<rules::DuelLink> links;
+    for (DuelRecord& record : tx.duels().openOf(player)) {
+        if (rules::lapse(record.state, now, settings) != rules::Lapse::Expired) {
+            links.push_back(rules::linkOf(record.state));
+        }
+    }
+    return links;
+}
+
+bool acceptField(const FormReader& form) {
+    const std::string& accept = form.text("accept");
+    if (accept == "true") {
+        return true;
+    }
+    if (accept == "false") {
+        return false;
+    }
+    throw duel_errors::choiceInvalid("accept");
+}
+
+// The round id of the request as an index into the duel's rounds.
+std::size_t roundIndex(const FormReader& form) {
+    const std::int64_t id = form.id("round_id", duel_errors::roundGone());
+    return static_cast<std::size_t>(id - 1);
+}
+
+rules::Answers answersField(const FormReader& form) {
+    rules::Answers answers{};
+    for (std::size_t q = 0; q < answers.size(); ++q) {
+        const std::string name = "question" + std::to_string(q + 1) + "_answer";
+        const std::int64_t answer = form.integer(name, duel_errors::answerInvalid());
+        if (answer < -1 || answer > rules::kAnswersPerQuestion) {
+            throw duel_errors::answerInvalid();
+        }
+        answers[q] = static_cast<int>(answer);
+    }
+    return answers;
+}
+
+json gameIdAnswer(std::int64_t id) {
+    return {{"game_id", id}};
+}
+
+}  // namespace
+
+rules::Settings duelSettings(const GameSettings& game) {
+    rules::Settings settings;
+    settings.rounds = game.rounds;
+    settings.questionTimeS = game.questionTime;
+    settings.answerGraceMs = Millis{game.answerGraceS} * 1000;
+    settings.moveTimeoutMs = Millis{game.moveTimeoutDays} * rules::kDayMs;
+    settings.challengeExpiryMs = Millis{game.challengeExpiryDays} * rules::kDayMs;
+    return settings;
+}
+
+DuelService::DuelService(Storage& storage, const Catalog& catalog, const QuestionBank& questions,
+                         const Clock& clock, rules::Settings settings)
+    : storage_(storage),
+      questions_(questions),
+      clock_(clock),
+      settings_(settings),
+      answers_(catalog, questions) {}
+
+void DuelService::sweep(Tx& tx, Millis now, std::size_t limit) {
+    const auto due =
+        tx.duels().lapsed(now - settings_.moveTimeoutMs, now - settings_.challengeExpiryMs, limit);
+    for (const std::int64_t id : due) {
+        auto record = tx.duels().byId(id);
+        if (!record) {
+            continue;
+        }
+        DuelState state = record->state;
+        switch (rules::lapse(state, now, settings_)) {
+            case rules::Lapse::Expired:
+                tx.duels().remove(id);
+                break;
+            case rules::Lapse::TimedOut:
+                saveDuel(tx, id, record->state, state);
+                break;
+            case rules::Lapse::None:
+                break;
+        }
+    }
+}
+
+json DuelService::startGame(std::int64_t player, const FormFields& fields) {
+    const FormReader form(fields);
+    PlayerId opponent = 0;  // a random one
+    if (!form.text("opponent_id").empty()) {
+        opponent = form.id("opponent_id", duel_errors::unknownPlayer());
+    }
+    const Millis now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        sweep(tx, now);
+        const bool known = opponent > 0 && tx.accounts().byId(opponent).has_value();
+        const auto links = linksOf(tx, player, now, settings_);
+        checked(rules::checkStart(player, opponent, known, links));
+        if (opponent != 0) {
+            return gameIdAnswer(tx.duels().insert(rules::makeChallenge(player, opponent, now)));
+        }
+        const auto searches = tx.duels().waitingSearches(player, now - settings_.challengeExpiryMs,
+                                                         kSearchesConsidered);
+        std::vector<DuelState> states;
+        for (const DuelRecord& search : searches) {
+            states.push_back(search.state);
+        }
+        if (const auto partner = rules::choosePartner(player, states, links)) {
+            const DuelRecord& search = searches[*partner];
+            DuelState duel = search.state;
+            checked(rules::pairSeek(duel, player, now, settings_));
+            saveDuel(tx, search.id, search.state, duel);
+            return gameIdAnswer(search.id);
+        }
+        return gameIdAnswer(tx.duels().insert(rules::makeSeek(player, now)));
+    });
+}
+
+json DuelService::answerChallenge(std::int64_t player, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::int64_t id = form.id("game_id", duel_errors::gameGone());
+    const bool accept = acceptField(form);
+    const Millis now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
+        const auto reply =
+            checked(rules::answerChallenge(duel.state, player, accept, now, settings_));
+        if (reply == rules::ChallengeReply::Declined) {
+            tx.duels().remove(id);
+        } else {
+            saveDuel(tx, duel);
+        }
+        return gameIdAnswer(id);
+    });
+}
+
+std::string DuelService::activeGames(std::int64_t player) {
+    const Millis now = clock_.nowMs();
+    const auto rows =
+        storage_.read([&](Tx& tx) { return tx.duels().listOf(player, kFinishedListed); });
+    return answers_.activeGames(rows, player, now, settings_);
+}
+
+json DuelService::gameStatus(std::int64_t player, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::int64_t id = form.id("game_id", duel_errors::gameGone());
+    const Millis now = clock_.nowMs();
+    return storage_.read([&](Tx& tx) {
+        // Time is applied to the answer only; the next move or the sweep saves it.
+        const PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
+        if (duel.state.phase == DuelPhase::Seeking || duel.state.phase == DuelPhase::Challenged) {
+            refuse(rules::Error::NotRunning);
+        }
+        const auto opponent = tx.accounts().byId(rules::opponentOf(duel.state, player));
+        if (!opponent) {
+            throw std::runtime_error("duel " + std::to_string(id) + " has no opponent account");
+        }
+        return answers_.gameStatus(id, duel.state, player, *opponent);
+    });
+}
+
+json DuelService::dismiss(std::int64_t player, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::int64_t id = form.id("game_id", duel_errors::gameGone());
+    const Millis now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        const PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
+        if (duel.state.phase != DuelPhase::Finished) {
+            throw duel_errors::gameRunning();
+        }
+        saveDuel(tx, duel);  // a duel that has just timed out
+        tx.duels().dismiss(id, duel.side);
+        return gameIdAnswer(id);
+    });
+}
+
+json DuelService::surrender(std::int64_t player, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::int64_t id = form.id("game_id", duel_errors::gameGone());
+    const Millis now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
+        checked(rules::surrender(duel.state, player, now));
+        saveDuel(tx, duel);
+        return gameIdAnswer(id);
+    });
+}
+
+json DuelService::randomCategories() {
+    const auto drawn = checked(
+        rules::drawCategories(answers_.playableCategories(), kCategoriesOffered, randomSource()));
+    json list = json::array();
+    for (const rules::CategoryId category : drawn) {
+        list.push_back(answers_.category(category));
+    }
+    return list;
+}
+
+json DuelService::startRound(std::int64_t player, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::int64_t id = form.id("game_id", duel_errors::gameGone());
+    std::optional<rules::CategoryId> chosen;
+    if (form.nonEmptyText("categorie_id")) {
+        chosen = form.id("categorie_id", duel_errors::categoryUnavailable());
+        if (!answers_.isPlayable(*chosen)) {
+            throw duel_errors::categoryUnavailable();
+        }
+    }
+    const Millis now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
+        const auto onTurn = rules::roundOnTurn(duel.state);
+        if (!onTurn) {
+            refuse(duel.state.phase == DuelPhase::Finished ? rules::Error::DuelFinished
+                                                           : rules::Error::NotRunning);
+        }
+        if (rules::activePlayer(duel.state) != player) {
+            refuse(rules::Error::NotYourTurn);
+        }
+        const std::size_t round = *onTurn;
+        const rules::CategoryId category = duel.state.rounds[round].category;
+        if (category != 0) {
+            // The round was started before (a resent request, or the app resumes it): the
+            // same questions, with a new deadline.
+            if (chosen && *chosen != category) {
+                refuse(rules::Error::CategoryChosen);
+            }
+            checked(rules::serveRound(duel.state, player, round, now));
+        } else {
+            const rules::CategoryId pick =
+                chosen ? *chosen
+                       : checked(rules::drawCategories(answers_.playableCategories(), 1,
+                                                       randomSource()))
+                             .front();
+            std::unordered_set<rules::QuestionId> recent;
+            for (const PlayerId side : duel.state.players) {
+                for (const auto q : tx.duels().recentQuestions(side, kRecentDuels)) {
+                    recent.insert(q);
+                }
+            }
+            std::vector<rules::QuestionId> candidates;
+            for (const Question& q : questions_.questions(pick)) {
+                candidates.push_back(q.number);
+            }
+            const auto drawn = checked(rules::drawQuestions(
+                candidates, rules::questionsOf(duel.state), recent, randomSource()));
+            rules::RoundQuestions questions{};
+            for (std::size_t q = 0; q < questions.size(); ++q) {
+                questions[q] = {drawn[q], questions_.byNumber(drawn[q])->correct};
+            }
+            checked(rules::chooseCategory(duel.state, player, round, pick, questions, now));
+        }
+        saveDuel(tx, duel);
+        return answers_.round(duel.state, round, duel.side);
+    });
+}
+
+json DuelService::roundStatus(std::int64_t player, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::int64_t id = form.id("game_id", duel_errors::gameGone());
+    const std::size_t round = roundIndex(form);
+    const Millis now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
+        const bool played =
+            round < duel.state.rounds.size() && duel.state.rounds[round].plays[duel.side].played;
+        if (!played) {
+            // Handing the questions out to the player on turn starts his deadline.
+            checked(rules::serveRound(duel.state, player, round, now));
+        }
+        saveDuel(tx, duel);
+        return answers_.round(duel.state, round, duel.side);
+    });
+}
+
+json DuelService::answerRound(std::int64_t player, const FormFields& fields) {
+    const FormReader form(fields);
+    const std::int64_t id = form.id("game_id", duel_errors::gameGone());
+    const std::size_t round = roundIndex(form);
+    const rules::Answers answers = answersField(form);
+    const Millis now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
+        const auto outcome =
+            checked(rules::applyAnswers(duel.state, player, round, answers, now, settings_));
+        saveDuel(tx, duel);
+        int won = 0;  // open or drawn
+        if (outcome.result == rules::RoundResult::Won) {
+            won = 1;
+        } else if (outcome.result == rules::RoundResult::Lost) {
+            won = 2;
+        }
+        return json{{"won", won}};
+    });
+}
+
+HighscoreService::HighscoreService(Storage& storage, DuelService& duels, const Clock& clock)
+    : storage_(storage), duels_(duels), clock_(clock) {}
+
+json HighscoreService::highscore(std::int64_t player) {
+    constexpr std::size_t kListed = 50;
+    const Millis now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        // Duels that time has ended count before anyone is ranked.
+        duels_.sweep(tx, now);
+        DuelStore& store = tx.duels();
+        std::vector<rules::ScoreEntry> entries;
+        const auto top = store.top(kListed);
+        for (const ScoreRow& row : top) {
+            entries.push_back({row.playerId, row.score});
+        }
+        const auto ranked = rules::rankByScore(entries);
+        json list = json::array();
+        for (std::size_t i = 0; i < ranked.size(); ++i) {
+            // rankByScore keeps the order of equal scores, so entry i is still top[i].
+            list.push_back({{"rank", ranked[i].rank},
+                            {"score", ranked[i].score},
+                            {"username", top[i].username},
+                            {"player_id", top[i].playerId},
+                            {"avatar_id", top[i].avatarId}});
+        }
+        return json{{"totalPlayers", store.rankedPlayers()},
+                    {"ownRank", store.playersAbove(store.scoreOf(player)) + 1},
+                    {"top50", list}};
+    });
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "api/form.h"
+#include "common/clock.h"
+#include "common/config.h"
+#include "duels/duel_answers.h"
+#include "duels/rules/types.h"
+#include "storage/storage.h"
+
+namespace zanfolino::server {
+
+class Catalog;
+class QuestionBank;
+
+// The rules' settings from the service's.
+rules::Settings duelSettings(const GameSettings& game);
+
+// The duel endpoints' behaviour. Each takes the player of the access token and the verified
+// form fields and returns the JSON answer, or throws ApiError. Every move is one storage
+// transaction: load the duel, apply what time did to it (rules::lapse), apply the move by the
+// rules, save it with both players' highscore tallies; a refused move changes nothing.
+// Blocking (storage).
+class DuelService {
+public:
+    DuelService(Storage& storage, const Catalog& catalog, const QuestionBank& questions,
+                const Clock& clock, rules::Settings settings);
+
+    // games/do/startgame: `opponent_id`, empty for a random opponent → {game_id}.
+    nlohmann::json startGame(std::int64_t player, const FormFields& fields);
+    // games/do/answergame: `game_id`, `accept` ("true" or "false") → {game_id}.
+    nlohmann::json answerChallenge(std::int64_t player, const FormFields& fields);
+    // games/get/activegames → {challenged, games, finished, challenges}, as JSON text.
+    std::string activeGames(std::int64_t player);
+    // games/get/status: `game_id` → the game with its rounds.
+    nlohmann::json gameStatus(std::int64_t player, const FormFields& fields);
+    // games/get/dismissgame: `game_id` of a finished duel → {game_id}.
+    nlohmann::json dismiss(std::int64_t player, const FormFields& fields);
+    // games/do/cancel: `game_id` → {game_id}.
+    nlohmann::json surrender(std::int64_t player, const FormFields& fields);
+    // categories/get/random → four distinct categories.
+    nlohmann::json randomCategories();
+    // rounds/do/startround: `game_id`, optional `categorie_id` → the round on turn.
+    nlohmann::json startRound(std::int64_t player, const FormFields& fields);
+    // rounds/get/status: `game_id`, `round_id` → the round.
+    nlohmann::json roundStatus(std::int64_t player, const FormFields& fields);
+    // rounds/do/answerround: `game_id`, `round_id`, `question1_answer` … → {won}.
+    nlohmann::json answerRound(std::int64_t player, const FormFields& fields);
+
+    // Saves what time has done to the duels since they last changed (timed-out duels lost by
+    // their active player, with the tallies; expired challenges and searches removed), at most
+    // `limit` of them. Moves apply time to their own duel themselves; this is for the rest.
+    void sweep(Tx& tx, rules::Millis now, std::size_t limit = 100);
+
+    const rules::Settings& settings() const { return settings_; }
+
+private:
+    Storage& storage_;
+    const QuestionBank& questions_;
+    const Clock& clock_;
+    const rules::Settings settings_;
+    const DuelAnswers answers_;
+};
+
+// players/get/highscore.
+class HighscoreService {
+public:
+    HighscoreService(Storage& storage, DuelService& duels, const Clock& clock);
+
+    // {totalPlayers, ownRank, top50: [{rank, score, username, player_id, avatar_id}]}.
+    nlohmann::json highscore(std::int64_t player);
+
+private:
+    Storage& storage_;
+    DuelService& duels_;
+    const Clock& clock_;
+};
+
+}  // namespace zanfolino::server

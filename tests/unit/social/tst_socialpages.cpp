@@ -1,0 +1,429 @@
+// The pages of the new game, search, highscore and learn screens in the main window, at the
+// reference size 640 × 1136 and in a 480 × 854 window: taps and keys reach their screens (the
+// remove symbol never starts a duel, one Enter is one search), and no text is cut off, leaves
+// the window at the side or lies over another, with long names and the empty lists. With
+// ZANFOLINO_SHOTS naming a folder, the test keeps its pictures.
+#include "SignedInFixture.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "learn/LearnView.h"
+#include "media/AvatarProvider.h"
+#include "platform/QmlDialogs.h"
+#include "shell/QmlTypes.h"
+#include "shell/Screens.h"
+#include "social/HighscoreView.h"
+#include "social/NewGameView.h"
+#include "social/SearchView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace zanfolino;
+using namespace zanfolino::test;
+
+namespace {
+
+// The game service's own avatars into the cache, when the sources are at hand.
+void putAvatars(TestPlatform& platform) {
+    const QDir pictures(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../server/content/pictures"));
+    auto& cache = AvatarProvider::instance();
+    cache.init();
+    for (int id = 1; id <= 12; ++id) {
+        QFile source(pictures.filePath(QStringLiteral("avatars/%1.png").arg(id)));
+        if (source.open(QIODevice::ReadOnly)) {
+            platform.files.write(QDir(cache.folder()).filePath(QStringLiteral("%1.png").arg(id)),
+                                 source.readAll());
+        }
+    }
+    cache.loadFiles();
+    do {
+        ImageProvider::decoderPool().waitForDone();
+        QCoreApplication::sendPostedEvents();
+    } while (ImageProvider::decoderPool().activeThreadCount() > 0);
+}
+
+void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
+    if (!item->isVisible()) {
+        return;
+    }
+    if (item->objectName() == name) {
+        found.append(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectNamed(child, name, found);
+    }
+}
+
+void collectTexts(QQuickItem* item, QList<QQuickItem*>& texts) {
+    if (!item->isVisible() || item->opacity() == 0) {
+        return;
+    }
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+        texts.append(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectTexts(child, texts);
+    }
+}
+
+// Where a text's letters are, in window coordinates.
+QRectF paintedRect(QQuickItem* text) {
+    const qreal width = text->property("paintedWidth").toReal();
+    const qreal height = text->property("paintedHeight").toReal();
+    qreal x = 0;
+    qreal y = 0;
+    const int h = text->property("horizontalAlignment").toInt();
+    const int v = text->property("verticalAlignment").toInt();
+    if (h == Qt::AlignHCenter) {
+        x = (text->width() - width) / 2;
+    } else if (h == Qt::AlignRight) {
+        x = text->width() - width;
+    }
+    if (v == Qt::AlignVCenter) {
+        y = (text->height() - height) / 2;
+    } else if (v == Qt::AlignBottom) {
+        y = text->height() - height;
+    }
+    return text->mapRectToScene(QRectF(x, y, width, height));
+}
+
+void allScreens(ViewNavigator& navigator) {
+    registerScreens(navigator);
+}
+
+const QByteArray kFriends = quoted(
+    "[{'player_id':7,'username':'Anna','avatar_id':'3'},"
+    "{'player_id':9,'username':'Bea_Sommerfeld-99','avatar_id':5},"
+    "{'player_id':11,'username':'Cem','avatar_id':8},"
+    "{'player_id':12,'username':'Dora','avatar_id':'404'}]");
+
+QByteArray highscore() {
+    QByteArray top50 = "[";
+    const char* names[] = {
+        "Wissensdurst_2000", "Anna", "Bea", "Cem", "Dora", "Emil", "Fritzi", "Gül", "Hans", "Ida"};
+    for (int i = 0; i < 10; ++i) {
+        const int rank = 10 - i;  // sent in reverse
+        const int score = rank == 1 ? 12345678 : 1000 - 90 * rank;
+        top50 += (i > 0 ? "," : "") + QByteArray("{'rank':") + QByteArray::number(rank) +
+                 ",'score':" + QByteArray::number(score) + ",'username':'" + names[rank - 1] +
+                 "','player_id':" + QByteArray::number(100 + rank) +
+                 ",'avatar_id':" + QByteArray::number(rank) + "}";
+    }
+    top50 += "]";
+    return quoted("{'totalPlayers':1234,'ownRank':42,'top50':" + top50 + "}");
+}
+
+const QByteArray kLearnStats = quoted(
+    "[{'categorie_id':1,'categorie_name':'Geographie','number_correct':2,'number_questions':10},"
+    "{'categorie_id':2,'categorie_name':'Film & Fernsehen','number_correct':3,"
+    "'number_questions':10},{'categorie_id':3,'categorie_name':'Sport','number_correct':8,"
+    "'number_questions':10},{'categorie_id':4,'categorie_name':'Wissenschaft und Technik',"
+    "'number_correct':79,'number_questions':100}]");
+
+}  // namespace
+
+class SocialPagesTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SignedInFixture> _f;
+    std::unique_ptr<QmlDialogs> _dialogs;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow* _window = nullptr;
+    QString _size;
+
+    SignedInFixture& f() { return *_f; }
+    QImage settle() {
+        QCoreApplication::processEvents();
+        return _window->grabWindow();
+    }
+    QQuickItem* named(const QString& name) {
+        QList<QQuickItem*> found;
+        collectNamed(_window->contentItem(), name, found);
+        return found.isEmpty() ? nullptr : found.last();
+    }
+    QList<QQuickItem*> allNamed(const QString& name) {
+        QList<QQuickItem*> found;
+        collectNamed(_window->contentItem(), name, found);
+        return found;
+    }
+    void tap(QQuickItem* item) {
+        QVERIFY(item != nullptr);
+        settle();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    QQuickItem* host() {
+        QList<QQuickItem*> found;
+        std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+            if (item->inherits("QQuickStackView")) {
+                found.append(item);
+            }
+            for (QQuickItem* child : item->childItems()) {
+                find(child);
+            }
+        };
+        find(_window->contentItem());
+        return found.value(0);
+    }
+    // The busy indicator has gone (it hides a moment after the last answer).
+    void idle() {
+        f().later(DialogManager::LOADING_DISMISS_DELAY_MS + 100);
+        settle();
+    }
+    // The page of the screen now on top has slid in, the busy indicator has gone.
+    void arrived() {
+        idle();
+        QTRY_VERIFY(!host()->property("busy").toBool());
+        settle();
+    }
+    // Every text shown is whole, clear of every other text, and inside the window at the
+    // sides; below the fold the page scrolls.
+    void checkTexts(const char* moment) {
+        settle();
+        QList<QQuickItem*> texts;
+        collectTexts(_window->contentItem(), texts);
+        QVERIFY2(texts.size() >= 3, moment);
+        QList<QRectF> rects;
+        for (QQuickItem* text : texts) {
+            const QString what =
+                QStringLiteral("%1, %2: \"%3\"")
+                    .arg(QLatin1String(moment), _size, text->property("text").toString());
+            QVERIFY2(!text->property("truncated").toBool(), qPrintable(what + " is cut off"));
+            const QRectF rect = paintedRect(text);
+            QVERIFY2(rect.left() >= 0 && rect.right() <= _window->width() + 0.5,
+                     qPrintable(what + " leaves the window"));
+            QVERIFY2(text->property("paintedHeight").toReal() <= text->height() + 1 ||
+                         text->height() == 0,
+                     qPrintable(what + " is higher than its box"));
+            for (qsizetype i = 0; i < rects.size(); ++i) {
+                QVERIFY2(!rects.at(i).intersects(rect),
+                         qPrintable(what + " lies over \"" +
+                                    texts.at(i)->property("text").toString() + '"'));
+            }
+            rects.append(rect);
+        }
+    }
+    void shoot(const QString& name) {
+        const QString folder = qEnvironmentVariable("ZANFOLINO_SHOTS");
+        if (folder.isEmpty()) {
+            return;
+        }
+        QDir().mkpath(folder);
+        QVERIFY(settle().save(QDir(folder).filePath(_size + "-" + name + ".png")));
+    }
+    void show() {
+        QFETCH(QSize, size);
+        _size = QString::fromLatin1(QTest::currentDataTag());
+        _window->resize(size);
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window));
+    }
+    void sizes() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("640x1136") << QSize(640, 1136);
+        QTest::newRow("480x854") << QSize(480, 854);
+    }
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle("Basic"); }
+
+    void init() {
+        _f = std::make_unique<SignedInFixture>(allScreens);
+        // A test's dialogs and toasts go with it.
+        _dialogs = std::make_unique<QmlDialogs>();
+        _f->platform->platform().dialogs = _dialogs.get();
+        registerQmlTypes(_dialogs.get());
+        putAvatars(*_f->platform);
+        // In the app the sponsor splash takes away the busy indicator of the caches' loading.
+        DialogManager::instance().clear();
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        setUpEngine(*_engine);
+        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
+        QVERIFY(!_engine->rootObjects().isEmpty());
+        _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
+        QVERIFY(_window != nullptr);
+        Configuration::instance().removeSplash();
+    }
+    void cleanup() {
+        DialogManager::instance().clear();
+        f().navigator().popToFirstView();
+        settle();
+        delete named(QStringLiteral("scroller"));  // first: it is anchored to the others
+        const auto items = _window->contentItem()->childItems().first()->childItems();
+        for (QQuickItem* item : items) {
+            delete item;
+        }
+        QSignalSpy frame(_window, &QQuickWindow::frameSwapped);
+        _window->update();
+        QTRY_VERIFY(!frame.isEmpty());
+        _window->releaseResources();
+        _window->update();
+        QTRY_VERIFY(frame.size() > 1);
+        _engine.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _f.reset();
+        _dialogs.reset();
+    }
+
+    void theNewGamePage_data() { sizes(); }
+    void theNewGamePage() {
+        show();
+        f().connector().getFriends();
+        QVERIFY(f().reply("friends/get/friends", kFriends));
+        f().navigator().push<NewGameView>();
+        arrived();
+        QCOMPARE(allNamed("rowArea").size(), 4);
+        QVERIFY(named("remove") == nullptr);
+        checkTexts("friends");
+        shoot("1-newgame-friends");
+
+        tap(named("edit"));
+        QVERIFY(Configuration::instance().hasFriendDelete());
+        QCOMPARE(allNamed("remove").size(), 4);
+        checkTexts("friend-delete mode");
+        shoot("2-newgame-delete");
+
+        // The remove symbol of Bea's row: her removal, no duel.
+        f().settle();
+        tap(allNamed("remove").at(1));
+        QCOMPARE(f().fieldsTo("friends/set/unfriend", "player_id"), QStringList{"9"});
+        QVERIFY(f().fieldsTo("games/do/startgame", "opponent_id").isEmpty());
+        QVERIFY(f().reply("friends/set/unfriend", "{}"));
+        QVERIFY(f().reply("friends/get/friends",
+                          quoted("[{'player_id':7,'username':'Anna','avatar_id':'3'}]")));
+        idle();
+        QCOMPARE(allNamed("rowArea").size(), 1);
+
+        // The row beside the symbol is still a challenge.
+        tap(named("name"));
+        QCOMPARE(f().fieldsTo("games/do/startgame", "opponent_id"), QStringList{"7"});
+    }
+
+    void theNewGamePageWithoutFriends_data() { sizes(); }
+    void theNewGamePageWithoutFriends() {
+        show();
+        f().navigator().push<NewGameView>();
+        arrived();
+        QVERIFY(named("emptyText") != nullptr);
+        QVERIFY(named("edit") == nullptr);
+        checkTexts("no friends");
+        shoot("3-newgame-empty");
+    }
+
+    // Typed and sent with one Enter: one search; the results fill the list.
+    void theSearchPage_data() { sizes(); }
+    void theSearchPage() {
+        show();
+        f().navigator().push<SearchView>();
+        arrived();
+        QVERIFY(named("emptyText") == nullptr);
+        tap(named("input"));
+        QTest::keyClick(_window, 'j');
+        QTest::keyClick(_window, 'o');
+        QVERIFY(named("input")->hasActiveFocus());
+        QTest::keyClick(_window, Qt::Key_Return);
+        QCOMPARE(f().fieldsTo("players/get/search", "username"), QStringList{"jo"});
+        QVERIFY(!named("input")->hasActiveFocus());  // the keyboard closes
+        QVERIFY(f().reply("players/get/search",
+                          quoted("[{'player_id':21,'username':'jo','avatar_id':1},"
+                                 "{'player_id':22,'username':'Jonas','avatar_id':2},"
+                                 "{'player_id':23,'username':'Johanna_Wissbegierig','avatar_id':"
+                                 "6},{'player_id':24,'username':'Marjon','avatar_id':9}]")));
+        idle();
+        QCOMPARE(allNamed("rowArea").size(), 4);
+        checkTexts("results");
+        shoot("4-search-results");
+
+        tap(allNamed("rowArea").at(2));
+        QCOMPARE(f().fieldsTo("games/do/startgame", "opponent_id"), QStringList{"23"});
+        QVERIFY(f().navigator().isActive<SearchView>());
+        f().settle();  // the duel's start and the lists it reloads
+        idle();
+
+        tap(named("search"));
+        QCOMPARE(f().fieldsTo("players/get/search", "username"), QStringList{"jo"});
+        QVERIFY(f().reply("players/get/search", "[]"));
+        idle();
+        QVERIFY(named("emptyText") != nullptr);
+        checkTexts("nobody found");
+        shoot("5-search-nobody");
+    }
+
+    void theHighscorePage_data() { sizes(); }
+    void theHighscorePage() {
+        show();
+        f().connector().getHighscore();
+        QVERIFY(f().reply("players/get/highscore", highscore()));
+        arrived();
+        QVERIFY(f().navigator().isActive<HighscoreView>());
+        const QList<QQuickItem*> ranks = allNamed("rank");
+        QCOMPARE(ranks.size(), 10);
+        QCOMPARE(ranks.first()->property("text").toString(), QStringLiteral("1."));
+        QCOMPARE(ranks.last()->property("text").toString(), QStringLiteral("10."));
+        QCOMPARE(allNamed("score").first()->property("text").toString(),
+                 QStringLiteral("9999999 Punkte"));
+        checkTexts("highscore");
+        shoot("6-highscore");
+
+        tap(named("infoButton"));
+        QTRY_VERIFY(named("dialog_" + QString::number(DialogManager::DIALOG_ALERT)) != nullptr);
+        shoot("7-highscore-info");
+    }
+
+    void theEmptyHighscorePage_data() { sizes(); }
+    void theEmptyHighscorePage() {
+        show();
+        f().connector().getHighscore();
+        QVERIFY(f().reply("players/get/highscore",
+                          quoted("{'totalPlayers':0,'ownRank':1,'top50':[]}")));
+        arrived();
+        QVERIFY(named("emptyText") != nullptr);
+        checkTexts("empty highscore");
+        shoot("8-highscore-empty");
+    }
+
+    void theLearnPage_data() { sizes(); }
+    void theLearnPage() {
+        show();
+        f().navigator().push<LearnView>();
+        QVERIFY(f().reply("learnings/get/status", quoted("{'categories':[]}")));
+        arrived();
+        QVERIFY(named("start") != nullptr);
+        QVERIFY(named("stats") == nullptr);
+        checkTexts("welcome");
+        shoot("9-learn-welcome");
+
+        // Back from a round: the game runs.
+        f().navigator().popView();
+        f().navigator().push<LearnView>();
+        QVERIFY(f().reply("learnings/get/status",
+                          quoted("{'active_game':17,'categories':" + kLearnStats + "}")));
+        arrived();
+        QVERIFY(named("continueLearn") != nullptr);
+        QVERIFY(named("start") == nullptr);
+        QStringList symbols;
+        for (QQuickItem* symbol : allNamed("symbol")) {
+            symbols.append(symbol->property("source").toUrl().fileName());
+        }
+        QCOMPARE(symbols, (QStringList{"learn_bad.png", "learn_average.png", "learn_good.png",
+                                       "learn_average.png"}));
+        checkTexts("active");
+        shoot("10-learn-active");
+
+        tap(named("endLearn"));
+        QVERIFY(f().reply("learnings/do/end",
+                          quoted("{'learngame_id':17,'categories':" + kLearnStats + "}")));
+        idle();
+        QVERIFY(named("continueLearn") == nullptr);
+        QCOMPARE(f().active<LearnView>().state(), LearnView::RESULTS);
+        checkTexts("results");
+        shoot("11-learn-results");
+    }
+};
+
+QTEST_MAIN(SocialPagesTest)
+#include "tst_socialpages.moc"
