@@ -162,8 +162,8 @@ private:
         std::optional<json> echoed;
         std::thread echo;
         if (random_() % 10 == 0) {
-            echo = std::thread(
-                [&] { echoed = post("rounds/do/answerround", answers, true, &echo_); });
+            echo =
+                std::thread([&] { echoed = post("rounds/do/answerround", answers, true, &echo_); });
         }
         const auto won = post("rounds/do/answerround", answers);
         if (echo.joinable()) {
@@ -197,8 +197,8 @@ private:
         return send(endpoint, "GET", "/apiv2/" + endpoint + "?" + encodeForm(fields), {}, http_);
     }
 
-    std::optional<json> post(const std::string& endpoint, FormFields fields,
-                             bool withToken = true, HttpsClient* http = nullptr) {
+    std::optional<json> post(const std::string& endpoint, FormFields fields, bool withToken = true,
+                             HttpsClient* http = nullptr) {
         // A (timestamp, hash) pair is accepted once per player and endpoint: each signature
         // gets a later time than this player's last.
         std::int64_t previous = lastTimestamp_.load();

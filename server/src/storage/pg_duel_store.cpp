@@ -288,8 +288,7 @@ std::vector<DuelRecord> PgDuelStore::waitingSearches(rules::PlayerId except,
                             " FROM duels WHERE phase = 0 AND created_ms > $2 AND player0 <> $1 "
                             "ORDER BY created_ms LIMIT $3";
     return records(db_.exec(
-        sql,
-        PgParams().add(except).add(createdAfterMs).add(static_cast<std::int64_t>(limit))));
+        sql, PgParams().add(except).add(createdAfterMs).add(static_cast<std::int64_t>(limit))));
 }
 
 std::vector<std::int64_t> PgDuelStore::lapsed(rules::Millis movedBeforeMs,
@@ -396,9 +395,9 @@ void PgDuelStore::addToTally(rules::PlayerId player, const rules::ScoreTally& ch
 }
 
 rules::ScoreTally PgDuelStore::tallyOf(rules::PlayerId player) {
-    const PgResult r = db_.exec(
-        "SELECT correct_answers, won, drawn, lost FROM player_scores WHERE player_id = $1",
-        PgParams().add(player));
+    const PgResult r =
+        db_.exec("SELECT correct_answers, won, drawn, lost FROM player_scores WHERE player_id = $1",
+                 PgParams().add(player));
     if (r.rows() == 0) {
         return {};
     }

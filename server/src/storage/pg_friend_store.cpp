@@ -23,7 +23,8 @@ std::vector<PlayerSummary> PgFriendStore::of(std::int64_t accountId) {
         PgParams().add(accountId));
     std::vector<PlayerSummary> players;
     for (int row = 0; row < r.rows(); ++row) {
-        players.push_back({r.integer(row, 0), r.text(row, 1), r.integer(row, 2), r.integer(row, 3)});
+        players.push_back(
+            {r.integer(row, 0), r.text(row, 1), r.integer(row, 2), r.integer(row, 3)});
     }
     return players;
 }
