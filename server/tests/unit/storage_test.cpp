@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "common/text.h"
 #include "storage/pg_connection.h"
+#include "storage/pg_process_relay.h"
 #include "storage/pg_storage.h"
 #include "storage/sqlite_storage.h"
 #include "temp_dir.h"
@@ -609,6 +612,59 @@ TEST_F(PgStorageTest, APoolOfOneServesManyThreadsInTurn) {
         t.join();
     }
     EXPECT_EQ(accountById(storage, id)->avatarId, 3 + 60);
+}
+
+// What a relay heard, for a test to wait for.
+class Inbox {
+public:
+    std::function<void(const std::string&)> receiver() {
+        return [this](const std::string& message) {
+            const std::lock_guard lock(mutex_);
+            messages_.push_back(message);
+            arrived_.notify_all();
+        };
+    }
+    // The messages once there are `count` of them (or what came within ten seconds).
+    std::vector<std::string> waitFor(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(10),
+                          [&] { return messages_.size() >= count; });
+        return messages_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::string> messages_;
+};
+
+// Messages between the processes on one database: every other process hears them, in order;
+// the publisher does not hear its own; processes on a schema beside it hear nothing of them.
+TEST_F(PgStorageTest, TheProcessRelayCarriesMessagesToTheOtherProcessesOnTheSchema) {
+    Inbox first;
+    Inbox second;
+    Inbox beside;
+    Inbox besideToo;
+    PgProcessRelay one(conninfo);
+    PgProcessRelay two(conninfo);
+    const std::string other = PgTestServer::get().database();
+    PgProcessRelay three(other);
+    PgProcessRelay four(other);
+    one.listen(first.receiver());
+    two.listen(second.receiver());
+    three.listen(beside.receiver());
+    four.listen(besideToo.receiver());
+
+    one.publish("eins");
+    one.publish("zwei: ä \"ß\"");
+    two.publish(std::string(ProcessRelay::kMaxMessage + 1, 'x'));  // too long: dropped
+    two.publish("drei");
+    EXPECT_EQ(second.waitFor(2), (std::vector<std::string>{"eins", "zwei: ä \"ß\""}));
+    EXPECT_EQ(first.waitFor(1), std::vector<std::string>{"drei"});
+    // Published after all of the above: had the schema beside heard them, they came first.
+    four.publish("hier");
+    EXPECT_EQ(beside.waitFor(1), std::vector<std::string>{"hier"});
+    EXPECT_TRUE(besideToo.waitFor(0).empty());
 }
 
 TEST(PgConnectionString, NoMessageShowsThePassword) {
