@@ -117,6 +117,17 @@ PgParams& addPlayer(PgParams& params, rules::PlayerId player) {
     return player == 0 ? params.addNull() : params.add(player);
 }
 
+// Writes the players' tally rows unchanged. Two transactions that begin or pair duels of a
+// player then write the same row, and the later one runs again, seeing the other's duel: the
+// start rules (one search per player, no second challenge between two players) hold as if the
+// transactions had run one after the other. Sorted, so that two of them lock in the same order.
+void touchPlayers(PgConnection& db, const DuelState& duel) {
+    std::array<rules::PlayerId, 2> players = duel.players;
+    std::sort(players.begin(), players.end());
+    db.exec("UPDATE player_scores SET player_id = player_id WHERE player_id IN ($1, $2)",
+            PgParams().add(players[0]).add(players[1]));
+}
+
 }  // namespace
 
 void PgDuelStore::loadRounds(DuelRecord& record) {
@@ -177,6 +188,7 @@ std::int64_t PgDuelStore::insert(const DuelState& duel) {
         "VALUES ($1, $2, $3, $4, $5) RETURNING id",
         params);
     const std::int64_t id = r.integer(0, 0);
+    touchPlayers(db_, duel);
     update(id, DuelState{}, duel);  // the derived columns and any rounds
     return id;
 }
@@ -210,6 +222,9 @@ void PgDuelStore::update(std::int64_t id, const DuelState& loaded, const DuelSta
         duel);
     if (updated.affected() != 1) {
         throw std::logic_error("no duel " + std::to_string(id) + " to update");
+    }
+    if (now.players != loaded.players && loaded.players[0] != 0) {
+        touchPlayers(db_, now);  // a search paired (insert touched the new duel already)
     }
 
     static const RoundState kUntouched;

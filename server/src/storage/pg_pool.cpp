@@ -5,13 +5,7 @@
 namespace zanfolino::server {
 
 PgPooledConnection::PgPooledConnection(const std::string& conninfo)
-    : connection(conninfo), stores(connection) {
-    // Serializable transactions watch what they read: an index scan marks the index pages it
-    // read, a sequential scan the whole table, which then conflicts with every write to it. On
-    // small or fresh tables the planner prefers sequential scans; every query of the stores has
-    // an index to go by, so it is told to use it.
-    connection.execute("SET enable_seqscan = off");
-}
+    : connection(conninfo), stores(connection) {}
 
 PgPool::PgPool(std::string conninfo, int size) : conninfo_(std::move(conninfo)), size_(size) {
     if (size_ < 1) {

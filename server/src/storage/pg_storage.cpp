@@ -25,7 +25,8 @@ void pauseBeforeAttempt(int attempt) {
 
 }  // namespace
 
-PgStorage::PgStorage(const std::string& conninfo, int connections) : pool_(conninfo, connections) {
+PgStorage::PgStorage(const std::string& conninfo, int connections, int maxAttempts)
+    : pool_(conninfo, connections), maxAttempts_(maxAttempts) {
     auto lease = pool_.acquire();
     pgMigrate(lease->connection);
 }
@@ -60,7 +61,7 @@ void PgStorage::run(Access access, const std::function<void(Tx&)>& work) {
     } clearInside;
 
     const char* begin = access == Access::Write
-                            ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
+                            ? "BEGIN ISOLATION LEVEL REPEATABLE READ"
                             : "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
     bool reconnected = false;
     for (int attempt = 1;; ++attempt) {
@@ -84,7 +85,7 @@ void PgStorage::run(Access access, const std::function<void(Tx&)>& work) {
             return;
         } catch (const PgConflict&) {
             lease->connection.rollback();
-            if (attempt == kMaxAttempts) {
+            if (attempt >= maxAttempts_) {
                 ++givenUp_;
                 throw;
             }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "duels/rules/duel.h"
 #include "storage/pg_connection.h"
 #include "storage/pg_process_relay.h"
 #include "storage/pg_storage.h"
@@ -526,7 +527,7 @@ TEST_F(PgStorageTest, ProcessesStartingTogetherMigrateOnce) {
 }
 
 TEST_F(PgStorageTest, ALostRaceRunsTheWorkAgainFromAFreshStart) {
-    PgStorage storage(conninfo, 2);
+    PgStorage storage(conninfo, 2, 4);
     int runs = 0;
     const std::int64_t id = storage.transact([&](Tx& tx) {
         std::int64_t made = 0;
@@ -546,7 +547,7 @@ TEST_F(PgStorageTest, ALostRaceRunsTheWorkAgainFromAFreshStart) {
         throw PgConflict("deadlock detected", "40P01");
     }),
                  PgConflict);
-    EXPECT_EQ(runs, PgStorage::kMaxAttempts);
+    EXPECT_EQ(runs, 4);
 }
 
 // A write made by another process between this transaction's read and its write: PostgreSQL
@@ -566,6 +567,38 @@ TEST_F(PgStorageTest, AWriteOfAnotherProcessInBetweenIsNeitherLostNorOverwritten
     });
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(accountById(theirs, id)->avatarId, 11);
+}
+
+// Two processes deciding at once from rows that neither of them writes: Hans challenges Grete
+// while Grete challenges Hans, each after finding no duel between them. The duel store has both
+// write the players' rows, so the later one runs again, finds the other's challenge and makes
+// none: one challenge stands, as if they had run one after the other.
+TEST_F(PgStorageTest, TwoChallengesBetweenTheSamePlayersAtOnceLeaveOne) {
+    PgStorage mine(conninfo, 2);
+    PgStorage theirs(conninfo, 2);
+    std::int64_t hans = 0;
+    std::int64_t grete = 0;
+    ASSERT_EQ(create(mine, account("Hans", "h@x.de"), session("s1"), hans), Conflict::None);
+    ASSERT_EQ(create(mine, account("Grete", "g@x.de"), session("s2"), grete), Conflict::None);
+    int runs = 0;
+    const bool challenged = mine.transact([&](Tx& tx) {
+        const bool free = tx.duels().openOf(hans).empty();
+        if (++runs == 1) {
+            theirs.transact([&](Tx& other) {
+                ASSERT_TRUE(other.duels().openOf(grete).empty());
+                other.duels().insert(rules::makeChallenge(grete, hans, 1000));
+            });
+        }
+        if (free) {
+            tx.duels().insert(rules::makeChallenge(hans, grete, 1000));
+        }
+        return free;
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(challenged);
+    const auto open = theirs.read([&](Tx& tx) { return tx.duels().openOf(hans); });
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].state.players[0], grete);
 }
 
 // A failed statement that the work caught leaves PostgreSQL's transaction aborted: committing
