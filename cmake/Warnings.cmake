@@ -11,3 +11,14 @@ if(ZANFOLINO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(ZANFOLINO_TSAN)
+  if(ZANFOLINO_SANITIZE)
+    message(FATAL_ERROR "ZANFOLINO_TSAN and ZANFOLINO_SANITIZE exclude each other: use two builds")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # ThreadSanitizer does not see fences (GCC warns about each one). Asio's handler fences are
+  # redundant with its scheduler's mutex, which it does see: leave them out of this build.
+  add_compile_definitions(BOOST_ASIO_DISABLE_FENCED_BLOCK)
+  add_link_options(-fsanitize=thread)
+endif()

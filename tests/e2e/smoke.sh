@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Starts the real app with no service reachable and checks that after a few seconds it still
-# runs and draws (the splash under the connection warning).
+# Starts the real app with no service reachable: it stays on the splash, warns that there is
+# no connection, and draws.
 set -euo pipefail
 app=$1
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/xvfb.sh"
 work=$(mktemp -d)
 app_pid=
+fail() {
+  echo "FAILED: $*"
+  echo "--- app"; tail -n 30 "$work/app.log" || true
+  exit 1
+}
+. "$(dirname "$0")/common.sh"
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   kill "$XVFB_PID" 2>/dev/null || true
@@ -19,14 +23,12 @@ start_xvfb
 QT_QPA_PLATFORM=xcb ZANFOLINO_DATA_DIR="$work/data" "$app" --base-url https://127.0.0.1:9/ \
   >"$work/app.log" 2>&1 &
 app_pid=$!
-sleep 6
-if ! kill -0 "$app_pid" 2>/dev/null; then
-  echo "the app exited early:"; cat "$work/app.log"; exit 1
-fi
-colours=$(screen_colours "$work/shot.png")
+probe wait-screen SplashView
+probe wait-text dialog_3/title "Keine Verbindung"
+kill -0 "$app_pid" 2>/dev/null || fail "the app exited early"
+probe shot "$work/shot.png"
+colours=$(convert "$work/shot.png" -format %k info:)
 echo "colours on screen: $colours"
-[ "$colours" -gt 50 ] || { echo "the window draws nothing"; cat "$work/app.log"; exit 1; }
-if grep -E "qrc:.*(Error|is not a type|ReferenceError|TypeError)" "$work/app.log"; then
-  echo "QML errors"; exit 1
-fi
+[ "$colours" -gt 50 ] || fail "the window draws nothing"
+no_qml_errors "$work/app.log"
 echo "ok"

@@ -18,7 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -47,10 +47,11 @@ QString secretFromLocalConfig() {
     return {};
 }
 
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+// The port in the service's line "listening on https://127.0.0.1:<port>/", 0 before it.
+quint16 listeningPort(const QByteArray& output) {
+    static const QRegularExpression line(QStringLiteral("listening on https://[^/\\s]*:(\\d+)/"));
+    const auto match = line.match(QString::fromUtf8(output));
+    return match.hasMatch() ? match.captured(1).toUShort() : 0;
 }
 }  // namespace
 
@@ -102,22 +103,19 @@ private slots:
         _secret = secretFromLocalConfig();
         QVERIFY2(!_secret.isEmpty(), "no application secret in config/local/local.conf");
 
-        const quint16 port = freePort();
-        QVERIFY(port != 0);
-        _baseUrl = QStringLiteral("https://localhost:%1/").arg(port);
+        // The service picks a free port and names it.
         _server.setProcessChannelMode(QProcess::MergedChannels);
         _server.start(QStringLiteral(ZANFOLINO_SERVER_BIN),
-                      {"--port", QString::number(port), "--cert", localFile("server.pem"), "--key",
+                      {"--port", "0", "--cert", localFile("server.pem"), "--key",
                        localFile("server.key"), "--secret-file", localFile("local.conf"), "--db",
-                       _dir.filePath("service.db"), "--base-url", _baseUrl, "--outbox",
-                       _dir.filePath("outbox")});
+                       _dir.filePath("service.db"), "--outbox", _dir.filePath("outbox")});
         QVERIFY(_server.waitForStarted(kWaitMs));
         QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (output += _server.readAllStandardOutput()).contains("listening") ||
-                _server.state() != QProcess::Running,
-            kWaitMs);
-        QCOMPARE(_server.state(), QProcess::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(listeningPort(output += _server.readAllStandardOutput()) != 0 ||
+                                     _server.state() != QProcess::Running,
+                                 kWaitMs);
+        QVERIFY2(_server.state() == QProcess::Running, output.constData());
+        _baseUrl = QStringLiteral("https://localhost:%1/").arg(listeningPort(output));
 
         _http = std::make_unique<QtHttpClient>(localFile("ca.pem"));
         QVERIFY(_http->caLoaded());

@@ -3,6 +3,7 @@ import QtQuick
 // One avatar of the picker, without background: half transparent unless selected.
 Item {
     id: renderer
+    objectName: "avatar_" + index
     required property string modelData
     required property int index
     property bool selected: false

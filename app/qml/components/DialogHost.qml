@@ -13,6 +13,7 @@ Item {
         model: Dialogs.dialogs
         delegate: Item {
             id: entry
+            objectName: "dialog"
             required property int index
             required property int dialogKey
             required property int dialogId
@@ -50,6 +51,7 @@ Item {
                         Layout.preferredHeight: 96
                     }
                     Text {
+                        objectName: "title"
                         text: entry.title
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontLarge
@@ -84,6 +86,7 @@ Item {
                                 id: choice
                                 required property string modelData
                                 required property int index
+                                objectName: "button_" + index
                                 text: modelData
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontNormal

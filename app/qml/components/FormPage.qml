@@ -29,6 +29,7 @@ ZanfolinoViewSkin {
 
     Column {
         id: header
+        objectName: "header"
         anchors.top: parent.top
         anchors.topMargin: Theme.margin * 1.5
         anchors.horizontalCenter: parent.horizontalCenter

@@ -19,6 +19,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/QmlTypes.h"
 #include "shell/Screens.h"
+#include "shell/TestProbe.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -151,6 +152,7 @@ int main(int argc, char* argv[]) {
         if (engine.rootObjects().isEmpty()) {
             return 1;
         }
+        const auto probe = TestProbe::fromEnvironment(engine);  // end-to-end runs only
         code = QGuiApplication::exec();
     }
     InstanceRegistry::destroyAll();

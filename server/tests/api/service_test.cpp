@@ -166,15 +166,27 @@ TEST(Service, ANewConnectionOverAnAddresssCapTakesThePlaceOfItsOldestIdleOne) {
         ASSERT_TRUE(held.back()->send(request));
         ASSERT_NE(held.back()->readUntil("</html>").find("200 OK"), std::string::npos) << i;
     }
-    EXPECT_TRUE(held[0]->closedByPeer());  // the fifth took the first one's place
+    // The fifth took the place of the oldest idle one. Which of the first four that is goes by
+    // when the service saw each answer written, which may come after the client read it: the
+    // registry's own test checks the order; here exactly one of them goes, within 10 s.
+    std::size_t gone = held.size();
+    for (int round = 0; round < 400 && gone == held.size(); ++round) {
+        for (std::size_t i = 0; i + 1 < held.size(); ++i) {
+            if (held[i]->closedByPeer(25)) {
+                gone = i;
+                break;
+            }
+        }
+    }
+    ASSERT_LT(gone, held.size() - 1) << "none of the first four was closed";
     RawSocket other(service.port(), "127.0.0.3");
     ASSERT_TRUE(other.send(request));
     EXPECT_NE(other.readUntil("</html>").find("200 OK"), std::string::npos);
-    for (int i = 1; i < 5; ++i) {
-        ASSERT_TRUE(held[static_cast<std::size_t>(i)]->send(request));
-        EXPECT_NE(held[static_cast<std::size_t>(i)]->readUntil("</html>").find("200 OK"),
-                  std::string::npos)
-            << i;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (i != gone) {
+            ASSERT_TRUE(held[i]->send(request));
+            EXPECT_NE(held[i]->readUntil("</html>").find("200 OK"), std::string::npos) << i;
+        }
     }
 }
 

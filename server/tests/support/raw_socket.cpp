@@ -69,11 +69,11 @@ std::string RawSocket::readToEnd() {
     return readUntil({});
 }
 
-bool RawSocket::closedByPeer() {
+bool RawSocket::closedByPeer(int waitMs) {
     char buffer[4096];
     while (fd_ >= 0) {
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, kWaitMs) <= 0) {
+        if (::poll(&p, 1, waitMs) <= 0) {
             return false;
         }
         const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);

@@ -20,8 +20,8 @@ public:
     std::string readUntil(const std::string& end);
     // Reads until the server closes the connection (or 10 s pass); what arrived.
     std::string readToEnd();
-    // True when the server has closed the connection (waits up to 10 s for it).
-    bool closedByPeer();
+    // True when the server has closed the connection (waits up to waitMs, 10 s unless told).
+    bool closedByPeer(int waitMs = 10'000);
     void close();
 
 private:

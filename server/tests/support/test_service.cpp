@@ -170,7 +170,9 @@ FormFields ApiClient::sign(FormFields fields, std::int64_t timestampMs) {
         } while (!last.compare_exchange_weak(previous, timestampMs));
     }
     fields["timestamp"] = std::to_string(timestampMs);
-    fields["app_id"] = kAppId;
+    // A whole string, not the literal: GCC 12 at -O3 reports a false -Wrestrict overlap when it
+    // inlines assigning a char pointer to a string it cannot prove empty.
+    fields["app_id"] = std::string(kAppId);
     fields["hash"] = signFields(fields, kTestSecret);
     return fields;
 }

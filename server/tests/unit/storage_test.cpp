@@ -377,7 +377,9 @@ TEST(SqliteStorage, RefusesADamagedFileNamingIt) {
         for (int i = 0; i < 200; ++i) {
             std::int64_t id = 0;
             const std::string name = "Spieler" + std::to_string(i);
-            create(storage, account(name, name + "@x.de"), session("t" + std::to_string(i)), id);
+            // "t" + name, not "t" + std::to_string(i): GCC 12 at -O3 reports a false -Wrestrict
+            // overlap when it inlines a literal put in front of a temporary string.
+            create(storage, account(name, name + "@x.de"), session("t" + name), id);
         }
     }
     {
