@@ -198,7 +198,8 @@ void PgConnection::fail(pg_result* result, const std::string& what) {
 PgResult PgConnection::exec(const std::string& sql, const PgParams& params) {
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
-        const std::string name = "z" + std::to_string(prepared_.size() + 1);
+        std::string name = "z";
+        name += std::to_string(prepared_.size() + 1);
         pg_result* prepared = PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr);
         if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
             fail(prepared, "prepare");
@@ -284,7 +285,10 @@ std::string describeConnection(const std::string& conninfo) {
     for (const char* key : {"host", "hostaddr", "port", "dbname", "user"}) {
         for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
             if (o->val != nullptr && o->val[0] != '\0' && std::strcmp(o->keyword, key) == 0) {
-                description += (description.empty() ? "" : " ") + std::string(key) + "=" + o->val;
+                if (!description.empty()) {
+                    description += ' ';
+                }
+                description.append(key).append("=").append(o->val);
             }
         }
     }
