@@ -22,3 +22,10 @@ if(ZANFOLINO_TSAN)
   add_compile_definitions(BOOST_ASIO_DISABLE_FENCED_BLOCK)
   add_link_options(-fsanitize=thread)
 endif()
+
+# The kind of the project's own libraries (ZANFOLINO_SHARED_LIBS, see the top CMakeLists.txt).
+if(ZANFOLINO_SHARED_LIBS)
+  set(ZANFOLINO_LIBRARY_KIND SHARED)
+else()
+  set(ZANFOLINO_LIBRARY_KIND STATIC)
+endif()

@@ -13,6 +13,9 @@
 #include "duels/learn_service.h"
 #include "friends/friend_service.h"
 #include "friends/player_search.h"
+#include "push/push_channel.h"
+#include "push/push_hub.h"
+#include "push/push_notifier.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
 #include "questions/question_bank.h"
@@ -71,6 +74,13 @@ std::unique_ptr<FacebookVerifier> facebookVerifier(const ServerConfig& config) {
     return std::make_unique<DisabledFacebookVerifier>();
 }
 
+PushLimits pushLimits(const ServerConfig& config) {
+    PushLimits limits;
+    limits.channelsPerPlayer = static_cast<std::size_t>(config.pushChannelsPerPlayer);
+    limits.channels = static_cast<std::size_t>(config.pushChannels);
+    return limits;
+}
+
 // Every category of the catalog must have enough questions: the service stops at start rather
 // than offer a category it cannot fill. The message names the file and the entry.
 QuestionBank loadQuestions(const ServerConfig& config, const Catalog& catalog) {
@@ -118,6 +128,7 @@ struct Service::Parts {
     Parts(const ServerConfig& config, const Clock& clock)
         : ownedStorage(openStorage(config)),
           storage(*ownedStorage),
+          relay(openProcessRelay(config)),
           hasher(argon2Cost(config)),
           facebook(facebookVerifier(config)),
           outbox(outboxDir(config)),
@@ -125,10 +136,12 @@ struct Service::Parts {
           catalog(contentDir(config) / "catalog.json", pictures),
           questions(loadQuestions(config, catalog)),
           verifier(config.appSecret, clock, storage),
+          push(storage, clock, pushLimits(config), *relay),
+          notifier(push),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
-                   accountPolicy(config)),
+                   accountPolicy(config), &push),
           friends(storage, clock),
-          duels(storage, catalog, questions, clock, duelSettings(config.game)),
+          duels(storage, catalog, questions, clock, duelSettings(config.game), &notifier),
           highscore(storage, duels, clock),
           search(storage),
           learn(storage, questions, catalog, clock),
@@ -143,10 +156,17 @@ struct Service::Parts {
         addLearnRoutes(router, api, learn);
         addAnalyticsRoutes(router, analytics);
         addResetPageRoutes(router, accounts);
+        router.addWebSocket("push/channel", PushChannel::route(push));
+        relay->listen([this](const std::string& message) { push.relayed(message); });
     }
+    // The relay's listener calls into the hub, which goes before the relay.
+    ~Parts() { relay->stop(); }
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
 
     std::unique_ptr<Storage> ownedStorage;  // SQLite or PostgreSQL, as configured
     Storage& storage;
+    std::unique_ptr<ProcessRelay> relay;  // to the other processes on the same storage
     PasswordHasher hasher;
     std::unique_ptr<FacebookVerifier> facebook;
     Outbox outbox;
@@ -154,6 +174,8 @@ struct Service::Parts {
     Catalog catalog;
     QuestionBank questions;
     SignatureVerifier verifier;
+    PushHub push;
+    HubPushNotifier notifier;
     AccountService accounts;
     FriendService friends;
     DuelService duels;
@@ -172,6 +194,14 @@ Service::~Service() = default;
 
 const Router& Service::router() const {
     return parts_->router;
+}
+
+PushNotifier& Service::pushNotifier() {
+    return parts_->notifier;
+}
+
+PushHub& Service::pushHub() {
+    return parts_->push;
 }
 
 HttpServerOptions Service::httpOptions(const ServerConfig& config) const {

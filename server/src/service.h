@@ -9,6 +9,8 @@
 namespace zanfolino::server {
 
 class Clock;
+class PushHub;
+class PushNotifier;
 
 // The whole game service behind the HTTP layer: storage, accounts, pictures, the question bank,
 // analytics and the routes that reach them, built from the configuration. Throws when the
@@ -24,6 +26,9 @@ public:
     // The HTTP front's options for this configuration and this service (what a password hash
     // costs here, so that the queue for hashing judges a burst right).
     HttpServerOptions httpOptions(const ServerConfig& config) const;
+    // What the duel services push through; reachable here for tests and tools.
+    PushNotifier& pushNotifier();
+    PushHub& pushHub();
 
 private:
     struct Parts;

@@ -42,6 +42,8 @@ public:
     // Runs what is due now (zero-delay tasks).
     void runDue() { advance(0); }
     qsizetype pending() const { return static_cast<qsizetype>(_tasks.size()); }
+    // How long until the next task falls due; -1 when none waits.
+    qint64 nextDueIn() const { return _tasks.empty() ? -1 : _tasks.begin()->first.first - _now; }
     qint64 now() const { return _now; }
 
 private:

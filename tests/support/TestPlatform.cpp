@@ -19,6 +19,8 @@ TestPlatform::TestPlatform() {
     p.facebook = &facebook;
     p.urlLauncher = &urls;
     p.messageComposer = &messages;
+    p.push = &push;
+    p.localNotifications = &localNotifications;
     p.openKeyValueStore = [this](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<MemoryKeyValueStore>(&keyValueStores[name]);
     };

@@ -4,7 +4,9 @@
 #include "FakeDialogs.h"
 #include "FakeFacebookSdk.h"
 #include "FakeHttpClient.h"
+#include "FakeLocalNotifications.h"
 #include "FakeMessageComposer.h"
+#include "FakePushService.h"
 #include "FakeReachabilityMonitor.h"
 #include "FakeUrlLauncher.h"
 #include "ManualClock.h"
@@ -58,6 +60,8 @@ public:
     FakeFacebookSdk facebook;
     FakeUrlLauncher urls;
     FakeMessageComposer messages;
+    FakePushService push;
+    FakeLocalNotifications localNotifications;
     // Contents of the key-value stores by name; they survive reopening within one test.
     QMap<QString, QMap<QString, QVariant>> keyValueStores;
     // The last reachability monitor the app created.

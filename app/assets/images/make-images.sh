@@ -103,3 +103,29 @@ convert -size 56x56 xc:none -fill "$white" -draw "circle 28,28 28,3" \
 convert -size 56x56 xc:none -fill "$white" -draw "circle 28,28 28,3" \
   -fill none -stroke "$red" -strokewidth 7 -draw "stroke-linecap round line 19,19 37,37" \
   -draw "stroke-linecap round line 37,19 19,37" answer_mark_wrong.png
+
+# The duel screens. The round overview's states: a red disc with a white play triangle for the
+# player's own turn, a grey one with an hourglass while the opponent plays.
+hidden='#A5A5A5'
+convert -size 72x72 xc:none -fill "$red" -draw "circle 36,36 36,2" \
+  -fill "$white" -draw "polygon 28,20 28,52 54,36" status_play.png
+convert -size 72x72 xc:none -fill "$hidden" -draw "circle 36,36 36,2" \
+  -fill "$white" -draw "polygon 22,17 50,17 36,36" -draw "polygon 22,55 50,55 36,36" \
+  -fill none -stroke "$white" -strokewidth 4 -draw "line 20,16 52,16" -draw "line 20,56 52,56" \
+  status_wait.png
+# The winner's crown, over his avatar.
+convert -size 120x84 xc:none -fill '#F5B820' -stroke '#C98F0A' -strokewidth 3 \
+  -draw "polygon 10,74 6,18 36,44 60,6 84,44 114,18 110,74" \
+  -fill '#FFFFFF' -stroke none -draw "circle 60,52 60,44" -draw "circle 30,60 30,54" -draw "circle 90,60 90,54" \
+  winner.png
+# Adding the opponent as a friend: a white plus on a green disc.
+convert -size 64x64 xc:none -fill "$right" -stroke "$white" -strokewidth 3 -draw "circle 32,32 32,3" \
+  -stroke "$white" -strokewidth 7 -draw "stroke-linecap round line 32,18 32,46" \
+  -draw "stroke-linecap round line 18,32 46,32" friend_add.png
+# The hint of the category choice: a red question mark on a white disc with a red ring.
+convert -size 128x128 xc:none -fill "$white" -stroke "$red" -strokewidth 8 -draw "circle 64,64 64,6" \
+  \( -background none -fill "$red" -font "$bold" -pointsize 80 label:"?" -trim +repage \) \
+  -gravity center -composite category_hint.png
+# A duel row's hint that it opens: a grey chevron.
+convert -size 32x48 xc:none -fill none -stroke "$hidden" -strokewidth 6 \
+  -draw "stroke-linecap round stroke-linejoin round polyline 8,6 24,24 8,42" chevron.png

@@ -1,6 +1,7 @@
 #include "duel/CategoryManager.h"
 
 #include "core/ViewHandler.h"
+#include "duel/CategorySelectionView.h"
 #include "duel/ServiceValue.h"
 #include "media/CategoryProvider.h"
 #include "media/SoundManager.h"
@@ -73,8 +74,7 @@ void CategoryManager::applyRandomCategories(const QJsonArray& entries) {
         }
     }
     SoundManager::instance().play(SoundManager::GAME);
-    ViewHandler::instance().navigator()->pushView(QStringLiteral("CategorySelectionView"),
-                                                  categories);
+    ViewHandler::instance().navigator()->push<CategorySelectionView>(categories);
 }
 
 }  // namespace zanfolino

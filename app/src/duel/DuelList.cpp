@@ -1,27 +1,22 @@
 #include "duel/DuelList.h"
 
+#include "platform/PropertyChange.h"
+
 namespace zanfolino {
 
-DuelList::DuelList(QList<Duel*> duels, QObject* parent)
-    : QAbstractListModel(parent), _duels(std::move(duels)) {}
+DuelList::DuelList(QString emptyText, bool finished, QObject* parent)
+    : QObject(parent), _emptyText(std::move(emptyText)), _finished(finished) {}
 
-int DuelList::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
+void DuelList::setLabel(const QString& label) {
+    assignChanged(_label, label, [this] { emit labelChanged(); });
 }
 
-QVariant DuelList::data(const QModelIndex& index, int role) const {
-    if (role != DuelRole || !index.isValid() || index.row() >= count()) {
-        return {};
+void DuelList::setDataprovider(DuelCollection* duels) {
+    if (_dataprovider == duels) {
+        return;
     }
-    return QVariant::fromValue<QObject*>(_duels.at(index.row()));
-}
-
-QHash<int, QByteArray> DuelList::roleNames() const {
-    return {{DuelRole, QByteArrayLiteral("duel")}};
-}
-
-Duel* DuelList::get(int row) const {
-    return row >= 0 && row < count() ? _duels.at(row) : nullptr;
+    _dataprovider = duels;
+    emit dataproviderChanged();
 }
 
 }  // namespace zanfolino

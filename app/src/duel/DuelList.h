@@ -1,33 +1,48 @@
 #pragma once
 
-#include "duel/Duel.h"
+#include "duel/DuelCollection.h"
 
-#include <QAbstractListModel>
-#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
 
 namespace zanfolino {
 
-// One published duel list, as the start screen shows it: a fixed list of duels. A reload
-// publishes a new list instead of changing this one.
-class DuelList : public QAbstractListModel {
+// One titled list of duels on the start screen: its title, the collection of duels it shows
+// (none while it is not bound to one) and the line it shows when there is no duel in it.
+class DuelList : public QObject {
     Q_OBJECT
-    Q_PROPERTY(int count READ count CONSTANT)
+    Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+    Q_PROPERTY(zanfolino::DuelCollection* dataprovider READ dataprovider WRITE setDataprovider
+                   NOTIFY dataproviderChanged)
+    // What the list says in place of its rows while it has none.
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    // The list of finished duels: its rows show the result, not the round.
+    Q_PROPERTY(bool finished READ finished CONSTANT)
+    // True while the list shows no row (also while it is bound to nothing).
+    Q_PROPERTY(bool empty READ empty NOTIFY dataproviderChanged)
 
 public:
-    enum Role { DuelRole = Qt::UserRole + 1 };
+    explicit DuelList(QString emptyText = {}, bool finished = false, QObject* parent = nullptr);
 
-    explicit DuelList(QList<Duel*> duels, QObject* parent = nullptr);
+    QString label() const { return _label; }
+    void setLabel(const QString& label);
+    DuelCollection* dataprovider() const { return _dataprovider; }
+    void setDataprovider(DuelCollection* duels);
+    QString emptyText() const { return _emptyText; }
+    bool finished() const { return _finished; }
+    bool empty() const { return _dataprovider == nullptr || _dataprovider->count() == 0; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return static_cast<int>(_duels.size()); }
-    Q_INVOKABLE zanfolino::Duel* get(int row) const;
-    const QList<Duel*>& duels() const { return _duels; }
+signals:
+    void labelChanged();
+    void dataproviderChanged();
 
 private:
-    QList<Duel*> _duels;
+    QString _label;
+    // The publisher deletes a replaced collection later; the list may still point at it.
+    QPointer<DuelCollection> _dataprovider;
+    QString _emptyText;
+    bool _finished = false;
 };
 
 }  // namespace zanfolino

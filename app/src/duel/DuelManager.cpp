@@ -240,11 +240,11 @@ void DuelManager::flush() {
     }
 }
 
-void DuelManager::publish(QPointer<DuelList>& published, QList<Duel*>& collecting,
+void DuelManager::publish(QPointer<DuelCollection>& published, QList<Duel*>& collecting,
                           void (DuelManager::*announce)()) {
     std::stable_sort(collecting.begin(), collecting.end(), earlier);
-    DuelList* old = published;
-    published = new DuelList(collecting, this);
+    DuelCollection* old = published;
+    published = new DuelCollection(collecting, this);
     emit(this->*announce)();
     if (old != nullptr) {
         old->deleteLater();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duel/Duel.h"
-#include "duel/DuelList.h"
+#include "duel/DuelCollection.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -26,9 +26,10 @@ class DuelManager : public QObject {
     Q_PROPERTY(quint32 maxRounds READ maxRounds WRITE setMaxRounds)
     Q_PROPERTY(
         zanfolino::Duel* activeDuel READ activeDuel WRITE setActiveDuel NOTIFY activeDuelChanged)
-    Q_PROPERTY(zanfolino::DuelList* waitfor READ waitfor NOTIFY waitforChanged)
-    Q_PROPERTY(zanfolino::DuelList* waiton READ waiton NOTIFY waitonChanged)
-    Q_PROPERTY(zanfolino::DuelList* finishedDuels READ finishedDuels NOTIFY finishedDuelsChanged)
+    Q_PROPERTY(zanfolino::DuelCollection* waitfor READ waitfor NOTIFY waitforChanged)
+    Q_PROPERTY(zanfolino::DuelCollection* waiton READ waiton NOTIFY waitonChanged)
+    Q_PROPERTY(
+        zanfolino::DuelCollection* finishedDuels READ finishedDuels NOTIFY finishedDuelsChanged)
 
 public:
     static inline const QString RANDOM_OPPONENT = QStringLiteral("Suche Zufallsgegner...");
@@ -50,9 +51,9 @@ public:
     QString activeGameId() const;
 
     // The published lists; none until the first load.
-    DuelList* waitfor() const { return _waitfor; }
-    DuelList* waiton() const { return _waiton; }
-    DuelList* finishedDuels() const { return _finishedDuels; }
+    DuelCollection* waitfor() const { return _waitfor; }
+    DuelCollection* waiton() const { return _waiton; }
+    DuelCollection* finishedDuels() const { return _finishedDuels; }
 
     // One entry of the running or finished games of the duel lists: a new stub into the
     // collecting list it belongs to.
@@ -82,7 +83,7 @@ signals:
 
 private:
     bool isCollected(const Duel* duel) const;
-    void publish(QPointer<DuelList>& published, QList<Duel*>& collecting,
+    void publish(QPointer<DuelCollection>& published, QList<Duel*>& collecting,
                  void (DuelManager::*announce)());
     // Lets a duel go that no list holds and that is not active.
     void release(Duel* duel);
@@ -94,9 +95,9 @@ private:
     QList<Duel*> _collectingWaitfor;
     QList<Duel*> _collectingWaiton;
     QList<Duel*> _collectingFinished;
-    QPointer<DuelList> _waitfor;
-    QPointer<DuelList> _waiton;
-    QPointer<DuelList> _finishedDuels;
+    QPointer<DuelCollection> _waitfor;
+    QPointer<DuelCollection> _waiton;
+    QPointer<DuelCollection> _finishedDuels;
 };
 
 }  // namespace zanfolino

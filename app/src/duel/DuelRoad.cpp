@@ -7,6 +7,7 @@
 #include "duel/ChallengeManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
+#include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
 #include "duel/RoundQuestions.h"
 #include "duel/ServiceValue.h"
@@ -17,8 +18,6 @@
 namespace zanfolino {
 
 namespace {
-const QString kGameSummary = QStringLiteral("GameSummaryView");
-
 QJsonValue field(const QJsonObject& entry, const char* name) {
     return entry.value(QLatin1String(name));
 }
@@ -76,18 +75,17 @@ void DuelRoad::gameStatus(const QJsonObject& answer) {
     }
     SoundManager::instance().play(SoundManager::GAME);
     ViewNavigator& views = navigator();
-    if (views.activeViewName() != kGameSummary) {
-        views.pushView(kGameSummary);
-    } else if (View* summary = views.activeView();
-               summary->metaObject()->indexOfMethod("refresh()") >= 0) {
-        QMetaObject::invokeMethod(summary, "refresh");
+    if (!views.isActive<GameSummaryView>()) {
+        views.push<GameSummaryView>();
+    } else if (auto* summary = qobject_cast<GameSummaryView*>(views.activeView())) {
+        summary->refresh();
     }
 }
 
 void DuelRoad::showSummaryFromStart() {
     ViewNavigator& views = navigator();
     views.popToFirstView();
-    views.pushView(kGameSummary, {}, ZanfolinoTransitionFactory::POP);
+    views.push<GameSummaryView>({}, ZanfolinoTransitionFactory::POP);
 }
 
 void DuelRoad::gameStarted(const QJsonObject& answer) {

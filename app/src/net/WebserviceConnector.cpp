@@ -97,7 +97,7 @@ bool WebserviceConnector::isSignedIn() const {
 
 QString WebserviceConnector::deviceKey() const {
     // The push service's device token; empty until the device has registered for pushes.
-    return {};
+    return _deviceKey;
 }
 
 void WebserviceConnector::endSession() {

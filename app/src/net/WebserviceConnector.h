@@ -60,6 +60,9 @@ public:
     // The busy period outlasted the time-out.
     void cancelRequests();
 
+    // The push service's device token, sent as `device_key` with login and registration.
+    void setDeviceKey(const QString& key) { _deviceKey = key; }
+
     // Request building, in the order an operation uses them.
     QVariantMap applicationData(QVariantMap fields) const;
     QVariantMap internalData(QVariantMap fields) const;
@@ -187,6 +190,7 @@ private:
 
     QString _apiBase;
     QByteArray _secret;
+    QString _deviceKey;
     bool _isOnline = false;
     bool _busy = false;
     bool _manualRefresh = false;

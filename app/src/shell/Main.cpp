@@ -4,10 +4,13 @@
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
+#include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
 #include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
+#include "notify/NotificationManager.h"
+#include "notify/PushNotificationManager.h"
 #include "platform/SingleInstance.h"
 #include "shell/AppStartup.h"
 #include "shell/SplashView.h"
@@ -45,7 +48,8 @@ void Main::initialize(qreal width, qreal height, QObject* splash) {
 }
 
 void Main::onStage() {
-    // Push and local notifications start here once they exist on the platform.
+    PushNotificationManager::instance().init();
+    NotificationManager::instance().init();
     emit fullScreenRequested();
 }
 
@@ -58,7 +62,7 @@ void Main::backKey() {
     if (navigator->isActive<QuestionView>()) {
         return;  // a question cannot be left
     }
-    if (navigator->activeViewName() == QLatin1String("GameSummaryView")) {
+    if (navigator->isActive<GameSummaryView>()) {
         WebserviceConnector::instance().loadActiveGames();
     }
     if (navigator->length() > 1) {
@@ -74,11 +78,11 @@ void Main::invoked() {
 }
 
 void Main::reloadScreenData() {
-    const QString active = ViewHandler::instance().navigator()->activeViewName();
+    const auto* navigator = ViewHandler::instance().navigator();
     auto& connector = WebserviceConnector::instance();
-    if (active == ViewNavigator::nameOf<StartView>()) {
+    if (navigator->isActive<StartView>()) {
         connector.loadActiveGames();
-    } else if (active == QLatin1String("GameSummaryView")) {
+    } else if (navigator->isActive<GameSummaryView>()) {
         const QString gameId = DuelManager::instance().activeGameId();
         if (!gameId.isEmpty()) {
             connector.getGameStatus(gameId);

@@ -29,13 +29,20 @@
 #include "core/ZanfolinoTransitionFactory.h"
 #include "duel/Category.h"
 #include "duel/CategoryManager.h"
+#include "duel/CategorySelectionButton.h"
+#include "duel/CategorySelectionView.h"
 #include "duel/ChallengeManager.h"
 #include "duel/Duel.h"
+#include "duel/DuelCollection.h"
 #include "duel/DuelList.h"
 #include "duel/DuelManager.h"
 #include "duel/DuelRound.h"
+#include "duel/GameSummaryView.h"
+#include "duel/PointIndicator.h"
 #include "duel/Question.h"
 #include "duel/QuestionView.h"
+#include "duel/RoundOverview.h"
+#include "duel/StatusIndicator.h"
 #include "learn/LearnManager.h"
 #include "learn/LearnView.h"
 #include "media/AvatarProvider.h"
@@ -385,11 +392,39 @@ struct CategoryType {
     QML_UNCREATABLE("made from the service's answers")
 };
 
+struct DuelCollectionType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::DuelCollection)
+    QML_NAMED_ELEMENT(DuelCollection)
+    QML_UNCREATABLE("made from the service's answers")
+};
+
 struct DuelListType {
     Q_GADGET
     QML_FOREIGN(zanfolino::DuelList)
-    QML_NAMED_ELEMENT(DuelList)
-    QML_UNCREATABLE("made from the service's answers")
+    QML_NAMED_ELEMENT(DuelListModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
+struct CategorySelectionButtonType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::CategorySelectionButton)
+    QML_NAMED_ELEMENT(CategorySelectionButtonModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
+struct RoundOverviewType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::RoundOverview)
+    QML_NAMED_ELEMENT(RoundOverviewModel)
+    QML_UNCREATABLE("owned by its screen")
+};
+
+struct StatusIndicatorType {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::StatusIndicator)
+    QML_NAMED_ELEMENT(StatusIndicatorModel)
+    QML_UNCREATABLE("owned by its screen")
 };
 
 struct FormViewType {
@@ -552,6 +587,20 @@ struct SettingsViewScreen {
     Q_GADGET
     QML_FOREIGN(zanfolino::SettingsView)
     QML_NAMED_ELEMENT(SettingsView)
+    QML_UNCREATABLE("made by the navigator")
+};
+
+struct CategorySelectionViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::CategorySelectionView)
+    QML_NAMED_ELEMENT(CategorySelectionView)
+    QML_UNCREATABLE("made by the navigator")
+};
+
+struct GameSummaryViewScreen {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::GameSummaryView)
+    QML_NAMED_ELEMENT(GameSummaryView)
     QML_UNCREATABLE("made by the navigator")
 };
 

@@ -7,6 +7,8 @@
 #include "account/RestoreView.h"
 #include "account/SettingsView.h"
 #include "core/ViewNavigator.h"
+#include "duel/CategorySelectionView.h"
+#include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
 #include "learn/LearnView.h"
 #include "media/SponsorsView.h"
@@ -31,6 +33,8 @@ void registerScreens(ViewNavigator& navigator) {
     navigator.registerView<SettingsView>();
     navigator.registerView<InviteView>();
     navigator.registerView<QuestionView>();
+    navigator.registerView<CategorySelectionView>();
+    navigator.registerView<GameSummaryView>();
     navigator.registerView<NewGameView>();
     navigator.registerView<SearchView>();
     navigator.registerView<HighscoreView>();

@@ -5,19 +5,38 @@
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
+#include "duel/DuelManager.h"
 #include "learn/LearnManager.h"
+#include "learn/LearnView.h"
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
+#include "net/WebserviceConnector.h"
+#include "social/NewGameView.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
 namespace zanfolino {
 
-StartView::StartView() {
+namespace {
+using Collection = DuelCollection* (DuelManager::*)() const;
+using Announcement = void (DuelManager::*)();
+}  // namespace
+
+StartView::StartView()
+    : _waitFor(QStringLiteral("Gerade wartet kein Duell auf dich. Starte doch ein neues Spiel!")),
+      _waitOn(QStringLiteral("Gerade wartest du auf keinen Gegner.")),
+      _finished(QStringLiteral("Noch keine beendeten Duelle. Hier erscheinen deine Ergebnisse."),
+                true) {
+    _waitFor.setLabel(QStringLiteral("Du bist am Zug"));
+    _waitOn.setLabel(QStringLiteral("Dein Gegner ist am Zug"));
+    _finished.setLabel(QStringLiteral("Beendete Duelle"));
     listen(&User::instance(), &User::loginStatusChanged, [this] {
         // Signed out while showing (the service ended the session): no settings button for
         // a signed-out player, even though the screen is not shown anew.
         Configuration::instance().setHasSettings(state() == LOGGEDIN);
+        if (_active) {
+            bindLists();  // the lists exist only on the signed-in face
+        }
         emit stateChanged();
     });
     listen(&AvatarProvider::instance(), &ImageProvider::imagesChanged,
@@ -51,6 +70,44 @@ void StartView::shown() {
     configuration.removeSplash();
 }
 
+void StartView::activated() {
+    _active = true;
+    bindLists();
+}
+
+void StartView::deactivated() {
+    _active = false;
+    unbindLists();
+}
+
+void StartView::bindLists() {
+    unbindLists();
+    if (state() != LOGGEDIN) {
+        return;
+    }
+    DuelManager& duels = DuelManager::instance();
+    const auto bind = [this, &duels](DuelList& list, Collection collection,
+                                     Announcement announcement) {
+        list.setDataprovider((duels.*collection)());
+        _bindings.append(connect(&duels, announcement, this, [&list, &duels, collection] {
+            list.setDataprovider((duels.*collection)());
+        }));
+    };
+    bind(_waitFor, &DuelManager::waitfor, &DuelManager::waitforChanged);
+    bind(_waitOn, &DuelManager::waiton, &DuelManager::waitonChanged);
+    bind(_finished, &DuelManager::finishedDuels, &DuelManager::finishedDuelsChanged);
+}
+
+void StartView::unbindLists() {
+    for (const auto& binding : std::as_const(_bindings)) {
+        disconnect(binding);
+    }
+    _bindings.clear();
+    for (DuelList* list : {&_waitFor, &_waitOn, &_finished}) {
+        list->setDataprovider(nullptr);
+    }
+}
+
 void StartView::registerUser() {
     User& user = User::instance();
     // A new player starts from the first avatar: the picker shows it selected and its id is
@@ -64,6 +121,29 @@ void StartView::registerUser() {
 
 void StartView::login() {
     ViewHandler::instance().navigator()->push<LoginView>();
+}
+
+void StartView::newGame() {
+    SoundManager::instance().play(SoundManager::GAME);
+    ViewHandler::instance().navigator()->push<NewGameView>();
+}
+
+void StartView::learn() {
+    SoundManager::instance().play(SoundManager::GAME);
+    ViewHandler::instance().navigator()->push<LearnView>();
+}
+
+void StartView::highscore() {
+    // The answer opens the highscore.
+    WebserviceConnector::instance().getHighscore();
+}
+
+void StartView::openDuel(Duel* duel) {
+    if (duel == nullptr || duel->isChallange()) {
+        return;  // a challenge has no game to show yet
+    }
+    DuelManager::instance().setActiveDuel(duel);
+    WebserviceConnector::instance().getGameStatus(duel->gameID());
 }
 
 }  // namespace zanfolino

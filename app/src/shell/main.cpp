@@ -1,10 +1,13 @@
 #include "shell/Main.h"
 #include "core/ViewHandler.h"
+#include "notify/NotificationManager.h"
 #include "platform/AppSettings.h"
 #include "platform/BrowserFacebookSdk.h"
+#include "platform/ChannelPushService.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/DesktopMessageComposer.h"
 #include "platform/DesktopUrlLauncher.h"
+#include "platform/FreedesktopNotifications.h"
 #include "platform/HttpReachabilityMonitor.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/LocalFileStore.h"
@@ -102,6 +105,13 @@ int main(int argc, char* argv[]) {
     DesktopUrlLauncher urls;
     DesktopMessageComposer messages(urls);
     BrowserFacebookSdk facebook(settings.facebookAppId, urls, http, scheduler);
+    ChannelPushService push(ChannelPushService::channelUrl(settings.baseUrl), scheduler, clock,
+                            &credentials, settings.caFile);
+    // The notification service reads the app's picture from a file of its own.
+    const QString assets =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/notify");
+    FreedesktopNotifications::provideAsset(NotificationManager::LARGE_ICON, assets);
+    FreedesktopNotifications notifications(scheduler, QDBusConnection::sessionBus(), assets);
 
     Platform platform;
     platform.clock = &clock;
@@ -116,6 +126,8 @@ int main(int argc, char* argv[]) {
     platform.urlLauncher = &urls;
     platform.messageComposer = &messages;
     platform.facebook = &facebook;
+    platform.push = &push;
+    platform.localNotifications = &notifications;
     platform.openKeyValueStore = [](const QString& name) -> std::unique_ptr<KeyValueStore> {
         return std::make_unique<SettingsKeyValueStore>(name);
     };

@@ -10,6 +10,8 @@
 #include "api/form_reader.h"
 #include "common/crypto.h"
 #include "common/text.h"
+#include "push/device_token.h"
+#include "push/push_hub.h"
 
 namespace zanfolino::server {
 
@@ -106,6 +108,25 @@ nlohmann::json success() {
     return {{"success", true}};
 }
 
+// Adds the session. A device_key that is the token of a push channel binds that device to the
+// session, moving it from an earlier one; the token is then kept only as its hash, with the
+// device, and not in the session's device fields. The device's hash when one was bound.
+std::optional<std::string> addSession(Tx& tx, std::int64_t accountId, SessionToken session) {
+    std::optional<std::string> device;
+    if (isDeviceToken(session.device.key)) {
+        const std::string hash = deviceTokenHash(session.device.key);
+        if (tx.pushDevices().exists(hash)) {
+            device = hash;
+            session.device.key.clear();
+        }
+    }
+    tx.sessions().add(accountId, session);
+    if (device) {
+        tx.pushDevices().bind(*device, session.tokenHash);
+    }
+    return device;
+}
+
 bool isLowerHex(std::string_view text, std::size_t length) {
     return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -117,7 +138,7 @@ bool isLowerHex(std::string_view text, std::size_t length) {
 AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
                                const FacebookVerifier& facebook, Outbox& outbox,
                                std::set<std::string> avatars, const Clock& clock,
-                               AccountPolicy policy)
+                               AccountPolicy policy, PushHub* push)
     : storage_(storage),
       hasher_(hasher),
       facebook_(facebook),
@@ -130,7 +151,8 @@ AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
       loginFailuresByAddress_(policy_.limits.loginFailuresPerAddress,
                               AccountLimits::kLoginWindowMs),
       resetMailsByAccount_(policy_.limits.resetMailsPerAccount, AccountLimits::kResetWindowMs),
-      resetRequestsByAddress_(policy_.limits.resetMailsPerAddress, AccountLimits::kResetWindowMs) {}
+      resetRequestsByAddress_(policy_.limits.resetMailsPerAddress, AccountLimits::kResetWindowMs),
+      push_(push) {}
 
 void AccountService::checkLoginFailures(const std::string& usernameKey,
                                         const std::string& address) const {
@@ -261,15 +283,17 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields, const C
     std::string token;
     const SessionToken session = newSession(fields, token);
     // The account and its first session together, or neither.
+    std::optional<std::string> device;
     const Account created = storage_.transact([&](Tx& tx) {
         std::int64_t id = 0;
         const Conflict conflict = tx.accounts().create(account, id);
         if (conflict != Conflict::None) {
             throw conflictError(conflict);
         }
-        tx.sessions().add(id, session);
+        device = addSession(tx, id, session);
         return *tx.accounts().byId(id);
     });
+    deviceBound(device, created.id);
     return loginAnswer(created, token);
 }
 
@@ -310,8 +334,17 @@ nlohmann::json AccountService::login(const FormFields& fields, const Caller& cal
     }
     std::string token;
     const SessionToken session = newSession(fields, token);
-    storage_.transact([&](Tx& tx) { tx.sessions().add(account->id, session); });
+    const auto device =
+        storage_.transact([&](Tx& tx) { return addSession(tx, account->id, session); });
+    deviceBound(device, account->id);
     return loginAnswer(*account, token);
+}
+
+void AccountService::deviceBound(const std::optional<std::string>& device,
+                                 std::int64_t accountId) const {
+    if (device && push_) {
+        push_->deviceBound(*device, accountId);
+    }
 }
 
 nlohmann::json AccountService::logout(const std::string& accessToken) {

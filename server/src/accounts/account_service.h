@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,6 +17,7 @@ namespace zanfolino::server {
 class FacebookVerifier;
 class Outbox;
 class PasswordHasher;
+class PushHub;
 
 // How many attempts the account endpoints allow before they ask the caller to wait (0: no
 // limit). Login failures count per 15 minutes, reset mails per hour.
@@ -42,7 +44,7 @@ class AccountService {
 public:
     AccountService(Storage& storage, const PasswordHasher& hasher, const FacebookVerifier& facebook,
                    Outbox& outbox, std::set<std::string> avatars, const Clock& clock,
-                   AccountPolicy policy);
+                   AccountPolicy policy, PushHub* push = nullptr);
 
     nlohmann::json checkUsername(const FormFields& fields);
     nlohmann::json checkEmail(const FormFields& fields);
@@ -72,6 +74,7 @@ private:
     // Throws the code-13 error while the name or the address has failed too often.
     void checkLoginFailures(const std::string& usernameKey, const std::string& address) const;
     void recordLoginFailure(const std::string& usernameKey, const std::string& address);
+    void deviceBound(const std::optional<std::string>& device, std::int64_t accountId) const;
 
     Storage& storage_;
     const PasswordHasher& hasher_;
@@ -84,6 +87,7 @@ private:
     RateLimiter loginFailuresByAddress_;
     RateLimiter resetMailsByAccount_;
     RateLimiter resetRequestsByAddress_;
+    PushHub* push_;  // told when a login binds a device with a push channel
 };
 
 }  // namespace zanfolino::server

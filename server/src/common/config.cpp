@@ -142,6 +142,10 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.argon2MemKiB = static_cast<std::size_t>(number(key, value, 8, 4LL * 1024 * 1024));
         } else if (key == "session-days") {
             c.sessionDays = static_cast<int>(number(key, value, 1, 3650));
+        } else if (key == "push-channels-per-player") {
+            c.pushChannelsPerPlayer = static_cast<int>(number(key, value, 1, 1000));
+        } else if (key == "push-channels") {
+            c.pushChannels = static_cast<int>(number(key, value, 1, 1000000));
         } else if (key == "question-time") {
             c.game.questionTime = static_cast<int>(number(key, value, 1, 600));
         } else if (key == "rounds") {
@@ -319,6 +323,8 @@ std::string usage() {
   --hash-threads N       threads for password hashing (2; more slow everything down)
   --argon2-ops N --argon2-mem-kib N   password hashing cost (libsodium interactive)
   --session-days N       lifetime of an access token (90)
+  --push-channels-per-player N --push-channels N
+                         open push channels per player and in all (5, 10000)
   --question-time N --rounds N --sponsors-per-page N --request-timeout N --app-link URL
                          values of the settings answer (20, 6, 4, 20, <base>site/store?id=2)
   --answer-grace N       seconds beyond a round's 3 x question time before its answers

@@ -73,6 +73,8 @@ struct ServerConfig {
     unsigned long long argon2Ops = 0;  // 0: libsodium's interactive limits
     std::size_t argon2MemKiB = 0;
     int sessionDays = 90;
+    int pushChannelsPerPlayer = 5;  // open push channels of one player's devices
+    int pushChannels = 10000;       // open push channels of the whole service
     GameSettings game;
     ServiceLimits limits;
 

@@ -9,8 +9,10 @@
 #include "duels/duel_errors.h"
 #include "duels/rules/draw.h"
 #include "duels/rules/duel.h"
+#include "duels/rules/points.h"
 #include "duels/rules/random.h"
 #include "duels/rules/score.h"
+#include "push/push_notifier.h"
 #include "questions/question_bank.h"
 
 namespace zanfolino::server {
@@ -147,6 +149,50 @@ json gameIdAnswer(std::int64_t id) {
 
 }  // namespace
 
+void DuelPushes::sendTo(PushNotifier* notifier) const {
+    if (notifier == nullptr) {
+        return;
+    }
+    for (const Send& send : sends_) {
+        send(*notifier);
+    }
+}
+
+namespace {
+
+// The player as a push names him.
+PushActor actorOf(Tx& tx, PlayerId player) {
+    const auto account = tx.accounts().byId(player);
+    return {player, account ? account->username : std::string()};
+}
+
+// A finished duel, told to one of its players: won, lost or drawn from his side.
+DuelOutcome outcomeFor(const rules::Outcome& outcome, PlayerId player) {
+    if (outcome.draw) {
+        return DuelOutcome::Draw;
+    }
+    return outcome.winner == player ? DuelOutcome::Won : DuelOutcome::Lost;
+}
+
+// A move of `player` ended the duel or passed the turn: the other player hears of it.
+void afterMove(Tx& tx, DuelPushes& pushes, const DuelState& duel, PlayerId player) {
+    const PlayerId other = rules::opponentOf(duel, player);
+    if (other == 0) {
+        return;
+    }
+    if (rules::isFinished(duel)) {
+        const DuelOutcome outcome = outcomeFor(rules::outcomeOf(duel), other);
+        pushes.add([other, actor = actorOf(tx, player), outcome](PushNotifier& n) {
+            n.duelFinished(other, actor, outcome);
+        });
+    } else if (rules::activePlayer(duel) == other) {
+        pushes.add(
+            [other, actor = actorOf(tx, player)](PushNotifier& n) { n.yourTurn(other, actor); });
+    }
+}
+
+}  // namespace
+
 rules::Settings duelSettings(const GameSettings& game) {
     rules::Settings settings;
     settings.rounds = game.rounds;
@@ -158,14 +204,15 @@ rules::Settings duelSettings(const GameSettings& game) {
 }
 
 DuelService::DuelService(Storage& storage, const Catalog& catalog, const QuestionBank& questions,
-                         const Clock& clock, rules::Settings settings)
+                         const Clock& clock, rules::Settings settings, PushNotifier* notifier)
     : storage_(storage),
       questions_(questions),
       clock_(clock),
       settings_(settings),
-      answers_(catalog, questions) {}
+      answers_(catalog, questions),
+      notifier_(notifier) {}
 
-void DuelService::sweep(Tx& tx, Millis now, std::size_t limit) {
+void DuelService::sweep(Tx& tx, Millis now, DuelPushes& pushes, std::size_t limit) {
     const auto due =
         tx.duels().lapsed(now - settings_.moveTimeoutMs, now - settings_.challengeExpiryMs, limit);
     for (const std::int64_t id : due) {
@@ -178,9 +225,20 @@ void DuelService::sweep(Tx& tx, Millis now, std::size_t limit) {
             case rules::Lapse::Expired:
                 tx.duels().remove(id);
                 break;
-            case rules::Lapse::TimedOut:
+            case rules::Lapse::TimedOut: {
                 saveDuel(tx, id, record->state, state);
+                // Nobody moved: both players hear how it ended, each named by the other.
+                const rules::Outcome outcome = rules::outcomeOf(state);
+                for (const PlayerId side : state.players) {
+                    const PlayerId other = rules::opponentOf(state, side);
+                    const PushActor named{0, actorOf(tx, other).name};
+                    const DuelOutcome result = outcomeFor(outcome, side);
+                    pushes.add([side, named, result](PushNotifier& n) {
+                        n.duelFinished(side, named, result);
+                    });
+                }
                 break;
+            }
             case rules::Lapse::None:
                 break;
         }
@@ -194,12 +252,17 @@ json DuelService::startGame(std::int64_t player, const FormFields& fields) {
         opponent = form.id("opponent_id", duel_errors::unknownPlayer());
     }
     const Millis now = clock_.nowMs();
-    return storage_.transact([&](Tx& tx) {
-        sweep(tx, now);
+    DuelPushes pushes;
+    const json answer = storage_.transact([&](Tx& tx) {
+        pushes.clear();
+        sweep(tx, now, pushes);
         const bool known = opponent > 0 && tx.accounts().byId(opponent).has_value();
         const auto links = linksOf(tx, player, now, settings_);
         checked(rules::checkStart(player, opponent, known, links));
         if (opponent != 0) {
+            pushes.add([opponent, actor = actorOf(tx, player)](PushNotifier& n) {
+                n.challengeReceived(opponent, actor);
+            });
             return gameIdAnswer(tx.duels().insert(rules::makeChallenge(player, opponent, now)));
         }
         const auto searches = tx.duels().waitingSearches(player, now - settings_.challengeExpiryMs,
@@ -213,10 +276,17 @@ json DuelService::startGame(std::int64_t player, const FormFields& fields) {
             DuelState duel = search.state;
             checked(rules::pairSeek(duel, player, now, settings_));
             saveDuel(tx, search.id, search.state, duel);
+            // The player who waited hears of the one who joined him.
+            const PlayerId waiting = rules::opponentOf(duel, player);
+            pushes.add([waiting, actor = actorOf(tx, player)](PushNotifier& n) {
+                n.opponentFound(waiting, actor);
+            });
             return gameIdAnswer(search.id);
         }
         return gameIdAnswer(tx.duels().insert(rules::makeSeek(player, now)));
     });
+    send(pushes);
+    return answer;
 }
 
 json DuelService::answerChallenge(std::int64_t player, const FormFields& fields) {
@@ -224,17 +294,30 @@ json DuelService::answerChallenge(std::int64_t player, const FormFields& fields)
     const std::int64_t id = form.id("game_id", duel_errors::gameGone());
     const bool accept = acceptField(form);
     const Millis now = clock_.nowMs();
-    return storage_.transact([&](Tx& tx) {
+    DuelPushes pushes;
+    const json answer = storage_.transact([&](Tx& tx) {
+        pushes.clear();
         PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
         const auto reply =
             checked(rules::answerChallenge(duel.state, player, accept, now, settings_));
+        const PlayerId challenger = rules::opponentOf(duel.state, player);
         if (reply == rules::ChallengeReply::Declined) {
             tx.duels().remove(id);
+            pushes.add([challenger, actor = actorOf(tx, player)](PushNotifier& n) {
+                n.challengeDeclined(challenger, actor);
+            });
         } else {
             saveDuel(tx, duel);
+            if (reply == rules::ChallengeReply::Accepted) {
+                pushes.add([challenger, actor = actorOf(tx, player)](PushNotifier& n) {
+                    n.challengeAccepted(challenger, actor);
+                });
+            }
         }
         return gameIdAnswer(id);
     });
+    send(pushes);
+    return answer;
 }
 
 std::string DuelService::activeGames(std::int64_t player) {
@@ -281,12 +364,18 @@ json DuelService::surrender(std::int64_t player, const FormFields& fields) {
     const FormReader form(fields);
     const std::int64_t id = form.id("game_id", duel_errors::gameGone());
     const Millis now = clock_.nowMs();
-    return storage_.transact([&](Tx& tx) {
+    DuelPushes pushes;
+    const json answer = storage_.transact([&](Tx& tx) {
+        pushes.clear();
         PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
-        checked(rules::surrender(duel.state, player, now));
+        if (checked(rules::surrender(duel.state, player, now)) == rules::Change::Applied) {
+            afterMove(tx, pushes, duel.state, player);
+        }
         saveDuel(tx, duel);
         return gameIdAnswer(id);
     });
+    send(pushes);
+    return answer;
 }
 
 json DuelService::randomCategories() {
@@ -382,10 +471,15 @@ json DuelService::answerRound(std::int64_t player, const FormFields& fields) {
     const std::size_t round = roundIndex(form);
     const rules::Answers answers = answersField(form);
     const Millis now = clock_.nowMs();
-    return storage_.transact([&](Tx& tx) {
+    DuelPushes pushes;
+    const json answer = storage_.transact([&](Tx& tx) {
+        pushes.clear();
         PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
         const auto outcome =
             checked(rules::applyAnswers(duel.state, player, round, answers, now, settings_));
+        if (outcome.change == rules::Change::Applied) {
+            afterMove(tx, pushes, duel.state, player);
+        }
         saveDuel(tx, duel);
         int won = 0;  // open or drawn
         if (outcome.result == rules::RoundResult::Won) {
@@ -395,6 +489,8 @@ json DuelService::answerRound(std::int64_t player, const FormFields& fields) {
         }
         return json{{"won", won}};
     });
+    send(pushes);
+    return answer;
 }
 
 HighscoreService::HighscoreService(Storage& storage, DuelService& duels, const Clock& clock)
@@ -403,9 +499,11 @@ HighscoreService::HighscoreService(Storage& storage, DuelService& duels, const C
 json HighscoreService::highscore(std::int64_t player) {
     constexpr std::size_t kListed = 50;
     const Millis now = clock_.nowMs();
-    return storage_.transact([&](Tx& tx) {
+    DuelPushes pushes;
+    const json answer = storage_.transact([&](Tx& tx) {
+        pushes.clear();
         // Duels that time has ended count before anyone is ranked.
-        duels_.sweep(tx, now);
+        duels_.sweep(tx, now, pushes);
         DuelStore& store = tx.duels();
         std::vector<rules::ScoreEntry> entries;
         const auto top = store.top(kListed);
@@ -426,6 +524,8 @@ json HighscoreService::highscore(std::int64_t player) {
                     {"ownRank", store.playersAbove(store.scoreOf(player)) + 1},
                     {"top50", list}};
     });
+    duels_.send(pushes);
+    return answer;
 }
 
 }  // namespace zanfolino::server

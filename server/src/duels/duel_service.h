@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "api/form.h"
 #include "common/clock.h"
@@ -13,7 +15,21 @@
 namespace zanfolino::server {
 
 class Catalog;
+class PushNotifier;
 class QuestionBank;
+
+// The pushes a move causes: decided inside its transaction (which may run again, so each run
+// starts them anew), sent once it has committed.
+class DuelPushes {
+public:
+    using Send = std::function<void(PushNotifier&)>;
+    void clear() { sends_.clear(); }
+    void add(Send send) { sends_.push_back(std::move(send)); }
+    void sendTo(PushNotifier* notifier) const;
+
+private:
+    std::vector<Send> sends_;
+};
 
 // The rules' settings from the service's.
 rules::Settings duelSettings(const GameSettings& game);
@@ -25,8 +41,9 @@ rules::Settings duelSettings(const GameSettings& game);
 // Blocking (storage).
 class DuelService {
 public:
+    // The notifier tells the other player's devices what a move did; none: no pushes.
     DuelService(Storage& storage, const Catalog& catalog, const QuestionBank& questions,
-                const Clock& clock, rules::Settings settings);
+                const Clock& clock, rules::Settings settings, PushNotifier* notifier = nullptr);
 
     // games/do/startgame: `opponent_id`, empty for a random opponent → {game_id}.
     nlohmann::json startGame(std::int64_t player, const FormFields& fields);
@@ -51,8 +68,11 @@ public:
 
     // Saves what time has done to the duels since they last changed (timed-out duels lost by
     // their active player, with the tallies; expired challenges and searches removed), at most
-    // `limit` of them. Moves apply time to their own duel themselves; this is for the rest.
-    void sweep(Tx& tx, rules::Millis now, std::size_t limit = 100);
+    // `limit` of them. Moves apply time to their own duel themselves; this is for the rest. The
+    // duels it ends by timeout go into `pushes` (both players hear of it).
+    void sweep(Tx& tx, rules::Millis now, DuelPushes& pushes, std::size_t limit = 100);
+    // Sends what the sweep of a committed transaction found.
+    void send(const DuelPushes& pushes) const { pushes.sendTo(notifier_); }
 
     const rules::Settings& settings() const { return settings_; }
 
@@ -62,6 +82,7 @@ private:
     const Clock& clock_;
     const rules::Settings settings_;
     const DuelAnswers answers_;
+    PushNotifier* const notifier_;
 };
 
 // players/get/highscore.

@@ -77,6 +77,14 @@ void ConnectionRegistry::remove(Id id) {
     }
 }
 
+void ConnectionRegistry::setCloser(Id id, Closer closer) {
+    const std::lock_guard lock(mutex_);
+    const auto it = connections_.find(id);
+    if (it != connections_.end() && !it->second.closing) {
+        it->second.closer = std::move(closer);
+    }
+}
+
 std::size_t ConnectionRegistry::closeIdle(TimePoint before) {
     std::vector<Closer> closers;
     {

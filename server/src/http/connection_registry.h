@@ -38,6 +38,8 @@ public:
     void idle(Id id, TimePoint now);
     // The connection has closed.
     void remove(Id id);
+    // Another object took the connection over (a WebSocket after its upgrade) and closes it.
+    void setCloser(Id id, Closer closer);
 
     // Closes the connections idle since before `before`; all idle ones without an argument.
     std::size_t closeIdle(TimePoint before = TimePoint::max());

@@ -14,6 +14,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "api/api_error.h"
 #include "http/connection_registry.h"
 #include "http/router.h"
+#include "http/websocket_session.h"
 #include "http/work_queue.h"
 
 namespace zanfolino::server {
@@ -92,6 +94,12 @@ public:
     ~Session() { shared_.registry.remove(id_); }
 
     void admitted(ConnectionRegistry::Id id) { id_ = id; }
+    // Hands the connection's place in the registry to whoever takes the connection over.
+    ConnectionLease handOver() {
+        const ConnectionLease lease{&shared_.registry, id_};
+        id_ = 0;
+        return lease;
+    }
 
     // Closes at once, whatever the connection is doing; on its strand.
     void abort() {
@@ -235,6 +243,15 @@ private:
             return;
         }
         req.path = std::string(path.substr(base.size()));
+        if (beast::websocket::is_upgrade(request)) {
+            if (const WebSocketRoute* webSocket = shared_.router.findWebSocket(req.path)) {
+                if (shared_.options.logRequests) {
+                    std::printf("%s %s 101\n", remoteAddress_.c_str(), logLine_.c_str());
+                }
+                self().upgrade(std::move(request), *webSocket, req);
+                return;
+            }
+        }
         const Route& route = shared_.router.find(req.path);
         if (route.execution == Execution::Inline) {
             write(run(route, req), keepAlive, head);
@@ -350,6 +367,12 @@ public:
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
     }
 
+    void upgrade(http::request<http::string_body> request, const WebSocketRoute& route,
+                 const HttpRequest& info) {
+        acceptWebSocket(std::move(stream_), std::move(request), route, info, shared_.workers,
+                        handOver());
+    }
+
 private:
     beast::tcp_stream stream_;
 };
@@ -383,6 +406,12 @@ public:
         SSL_set_shutdown(stream_.native_handle(), SSL_RECEIVED_SHUTDOWN);
         lowest().expires_after(kCloseTimeout);
         stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
+    }
+
+    void upgrade(http::request<http::string_body> request, const WebSocketRoute& route,
+                 const HttpRequest& info) {
+        acceptWebSocket(std::move(stream_), std::move(request), route, info, shared_.workers,
+                        handOver());
     }
 
 private:

@@ -18,4 +18,13 @@ const Route& Router::find(const std::string& path) const {
     return it == routes_.end() ? kNotFound : it->second;
 }
 
+void Router::addWebSocket(const std::string& path, WebSocketRoute route) {
+    webSockets_[path] = std::move(route);
+}
+
+const WebSocketRoute* Router::findWebSocket(const std::string& path) const {
+    const auto it = webSockets_.find(path);
+    return it == webSockets_.end() ? nullptr : &it->second;
+}
+
 }  // namespace zanfolino::server

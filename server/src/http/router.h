@@ -4,6 +4,7 @@
 #include <string>
 
 #include "http/http_types.h"
+#include "http/websocket.h"
 
 namespace zanfolino::server {
 
@@ -25,8 +26,14 @@ public:
     // The route for a path, or the fallback (a JSON 404) when none matches.
     const Route& find(const std::string& path) const;
 
+    // A path where clients open WebSocket connections (an HTTP upgrade request).
+    void addWebSocket(const std::string& path, WebSocketRoute route);
+    // The WebSocket route of a path, or null.
+    const WebSocketRoute* findWebSocket(const std::string& path) const;
+
 private:
     std::map<std::string, Route, std::less<>> routes_;
+    std::map<std::string, WebSocketRoute, std::less<>> webSockets_;
 };
 
 }  // namespace zanfolino::server

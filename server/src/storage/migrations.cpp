@@ -173,6 +173,16 @@ CREATE TRIGGER accounts_are_ranked AFTER INSERT ON accounts BEGIN
     INSERT INTO player_scores (player_id) VALUES (NEW.id);
 END;
 )sql",
+    // 6: devices with a push channel, bound to the session that brought their token
+    R"sql(
+CREATE TABLE push_devices (
+    token_hash   TEXT    PRIMARY KEY,
+    session_hash TEXT    REFERENCES sessions(token_hash) ON DELETE SET NULL,
+    created_ms   INTEGER NOT NULL,
+    seen_ms      INTEGER NOT NULL
+);
+CREATE INDEX push_devices_by_session ON push_devices(session_hash);
+)sql",
 };
 
 }  // namespace

@@ -186,6 +186,16 @@ $$;
 CREATE TRIGGER accounts_are_ranked AFTER INSERT ON accounts
     FOR EACH ROW EXECUTE FUNCTION rank_new_account();
 )sql",
+    // 6: devices with a push channel, bound to the session that brought their token
+    R"sql(
+CREATE TABLE push_devices (
+    token_hash   TEXT   COLLATE "C" PRIMARY KEY,
+    session_hash TEXT   COLLATE "C" REFERENCES sessions(token_hash) ON DELETE SET NULL,
+    created_ms   BIGINT NOT NULL,
+    seen_ms      BIGINT NOT NULL
+);
+CREATE INDEX push_devices_by_session ON push_devices(session_hash);
+)sql",
 };
 
 // The version lives in a table of one row (PostgreSQL has no user_version). Made in the first

@@ -39,17 +39,21 @@ PgProcessRelay::PgProcessRelay(std::string conninfo)
 }
 
 PgProcessRelay::~PgProcessRelay() {
+    stop();
+    for (const int fd : wake_) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+void PgProcessRelay::stop() {
     stopping_ = true;
     if (wake_[1] >= 0) {
         [[maybe_unused]] const auto written = write(wake_[1], "x", 1);
     }
     if (listener_.joinable()) {
         listener_.join();
-    }
-    for (const int fd : wake_) {
-        if (fd >= 0) {
-            close(fd);
-        }
     }
 }
 

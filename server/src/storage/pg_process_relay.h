@@ -24,6 +24,7 @@ public:
 
     void publish(const std::string& message) override;
     void listen(std::function<void(const std::string&)> receive) override;
+    void stop() override;
 
 private:
     void run(std::unique_ptr<PgConnection> connection);

@@ -113,6 +113,23 @@ private:
     PgConnection& db_;
 };
 
+class PgPushDeviceStore final : public PushDeviceStore {
+public:
+    explicit PgPushDeviceStore(PgConnection& db) : db_(db) {}
+
+    void add(const std::string& tokenHash, std::int64_t nowMs) override;
+    bool exists(const std::string& tokenHash) override;
+    bool touch(const std::string& tokenHash, std::int64_t nowMs) override;
+    void bind(const std::string& tokenHash, const std::string& sessionHash) override;
+    std::optional<std::int64_t> accountOf(const std::string& tokenHash,
+                                          std::int64_t nowMs) override;
+    std::vector<std::string> boundTo(std::int64_t accountId, std::int64_t nowMs) override;
+    void pruneUnbound(std::int64_t beforeMs) override;
+
+private:
+    PgConnection& db_;
+};
+
 class PgDuelStore final : public DuelStore {
 public:
     explicit PgDuelStore(PgConnection& db) : db_(db) {}
@@ -157,7 +174,8 @@ public:
           duels_(db),
           players_(db),
           learn_(db),
-          replays_(db) {}
+          replays_(db),
+          pushDevices_(db) {}
     AccountStore& accounts() override { return accounts_; }
     SessionStore& sessions() override { return sessions_; }
     FriendStore& friends() override { return friends_; }
@@ -166,6 +184,7 @@ public:
     PlayerStore& players() override { return players_; }
     LearnStore& learn() override { return learn_; }
     ReplayStore& replays() override { return replays_; }
+    PushDeviceStore& pushDevices() override { return pushDevices_; }
 
 private:
     PgAccountStore accounts_;
@@ -176,6 +195,7 @@ private:
     PgPlayerStore players_;
     PgLearnStore learn_;
     PgReplayStore replays_;
+    PgPushDeviceStore pushDevices_;
 };
 
 }  // namespace zanfolino::server

@@ -22,6 +22,8 @@ public:
     // From now on `receive` gets the messages of the other processes, on a thread of the relay.
     // Called once, before the first publish.
     virtual void listen(std::function<void(const std::string&)> receive) = 0;
+    // Stops listening: once it returns, `receive` is not called again.
+    virtual void stop() = 0;
 };
 
 // One process alone (SQLite): there is nobody to tell.
@@ -29,6 +31,7 @@ class NoProcessRelay final : public ProcessRelay {
 public:
     void publish(const std::string&) override {}
     void listen(std::function<void(const std::string&)>) override {}
+    void stop() override {}
 };
 
 }  // namespace zanfolino::server

@@ -45,7 +45,8 @@ private:
               duels_(db),
               players_(db),
               learn_(db),
-              replays_(db) {}
+              replays_(db),
+              pushDevices_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
         FriendStore& friends() override { return friends_; }
@@ -54,6 +55,7 @@ private:
         PlayerStore& players() override { return players_; }
         LearnStore& learn() override { return learn_; }
         ReplayStore& replays() override { return replays_; }
+        PushDeviceStore& pushDevices() override { return pushDevices_; }
 
     private:
         SqliteAccountStore accounts_;
@@ -64,6 +66,7 @@ private:
         SqlitePlayerStore players_;
         SqliteLearnStore learn_;
         SqliteReplayStore replays_;
+        SqlitePushDeviceStore pushDevices_;
     };
 
     // A read-only connection with its stores.

@@ -146,4 +146,21 @@ private:
     SqliteDb& db_;
 };
 
+class SqlitePushDeviceStore final : public PushDeviceStore {
+public:
+    explicit SqlitePushDeviceStore(SqliteDb& db) : db_(db) {}
+
+    void add(const std::string& tokenHash, std::int64_t nowMs) override;
+    bool exists(const std::string& tokenHash) override;
+    bool touch(const std::string& tokenHash, std::int64_t nowMs) override;
+    void bind(const std::string& tokenHash, const std::string& sessionHash) override;
+    std::optional<std::int64_t> accountOf(const std::string& tokenHash,
+                                          std::int64_t nowMs) override;
+    std::vector<std::string> boundTo(std::int64_t accountId, std::int64_t nowMs) override;
+    void pruneUnbound(std::int64_t beforeMs) override;
+
+private:
+    SqliteDb& db_;
+};
+
 }  // namespace zanfolino::server

@@ -11,6 +11,7 @@
 #include "storage/learn_store.h"
 #include "storage/page_view_store.h"
 #include "storage/player_store.h"
+#include "storage/push_device_store.h"
 #include "storage/replay_store.h"
 #include "storage/session_store.h"
 
@@ -29,6 +30,7 @@ public:
     virtual PlayerStore& players() = 0;
     virtual LearnStore& learn() = 0;
     virtual ReplayStore& replays() = 0;
+    virtual PushDeviceStore& pushDevices() = 0;
 };
 
 // Everything the service keeps, one store per subject, reached only through a transaction, so

@@ -105,6 +105,8 @@ TEST(HttpServer, WorkOfAClientThatHasGoneIsNotDoneAndAFullQueueSaysWhenToComeBac
     leaver.close();  // gives up while waiting
     s.release();
     EXPECT_NE(holder.readUntil("}").find("200 OK"), std::string::npos);
+    // The worker drops the leaver's request before the queue has room again.
+    ASSERT_TRUE(eventually([&] { return s.server->waitingRequests() == 0; }));
     EXPECT_NE(rawExchange(s.port, BareServer::get("count", true)).find("200 OK"),
               std::string::npos);
     EXPECT_EQ(s.counted, 1);  // only the last one: the queued request of the leaver never ran

@@ -49,6 +49,7 @@ public:
     const ServerConfig& config() const { return config_; }
     std::filesystem::path outbox() const { return dir_ / "outbox"; }
     std::unique_ptr<HttpsClient> client() const;
+    Service& service() { return *service_; }
 
     // Rows of a query on the service's database, one text line per row, for before/after checks;
     // the SQL must mean the same to SQLite and to PostgreSQL.

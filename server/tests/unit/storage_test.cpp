@@ -260,6 +260,45 @@ TEST_P(StorageTest, ASignedRequestIsRememberedOnceAcrossProcesses) {
     EXPECT_EQ(accepted, 1);
 }
 
+// The push devices' bindings: a device belongs to the player of its live session, as every
+// process on the database sees it.
+TEST_P(StorageTest, APushDeviceBelongsToThePlayerOfItsLiveSession) {
+    Storage& storage = fresh();
+    Storage& theirs = alongside();
+    std::int64_t hans = 0;
+    ASSERT_EQ(create(storage, account("Hans", "h@x.de"), session("s1", 1000, 5000), hans),
+              Conflict::None);
+    const auto ownerAt = [&](const std::string& device, std::int64_t now) {
+        return theirs.read([&](Tx& tx) { return tx.pushDevices().accountOf(device, now); });
+    };
+    storage.transact([&](Tx& tx) {
+        tx.pushDevices().add("d1", 1000);
+        tx.pushDevices().add("d2", 1000);
+        tx.pushDevices().add("old", 10);
+        tx.pushDevices().bind("d1", "s1");
+    });
+    EXPECT_THROW(storage.transact([&](Tx& tx) { tx.pushDevices().add("d1", 1000); }),
+                 std::runtime_error);
+    EXPECT_EQ(ownerAt("d1", 4999), hans);
+    EXPECT_EQ(ownerAt("d1", 5000), std::nullopt);  // the session expired
+    EXPECT_EQ(ownerAt("d2", 2000), std::nullopt);  // never bound
+    EXPECT_EQ(theirs.read([&](Tx& tx) { return tx.pushDevices().boundTo(hans, 2000); }),
+              std::vector<std::string>{"d1"});
+
+    storage.transact([&](Tx& tx) {
+        EXPECT_TRUE(tx.pushDevices().touch("d2", 3000));
+        EXPECT_FALSE(tx.pushDevices().touch("unknown", 3000));
+        tx.pushDevices().pruneUnbound(2000);  // "old" goes; d1 is bound, d2 was seen since
+        tx.sessions().remove("s1");           // ends the binding, keeps the device
+    });
+    theirs.read([&](Tx& tx) {
+        EXPECT_FALSE(tx.pushDevices().exists("old"));
+        EXPECT_TRUE(tx.pushDevices().exists("d1"));
+        EXPECT_TRUE(tx.pushDevices().exists("d2"));
+        EXPECT_EQ(tx.pushDevices().accountOf("d1", 2000), std::nullopt);
+    });
+}
+
 TEST_P(StorageTest, AThrowRollsBackEverythingTheWorkWrote) {
     Storage& storage = fresh();
     std::int64_t id = 0;

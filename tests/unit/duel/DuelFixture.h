@@ -113,7 +113,8 @@ struct DuelFixture {
     void openDuel(const QByteArray& lists, const QString& gameId, const QByteArray& status) {
         connector().loadActiveGames();
         reply("games/get/activegames", lists);
-        for (DuelList* list : {duels().waitfor(), duels().waiton(), duels().finishedDuels()}) {
+        for (DuelCollection* list :
+             {duels().waitfor(), duels().waiton(), duels().finishedDuels()}) {
             for (Duel* duel : list->duels()) {
                 if (duel->gameID() == gameId) {
                     duels().setActiveDuel(duel);

@@ -18,7 +18,7 @@ using namespace zanfolino;
 using namespace zanfolino::test;
 
 namespace {
-QStringList gameIds(const DuelList* list) {
+QStringList gameIds(const DuelCollection* list) {
     QStringList ids;
     for (const Duel* duel : list->duels()) {
         ids.append(duel->isChallange() ? "challenge:" + duel->opponent()->name() : duel->gameID());
@@ -79,7 +79,7 @@ private slots:
         DuelFixture f;
         f.duels().addOverviewDuel(QJsonDocument::fromJson(entry).object());
         f.duels().refreshCollections();
-        const auto* published = f.duels().property(list.toLatin1()).value<DuelList*>();
+        const auto* published = f.duels().property(list.toLatin1()).value<DuelCollection*>();
         QCOMPARE(published->count(), 1);
         const Duel* duel = published->get(0);
         QVERIFY(duel->isOverviewStub());

@@ -6,7 +6,9 @@
 #include "core/DialogManager.h"
 #include "core/ZanfolinoTransitionFactory.h"
 #include "duel/CategoryManager.h"
+#include "duel/CategorySelectionView.h"
 #include "duel/DuelRoad.h"
+#include "duel/GameSummaryView.h"
 #include "duel/GamesTableCodec.h"
 #include "net/NetworkManager.h"
 #include "platform/LocalFileStore.h"
@@ -87,19 +89,12 @@ void answer(DuelRound* round, qint32 number) {
     }
 }
 
-// A game summary that counts its refreshes.
-class SummaryProbe : public View {
-    Q_OBJECT
-public:
-    static inline int refreshes = 0;
-    Q_INVOKABLE void refresh() { ++refreshes; }
-};
-
-// The duel fixture with the probe as the game summary.
+// The duel fixture with the real game summary and category selection.
 struct RoadFixture : DuelFixture {
     explicit RoadFixture(FileStore* files = nullptr)
         : DuelFixture(files, [](ViewNavigator& navigator) {
-              navigator.registerView("GameSummaryView", [] { return new SummaryProbe(); });
+              navigator.registerView<GameSummaryView>();
+              navigator.registerView<CategorySelectionView>();
           }) {}
 };
 }  // namespace
@@ -420,14 +415,20 @@ private slots:
 
     void aStatusShowsTheSummaryOrRefreshesTheOneShown() {
         RoadFixture f;
-        SummaryProbe::refreshes = 0;
         f.openDuel(lists(), kGame, status());
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
-        QCOMPARE(SummaryProbe::refreshes, 0);
+        QPointer<View> shown = f.navigator().activeView();
+        QVERIFY(qobject_cast<GameSummaryView*>(shown));
+        QCOMPARE(qobject_cast<GameSummaryView*>(shown)->overview(0)->playerStatus()->pdisplay(),
+                 QStringLiteral("2"));
+        QByteArray later = status();
+        later.replace("\"points\":2,", "\"points\":3,");
         f.connector().getGameStatus(kGame);
-        QVERIFY(f.reply("games/get/status", status()));
+        QVERIFY(f.reply("games/get/status", later));
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
-        QCOMPARE(SummaryProbe::refreshes, 1);
+        QCOMPARE(f.navigator().activeView(), shown.data());  // refreshed, not pushed again
+        QCOMPARE(qobject_cast<GameSummaryView*>(shown)->overview(0)->playerStatus()->pdisplay(),
+                 QStringLiteral("3"));
         QCOMPARE(f.audio.played, (QStringList{GAME_SOUND, GAME_SOUND}));
     }
 

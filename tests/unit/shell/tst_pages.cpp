@@ -112,8 +112,11 @@ private slots:
             QQmlEngine engine;
             setUpEngine(engine);
             QQmlComponent component(&engine, Main::instance().pageFor(screen));
-            std::unique_ptr<QObject> page(component.createWithInitialProperties(
-                {{QStringLiteral("view"), QVariant::fromValue(view)}}));
+            // Qt 6.4 crashes creating a component that failed to load.
+            std::unique_ptr<QObject> page(
+                component.isError() ? nullptr
+                                    : component.createWithInitialProperties(
+                                          {{QStringLiteral("view"), QVariant::fromValue(view)}}));
             if (auto* item = qobject_cast<QQuickItem*>(page.get())) {
                 item->setWidth(640);  // the stage's width
             }

@@ -1,0 +1,35 @@
+#include "duel/CategorySelectionView.h"
+
+#include "core/Configuration.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
+
+namespace zanfolino {
+
+CategorySelectionView::CategorySelectionView() {
+    for (int i = 0; i < BUTTONS; ++i) {
+        auto* button = new CategorySelectionButton();
+        if (i < TOP_BUTTONS) {
+            button->setPosition(CategorySelectionButton::TOP);
+        }
+        _buttons.append(button);
+    }
+}
+
+void CategorySelectionView::initialize() {
+    auto& configuration = Configuration::instance();
+    configuration.setHasNavigation(false);
+    configuration.setHasBack(false);
+    configuration.setHasSettings(false);
+    configuration.setHasBanner(false);
+    configuration.setIsScrolling(false);
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_CATEGORY);
+    // One category per button in the order offered; more than four stay out, buttons beyond
+    // the offered ones stay empty.
+    const QVariantList categories = data().toList();
+    for (qsizetype i = 0; i < _buttons.rows().size() && i < categories.size(); ++i) {
+        _buttons.at(i)->setCategory(qobject_cast<Category*>(categories.at(i).value<QObject*>()));
+    }
+}
+
+}  // namespace zanfolino

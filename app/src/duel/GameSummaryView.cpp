@@ -1,0 +1,203 @@
+#include "duel/GameSummaryView.h"
+
+#include "account/User.h"
+#include "core/Configuration.h"
+#include "core/DialogManager.h"
+#include "duel/DuelManager.h"
+#include "media/SoundManager.h"
+#include "net/WebserviceConnector.h"
+#include "tracking/PiwikConstants.h"
+#include "tracking/PiwikTracker.h"
+
+#include <algorithm>
+
+namespace zanfolino {
+
+namespace {
+struct EndMessage {
+    const char* title;
+    const char* text;
+};
+
+EndMessage endMessageOf(const QString& state) {
+    if (state == GameSummaryView::WON) {
+        return {"Glückwunsch!", "Aber ruhe dich nicht auf deinen Lorbeeren aus!"};
+    }
+    if (state == GameSummaryView::LOST) {
+        return {"Leider verloren!", "Aber versuchs doch noch einmal!"};
+    }
+    return {"Oh! Unentschieden!", "Versuch es gleich nochmal!"};
+}
+}  // namespace
+
+GameSummaryView::GameSummaryView() {
+    for (int i = 0; i < ROUNDS; ++i) {
+        _rounds.append(new RoundOverview(i));
+    }
+}
+
+void GameSummaryView::initialize() {
+    auto& configuration = Configuration::instance();
+    configuration.setHasNavigation(true);
+    configuration.setHasBack(true);
+    configuration.setHasSettings(false);
+    configuration.setHasBanner(false);
+    configuration.setIsScrolling(true);
+}
+
+void GameSummaryView::shown() {
+    refresh();
+}
+
+void GameSummaryView::refresh() {
+    Duel* duel = DuelManager::instance().activeDuel();
+    setDuel(duel);
+    updateCanAddFriend();
+    updateTurnText();
+    updatePoints();
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_OVERVIEW);
+    if (duel == nullptr) {
+        return;  // nothing to show, nothing to surrender
+    }
+    Configuration::instance().setHasSurrender(true);
+    if (duel->activePlayer() == 0) {
+        finish(*duel);
+        return;
+    }
+    if (_state != PLAYING) {
+        return;  // a duel once over stays over on this screen
+    }
+    const QList<DuelRound*>& rounds = duel->rounds();
+    for (qsizetype i = 0; i < _rounds.rows().size() && i < rounds.size(); ++i) {
+        _rounds.at(i)->setRound(rounds.at(i));
+    }
+}
+
+void GameSummaryView::finish(const Duel& duel) {
+    const quint32 own = duel.playerPoints();
+    const quint32 other = duel.opponentPoints();
+    const QString state = own > other ? WON : own < other ? LOST : DRAW;
+    if (_state != state) {
+        _state = state;
+        emit stateChanged();
+    }
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_END);
+    auto& configuration = Configuration::instance();
+    configuration.setHasSurrender(false);
+    if (state == WON) {
+        SoundManager::instance().play(SoundManager::WON);
+    } else if (state == LOST) {
+        SoundManager::instance().play(SoundManager::LOST);
+    }
+    configuration.setHasBanner(true);  // the "gamefinish" banner
+    if (!_endMessageShown) {
+        _endMessageShown = true;
+        const EndMessage message = endMessageOf(state);
+        DialogManager::instance().alert(QString::fromUtf8(message.title),
+                                        QString::fromUtf8(message.text));
+    }
+}
+
+void GameSummaryView::setDuel(Duel* duel) {
+    if (_duel == duel) {
+        return;
+    }
+    _duel = duel;
+    emit duelChanged();
+}
+
+Player* GameSummaryView::player() const {
+    return User::instance().player();
+}
+
+Player* GameSummaryView::opponent() const {
+    return _duel != nullptr ? _duel->opponent() : nullptr;
+}
+
+QString GameSummaryView::resultText() const {
+    if (_state == WON) {
+        return QStringLiteral("Du hast gewonnen!");
+    }
+    if (_state == LOST) {
+        return QStringLiteral("Du hast verloren.");
+    }
+    if (_state == DRAW) {
+        return QStringLiteral("Unentschieden!");
+    }
+    return {};
+}
+
+void GameSummaryView::updateCanAddFriend() {
+    const Player* other = opponent();
+    const bool can = other != nullptr && !other->isFriend();
+    if (_canAddFriend != can) {
+        _canAddFriend = can;
+        emit canAddFriendChanged();
+    }
+}
+
+void GameSummaryView::updatePoints() {
+    const int own = _duel != nullptr ? static_cast<int>(_duel->playerPoints()) : 0;
+    int other = _duel != nullptr ? static_cast<int>(_duel->opponentPoints()) : 0;
+    if (_duel != nullptr) {
+        // A result the round overview hides does not show in the sum either. The duel counts
+        // a round's points when the round carries the answers.
+        for (const DuelRound* round : _duel->rounds()) {
+            if (!round->givenAnswersPlayer().isEmpty() && RoundOverview::hidesOpponent(*round)) {
+                other -= std::max(0, round->opponentPoints());
+            }
+        }
+    }
+    if (own != _playerPoints || other != _opponentPoints) {
+        _playerPoints = own;
+        _opponentPoints = other;
+        emit pointsChanged();
+    }
+}
+
+void GameSummaryView::updateTurnText() {
+    QString text;
+    if (_duel != nullptr && _duel->activePlayer() != 0) {
+        const Player* other = opponent();
+        if (_duel->activePlayer() == User::instance().id()) {
+            text = QStringLiteral("Du bist am Zug!");
+        } else if (other != nullptr && _duel->activePlayer() == other->id()) {
+            text = other->name() + QStringLiteral(" ist am Zug.");
+        }
+    }
+    if (_turnText != text) {
+        _turnText = text;
+        emit turnTextChanged();
+    }
+}
+
+void GameSummaryView::replay() {
+    const Player* other = opponent();
+    if (other == nullptr) {
+        return;
+    }
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_REPLAY);
+    WebserviceConnector::instance().startGame(QString::number(other->id()));
+    DialogManager::instance().toast(other->name() + CHALLENGED);
+    close();
+}
+
+void GameSummaryView::close() {
+    if (_duel == nullptr) {
+        return;
+    }
+    WebserviceConnector::instance().dismissGame(_duel->gameID());
+}
+
+void GameSummaryView::addFriend() {
+    Player* other = opponent();
+    if (other == nullptr) {
+        return;
+    }
+    PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_ADD);
+    other->setFriend(true);
+    updateCanAddFriend();
+    WebserviceConnector::instance().addFriend(QString::number(other->id()));
+}
+
+}  // namespace zanfolino

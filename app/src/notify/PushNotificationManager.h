@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/PushService.h"
+
+#include <QObject>
+#include <QString>
+
+namespace zanfolino {
+
+// Registers the device with the platform's push service, keeps the device token that login and
+// registration send to the game service (`device_key`), and handles the pushes that arrive
+// while the app runs: the screen's data is reloaded and the push's text repeated as a local
+// notification (and, for a challenge, as an alert).
+class PushNotificationManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString deviceToken READ deviceToken WRITE setDeviceToken NOTIFY deviceTokenChanged)
+
+public:
+    static PushNotificationManager& instance();
+
+    // Once the app is on the stage, before the local notifications.
+    void init();
+
+    QString deviceToken() const { return _deviceToken; }
+    void setDeviceToken(const QString& token);
+
+signals:
+    void deviceTokenChanged();
+
+private:
+    void authorizationChanged(PushService::Authorization authorization);
+    void registered(const QString& token);
+    void pushReceived(const QString& payload, bool launchedApp);
+    void notificationSelected();
+    void refreshScreen();
+
+    PushService* _push = nullptr;
+    QString _deviceToken;
+};
+
+}  // namespace zanfolino

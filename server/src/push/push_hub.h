@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "common/clock.h"
+#include "http/websocket.h"
+#include "storage/process_relay.h"
+#include "storage/storage.h"
+
+namespace zanfolino::server {
+
+struct PushLimits {
+    std::size_t channelsPerPlayer = 5;  // open channels of one player's devices
+    std::size_t channels = 10000;       // open channels of the whole service
+    // A device that no login ever bound is forgotten after this long without coming back.
+    std::int64_t unboundDeviceLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
+};
+
+enum class ChannelRefusal {
+    None,
+    UnknownDevice,  // the token was never handed out here (or the device was forgotten)
+    PlayerFull,     // the player's devices already hold channelsPerPlayer channels
+    ServiceFull,    // the service holds `channels` channels
+};
+
+// The open push channels of this process, one per device, and the delivery of pushes to them. A
+// device is known by its token (handed out once, kept as a hash); which player it belongs to is
+// read from the storage at delivery, so logins, logouts and expired sessions take effect at once.
+// Where several service processes share the storage, a device's channel may be open in another
+// process: a push for a device without a channel here goes through the relay to the others, and
+// a device coming back here has the others close its older channel. The limits hold per process.
+class PushHub {
+public:
+    // `relay`: how this process reaches the others on the same storage; its messages for the hub
+    // are handed to relayed().
+    PushHub(Storage& storage, const Clock& clock, PushLimits limits, ProcessRelay& relay);
+    PushHub(const PushHub&) = delete;
+    PushHub& operator=(const PushHub&) = delete;
+
+    // A device new to the service: keeps its token and takes the channel as the device's. The
+    // token; none when the service is full.
+    std::optional<std::string> registerDevice(const std::shared_ptr<WebSocketPeer>& channel);
+    // A known device comes back on a new channel, which replaces an older one of the device.
+    ChannelRefusal resume(const std::string& token, const std::shared_ptr<WebSocketPeer>& channel);
+    // The channel ended; a newer channel of the same device stays.
+    void detach(const std::string& tokenHash, const WebSocketPeer* channel);
+
+    // A login or registration bound the device to a session of the account: the channel that
+    // takes the player beyond the limit is closed.
+    void deviceBound(const std::string& tokenHash, std::int64_t accountId);
+
+    // Sends the payload to every open channel of the devices bound to the player now; a device
+    // without an open channel misses it. Reads the storage, so never inside a transaction; the
+    // frames go out in the order of the calls, and the call does not wait for them.
+    void push(std::int64_t accountId, const nlohmann::json& payload);
+    // The channels open now.
+    std::size_t openChannels() const;
+
+    // A message of the hub of another process (from the relay): a push for devices whose
+    // channel may be open here, or a device that came back there.
+    void relayed(const std::string& message);
+
+    // The close codes a channel ends with, beyond RFC 6455's own.
+    static constexpr std::uint16_t kUnknownDevice = 4401;
+    static constexpr std::uint16_t kReplaced = 4409;
+    static constexpr std::uint16_t kTooManyChannels = 4429;
+
+private:
+    // Sends to the devices' open channels here; the devices that have none.
+    std::vector<std::string> deliver(const std::vector<std::string>& devices,
+                                     const nlohmann::json& payload);
+    std::size_t openChannelsOf(const std::vector<std::string>& devices,
+                               const std::string& except) const;  // with mutex_ held
+
+    Storage& storage_;
+    const Clock& clock_;
+    const PushLimits limits_;
+    ProcessRelay& relay_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::weak_ptr<WebSocketPeer>> open_;  // by token hash
+};
+
+}  // namespace zanfolino::server

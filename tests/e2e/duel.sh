@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# One round of a duel against the real game service, played like a person would: anna signs in,
+# challenges bea (a second player made through the service's API, and anna's friend) from the
+# new game screen, bea accepts through the API, anna opens the duel from her list, chooses a
+# category, answers three questions by tapping and sees the summary with her points; then bea
+# plays her part of the round through the API and the refreshed summary shows hers too. Keeps
+# screenshots when E2E_SHOTS names a folder.
+#   duel.sh <app> <game service> <source folder>
+set -euo pipefail
+app=$1 server=$2 top=$3
+command -v gnome-keyring-daemon >/dev/null || { echo "no gnome-keyring: skipped"; exit 77; }
+[ -s "$top/config/local/server.pem" ] || "$top/scripts/setup-local"
+
+work=$(mktemp -d)
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+SERVICE_PID= app_pid=
+fail() {
+  echo "FAILED: $*"
+  echo "--- app"; tail -n 30 "$work/app.log" || true
+  echo "--- service"; tail -n 10 "$work/server.log" || true
+  exit 1
+}
+. "$(dirname "$0")/common.sh"
+stop_app() {
+  if [ -n "$app_pid" ]; then
+    # A signal to dbus-run-session would leave the app running: stop the app, its child; the
+    # session ends with it.
+    for pid in $(pgrep -P "$app_pid" -x "$(basename "$app")" || true); do
+      kill "$pid" 2>/dev/null || true
+    done
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+  fi
+}
+cleanup() {
+  stop_app
+  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
+  kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb
+start_service "$server" "$top"
+
+# The second player, and anna, through the service's API.
+player() {
+  E2E_BASE_URL="$BASE_URL" E2E_CA="$top/config/local/ca.pem" \
+    E2E_SECRET_FILE="$top/config/local/local.conf" python3 "$e2e_dir/player.py" "$@" ||
+    fail "player.py $*"
+}
+read -r _ anna_token <<<"$(player register e2eanna anna@example.org geheim1)"
+read -r bea_id bea_token <<<"$(player register e2ebea bea@example.org geheim2)"
+player befriend "$anna_token" "$bea_id"
+
+ZANFOLINO_BASE_URL="$BASE_URL" ZANFOLINO_CA_FILE="$top/config/local/ca.pem" \
+  ZANFOLINO_PIWIK_URL="${BASE_URL}analytics/" QT_QPA_PLATFORM=xcb \
+  dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    exec "$0" --data-dir "$1"' "$app" "$work/data" >>"$work/app.log" 2>&1 &
+app_pid=$!
+probe wait-screen StartView  # after the picture downloads and the sponsor splash
+
+# anna signs in.
+probe click login
+probe wait-screen LoginView
+probe type user/input e2eanna
+xdotool key Return
+xdotool type --delay 30 geheim1
+probe wait-text password/input geheim1
+xdotool key Return
+probe wait-screen StartView
+probe wait-item duelListWaitFor/empty
+look signed-in
+
+# She challenges bea, her friend, from the new game screen; the challenge waits in her list.
+probe click newgame
+probe wait-screen NewGameView
+probe wait-text playerList/name e2ebea
+probe click playerList/name
+probe click backButton
+probe wait-screen StartView
+# The lists reload after the challenge, but not within 1.5 s of the load after the login: the
+# logo of the bar reloads them once that time is over.
+sleep 2
+probe click logoArea
+probe wait-text duelListWaitOn/name e2ebea
+look challenged
+
+# bea accepts; the bar's logo reloads anna's lists: her move.
+game=$(player accept "$bea_token")
+sleep 2
+probe click logoArea
+probe wait-text duelListWaitFor/name e2ebea
+look her-move
+probe click duelListWaitFor/name
+probe wait-screen GameSummaryView
+probe wait-text players/points "0 : 0"
+look summary
+
+# Round 1 is hers to open: a category, then three questions answered by tapping.
+probe click rounds/title
+probe wait-screen CategorySelectionView
+look categories
+probe click buttons/label
+probe wait-screen QuestionView
+tap_first_answer() {  # the first of the four answer buttons
+  local x y w h wx wy
+  probe wait-item answers
+  read -r x y w h _ <<<"$(probe ask item answers | cut -d' ' -f2-)"
+  read -r wx wy _ <<<"$(probe ask window | cut -d' ' -f2-)"
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 8)) click 1
+}
+for question in 1 2 3; do
+  probe wait-gone answerGroup
+  tap_first_answer
+  probe wait-item answerGroup/next
+  look "question-$question"
+  probe click answerGroup
+done
+
+# The answers go out; back on the start screen the summary opens with her points.
+probe wait-screen GameSummaryView
+points=$(player points "$anna_token" "$game" 1)
+[ "$points" -ge 0 ] || fail "the service has no points of anna's round"
+probe wait-text players/points "$points : 0"
+probe wait-text rounds/playerStatus/pdisplay "$points"
+look summary-played
+
+# bea plays her part; the logo refreshes the summary with her points.
+bea_points=$(player play "$bea_token" "$game")
+probe click logoArea
+probe wait-text players/points "$points : $bea_points"
+look summary-both
+
+no_qml_errors "$work/app.log"
+echo "ok"
