@@ -115,7 +115,53 @@ int waitFor(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+void initCluster(const fs::path& bin, const fs::path& data, const fs::path& log,
+                 const RunAs& user) {
+    const int initdb =
+        waitFor(spawn({(bin / "initdb").string(), "-D", data.string(), "-U", kUser, "--auth=trust",
+                       "-E", "UTF8", "--locale=C.UTF-8", "--no-sync", "--no-instructions"},
+                      log, user));
+    if (initdb != 0) {
+        throw std::runtime_error("initdb failed: " + tail(log));
+    }
+}
+
+// The cluster of the run's template (see makeTemplate) when there is one of this PostgreSQL
+// version: one left behind by an older installation would not start.
+std::optional<fs::path> usableTemplate(const fs::path& bin) {
+    const fs::path data = fs::path(ZANFOLINO_PG_TEMPLATE) / "data";
+    std::ifstream version(data / "PG_VERSION");
+    std::string major;
+    if (!(version >> major)) {
+        return std::nullopt;
+    }
+    return bin.parent_path().filename() == major ? std::optional(data) : std::nullopt;
+}
+
 }  // namespace
+
+void PgTestServer::makeTemplate() {
+    removeTemplate();
+    const fs::path bin = *binDir();
+    const RunAs user = *runAs();
+    TempDir dir;
+    if (user.dropRoot && chown(dir.path().c_str(), user.uid, user.gid) != 0) {
+        throw std::runtime_error("cannot hand " + dir.path().string() + " to nobody");
+    }
+    const fs::path log = dir / "initdb.log";
+    initCluster(bin, dir / "data", log, user);
+    const fs::path folder = ZANFOLINO_PG_TEMPLATE;
+    fs::create_directories(folder);
+    if (waitFor(spawn({"/bin/cp", "-a", (dir / "data").string(), (folder / "data").string()}, log,
+                      RunAs{})) != 0) {
+        throw std::runtime_error("cannot copy the cluster to " + folder.string() + ": " +
+                                 tail(log));
+    }
+}
+
+void PgTestServer::removeTemplate() {
+    fs::remove_all(ZANFOLINO_PG_TEMPLATE);
+}
 
 struct PgTestServer::State {
     TempDir dir;
@@ -151,12 +197,14 @@ PgTestServer::PgTestServer() : state_(std::make_unique<State>()) {
     if (user.dropRoot && chown(dir.c_str(), user.uid, user.gid) != 0) {
         throw std::runtime_error("cannot hand " + dir.string() + " to nobody");
     }
-    const int initdb = waitFor(
-        spawn({(bin / "initdb").string(), "-D", (dir / "data").string(), "-U", kUser,
-               "--auth=trust", "-E", "UTF8", "--locale=C.UTF-8", "--no-sync", "--no-instructions"},
-              log, user));
-    if (initdb != 0) {
-        throw std::runtime_error("initdb failed: " + tail(log));
+    if (const auto cluster = usableTemplate(bin)) {
+        // Copied by this process itself: as root, cp -a keeps the files nobody's.
+        if (waitFor(spawn({"/bin/cp", "-a", cluster->string(), (dir / "data").string()}, log,
+                          RunAs{})) != 0) {
+            throw std::runtime_error("cannot copy the template cluster: " + tail(log));
+        }
+    } else {
+        initCluster(bin, dir / "data", log, user);
     }
     // Durability is of no use for a throwaway server; speed is.
     state_->postmaster =

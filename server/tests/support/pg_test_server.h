@@ -23,6 +23,12 @@ public:
     PgTestServer(const PgTestServer&) = delete;
     PgTestServer& operator=(const PgTestServer&) = delete;
 
+    // The cluster that initdb makes, made once for a whole test run (the ctest fixture
+    // server.pg.template): each test process copies it rather than run initdb, which took most
+    // of a short test's time. Without it a test process runs initdb itself.
+    static void makeTemplate();
+    static void removeTemplate();
+
     // A libpq connection string of a new, empty schema of its own.
     std::string database();
     // The connection string of the server's own database (for creating and dropping).
