@@ -105,14 +105,28 @@ probe wait-screen NewGameView
 probe click edit
 probe wait-text edit Bearbeiten
 probe wait-gone playerList/remove
+# With dora gone too the list says how to find friends, and there is nothing to edit.
+probe click edit
+probe click playerList/remove
+probe wait-text emptyText "Du hast noch keine Freunde in deiner Liste. Fordere einen Spieler \
+über die Suche heraus und füge ihn nach dem Duell als Freund hinzu."
+probe wait-gone playerList/name
+probe wait-gone edit
+look newgame-no-friends
 
-# The search: Enter searches; a tap on the first result challenges her, with the toast.
+# The search: Enter or the button searches, and the answer replaces the list; a tap on the
+# first result challenges her, with the toast.
 probe click search
 probe wait-screen SearchView
-probe wait-gone playerList/name  # a new search screen starts empty
-probe type searchInput/input bea
+probe wait-gone playerList/name
+probe type searchInput/input zzz
 xdotool key Return
+probe wait-text emptyText "Kein Spieler gefunden. Versuch es mit einem anderen Namen."
+look search-nobody
+probe type searchInput/input bea
+probe click search
 probe wait-text playerList/name bea
+probe wait-gone emptyText
 look search-results
 probe click playerList/name
 probe wait-text toast "bea herausgefordert!"
@@ -123,6 +137,14 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 [ "$challengers" = anna ] || fail "bea's waiting challenges are from: ${challengers:-nobody}"
+
+# Opened again, the search screen shows nothing of the last search.
+probe click backButton
+probe wait-screen NewGameView
+probe click search
+probe wait-screen SearchView
+probe wait-gone playerList/name
+probe wait-gone emptyText
 
 # The highscore: her place, the players by score, and the info button's alert.
 probe click backButton
