@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The social screens and the learn mode against the real game service, used like a person
 # would: anna signs in and opens the new game screen with her friends carl and dora, switches
-# to friend-delete mode and removes carl by his remove symbol (no duel starts); she searches
-# for "bea", challenges bea from the results and sees the toast, and the challenge reaches bea;
-# she opens the highscore (bea and carl have points from a duel of theirs played through the
-# API) and its info alert; then she plays one learn round by tapping and ends the learn mode on
-# its results. Keeps screenshots when E2E_SHOTS names a folder.
+# to friend-delete mode and removes them by their remove symbols (no duel starts) until the
+# list says she has no friends; she searches in vain, then for "bea" (each search reported
+# once), challenges bea from the results, sees the toast, and the challenge reaches bea; a
+# second search screen starts empty. She opens the highscore (bea and carl have points from a
+# duel of theirs played through the API) and its info alert; then she plays one learn round by
+# tapping and ends the learn mode on its results. Keeps screenshots when E2E_SHOTS names a
+# folder.
 #   social.sh <app> <game service> <source folder>
 set -euo pipefail
 app=$1 server=$2 top=$3
@@ -206,5 +208,8 @@ result=$(probe text resultText)
 probe wait-item stats/figures
 look learn-results
 
+# One search per press of Enter or the button: the app reported each once.
+searches=$(player views | grep -c '^app/Duell/suche$' || true)
+[ "$searches" = 2 ] || fail "two searches reported $searches times"
 no_qml_errors "$work/app.log"
 echo "ok"
