@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The social screens and the learn mode against the real game service, used like a person
 # would: anna signs in and opens the new game screen with her friends carl and dora, switches
-# to friend-delete mode and removes them by their remove symbols (no duel starts) until the
-# list says she has no friends; she searches in vain, then for "bea" (each search reported
-# once), challenges bea from the results, sees the toast, and the challenge reaches bea; a
-# second search screen starts empty. She opens the highscore (bea and carl have points from a
-# duel of theirs played through the API) and its info alert; then she plays one learn round by
-# tapping and ends the learn mode on its results. Keeps screenshots when E2E_SHOTS names a
-# folder.
+# friend-delete mode on and off and removes carl by his remove symbol (no duel starts). With
+# the mode on she searches in vain, then for "bea" (each search reported once), challenges bea
+# from the results, sees the toast, and the challenge reaches bea; back on the new game screen
+# the mode is off, and with dora removed the list says she has no friends; a second search
+# screen starts empty. She opens the highscore (bea and carl have points from a duel of theirs
+# played through the API) and its info alert; then she plays one learn round by tapping and
+# ends the learn mode on its results. Keeps screenshots when E2E_SHOTS names a folder.
 #   social.sh <app> <game service> <source folder>
 set -euo pipefail
 app=$1 server=$2 top=$3
@@ -107,17 +107,11 @@ probe wait-screen NewGameView
 probe click edit
 probe wait-text edit Bearbeiten
 probe wait-gone playerList/remove
-# With dora gone too the list says how to find friends, and there is nothing to edit.
-probe click edit
-probe click playerList/remove
-probe wait-text emptyText "Du hast noch keine Freunde in deiner Liste. Fordere einen Spieler \
-über die Suche heraus und füge ihn nach dem Duell als Freund hinzu."
-probe wait-gone playerList/name
-probe wait-gone edit
-look newgame-no-friends
 
-# The search: Enter or the button searches, and the answer replaces the list; a tap on the
-# first result challenges her, with the toast.
+# The search, opened with friend-delete mode on: Enter or the button searches, and the answer
+# replaces the list; a tap on the first result challenges her, with the toast.
+probe click edit
+probe wait-item playerList/remove
 probe click search
 probe wait-screen SearchView
 probe wait-gone playerList/name
@@ -140,9 +134,21 @@ for _ in $(seq 1 50); do
 done
 [ "$challengers" = anna ] || fail "bea's waiting challenges are from: ${challengers:-nobody}"
 
-# Opened again, the search screen shows nothing of the last search.
+# Back on the new game screen friend-delete mode is off (it lasts until the screen changes).
+# With dora removed too the list says how to find friends, and there is nothing to edit.
 probe click backButton
 probe wait-screen NewGameView
+probe wait-text edit Bearbeiten
+probe wait-gone playerList/remove
+probe click edit
+probe click playerList/remove
+probe wait-text emptyText "Du hast noch keine Freunde in deiner Liste. Fordere einen Spieler \
+über die Suche heraus und füge ihn nach dem Duell als Freund hinzu."
+probe wait-gone playerList/name
+probe wait-gone edit
+look newgame-no-friends
+
+# Opened again, the search screen shows nothing of the last search.
 probe click search
 probe wait-screen SearchView
 probe wait-gone playerList/name
