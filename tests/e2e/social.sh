@@ -11,50 +11,12 @@
 #   social.sh <app> <game service> <source folder>
 set -euo pipefail
 app=$1 server=$2 top=$3
-command -v gnome-keyring-daemon >/dev/null || { echo "no gnome-keyring: skipped"; exit 77; }
-[ -s "$top/config/local/server.pem" ] || "$top/scripts/setup-local"
-
-work=$(mktemp -d)
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-SERVICE_PID= app_pid=
-fail() {
-  echo "FAILED: $*"
-  echo "--- app"; tail -n 30 "$work/app.log" || true
-  echo "--- service"; tail -n 10 "$work/server.log" || true
-  exit 1
-}
 . "$(dirname "$0")/common.sh"
-stop_app() {
-  if [ -n "$app_pid" ]; then
-    # A signal to dbus-run-session would leave the app running: stop the app, its child; the
-    # session ends with it.
-    for pid in $(pgrep -P "$app_pid" -x "$(basename "$app")" || true); do
-      kill "$pid" 2>/dev/null || true
-    done
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=
-  fi
-}
-cleanup() {
-  stop_app
-  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
-  kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb
-start_service "$server" "$top"
+e2e_setup
 
 # The other players through the service's API: carl and dora are anna's friends; bea and beate
 # are for the search ("bea" finds bea first, the name equal to the text); bea and carl each
 # answer two questions right in a duel of theirs, so the highscore has points to show.
-player() {
-  E2E_BASE_URL="$BASE_URL" E2E_CA="$top/config/local/ca.pem" \
-    E2E_SECRET_FILE="$top/config/local/local.conf" python3 "$e2e_dir/player.py" "$@" ||
-    fail "player.py $*"
-}
 read -r _ anna_token <<<"$(player register anna anna@example.org geheim1)"
 read -r bea_id bea_token <<<"$(player register bea bea@example.org geheim2)"
 player register beate beate@example.org geheim3 >/dev/null
@@ -67,12 +29,7 @@ player accept "$bea_token" >/dev/null
 carl_points=$(player play "$carl_token" "$game")
 bea_points=$(player play "$bea_token" "$game")
 
-ZANFOLINO_BASE_URL="$BASE_URL" ZANFOLINO_CA_FILE="$top/config/local/ca.pem" \
-  ZANFOLINO_PIWIK_URL="${BASE_URL}analytics/" QT_QPA_PLATFORM=xcb \
-  dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-    exec "$0" --data-dir "$1"' "$app" "$work/data" >>"$work/app.log" 2>&1 &
-app_pid=$!
-probe wait-screen StartView  # after the picture downloads and the sponsor splash
+start_app  # after the picture downloads and the sponsor splash
 
 # anna signs in.
 probe click login
@@ -127,12 +84,7 @@ look search-results
 probe click playerList/name
 probe wait-text toast "bea herausgefordert!"
 look search-challenged
-for _ in $(seq 1 50); do
-  challengers=$(player challengers "$bea_token")
-  [ "$challengers" = anna ] && break
-  sleep 0.1
-done
-[ "$challengers" = anna ] || fail "bea's waiting challenges are from: ${challengers:-nobody}"
+wait_for '[ "$(player challengers "$bea_token")" = anna ]' "anna's challenge did not reach bea"
 
 # Back on the new game screen friend-delete mode is off (it lasts until the screen changes).
 # With dora removed too the list says how to find friends, and there is nothing to edit.
