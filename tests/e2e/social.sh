@@ -48,6 +48,7 @@ probe wait-screen NewGameView
 probe wait-text playerList/name carl
 probe wait-gone playerList/remove
 probe wait-text edit Bearbeiten
+probe wait-gone toast  # the login's
 look newgame-friends
 
 # Friend-delete mode: each row shows its remove symbol; a tap on carl's takes him off the list
