@@ -58,7 +58,8 @@ start_service "$server" "$top" --question-time "$question_time" --rounds "$round
   --log-requests
 
 # One app: a and b each with an X server, a home, a runtime folder, a session bus with an
-# unlocked keyring, a data folder and a probe of their own.
+# unlocked keyring, a data folder and a probe of their own. A monitor of the bus records the
+# local notifications the app posts (the bus has no notification service to show them).
 start_app() {
   local who=$1 dir=$work/$1
   mkdir -p "$dir/home" "$dir/run"
@@ -69,8 +70,19 @@ start_app() {
     ZANFOLINO_BASE_URL="$BASE_URL" ZANFOLINO_CA_FILE="$top/config/local/ca.pem" \
     ZANFOLINO_PIWIK_URL="${BASE_URL}analytics/" QT_QPA_PLATFORM=xcb \
     dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-      exec "$0" --data-dir "$1"' "$app" "$dir/data" >>"$dir/app.log" 2>&1 &
+      dbus-monitor --session "type=method_call,interface=org.freedesktop.Notifications,member=Notify" \
+        >"$2" 2>&1 &
+      exec "$0" --data-dir "$1"' "$app" "$dir/data" "$dir/notifications" >>"$dir/app.log" 2>&1 &
   app_pid[$who]=$!
+}
+# notified a|b TEXT: the app has posted a local notification titled TEXT (a push repeats its
+# text so).
+notified() {
+  for _ in $(seq 1 100); do
+    grep -qxF "   string \"$2\"" "$work/$1/notifications" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "$1 posted no notification \"$2\""
 }
 # on a|b COMMAND...: a command against that app (its probe, its X server).
 on() {
@@ -182,16 +194,19 @@ on a probe wait-gone dialog
 on b probe wait-text dialog/title "Neue Herausforderung"
 on b probe wait-screen StartView
 step_dialog b challenge-alert
+notified b "anna hat dich herausgefordert!"
 # anna's lists are 1.5 s old by now (a reload within that time is not made), so the push of
 # the acceptance reloads them.
 sleep 1.5
-on b probe click dialog/button_1  # "Ja"
+on b probe wait-text dialog/button_1 Ja
+on b probe click dialog/button_1
 on b probe wait-gone dialog
 on b probe wait-text duelListWaitOn/name anna
 step b accepted
 
 # The acceptance reaches anna by push: the duel waits for her move.
 on a probe wait-text duelListWaitFor/name bruno
+notified a "bruno hat deine Herausforderung angenommen."
 step a her-move
 on a probe click duelListWaitFor/name
 my_move a
@@ -206,6 +221,7 @@ answers a round1 right right wrong
 round_played a 1 2
 
 on b probe wait-text duelListWaitFor/name anna
+notified b "Du bist dran im Duell gegen anna."
 step b his-move
 on b probe click duelListWaitFor/name
 my_move b
@@ -220,6 +236,7 @@ answers b round2 right wrong wrong
 round_played b 2 1
 
 my_move a
+notified a "Du bist dran im Duell gegen bruno."
 on a probe wait-text players/points "2 : 1"  # bruno's round 2 stays hidden
 step a round2-her-move
 open_round a 2 given
@@ -249,12 +266,17 @@ on a probe wait-screen GameSummaryView
 on a probe wait-text players/points "6 : 4"
 on a probe wait-text end/result "Du hast gewonnen!"
 step_dialog a won
+notified a "Du hast das Duell gegen bruno gewonnen!"
+# bruno's own move ended the duel: he gets no push of it.
+! grep -qF "Du hast das Duell gegen anna" "$work/b/notifications" ||
+  fail "bruno got a push of the end that his own answers made"
 
 # Both return to their start screens with the back key (Escape), which reloads the lists on
 # the way (the bar's back button does not): the duel stands among the finished ones, nothing
 # else is listed.
 for who in a b; do
-  on $who probe click dialog/button_0  # "OK"
+  on $who probe wait-text dialog/button_0 OK
+  on $who probe click dialog/button_0
   on $who probe wait-gone dialog
   on $who xdotool key Escape
   on $who probe wait-screen StartView
