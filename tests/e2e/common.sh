@@ -23,6 +23,8 @@ start_xvfb() {
 start_service() {
   local server=$1 local_dir=$2/config/local port=
   shift 2
+  # The log exists before the service starts writing it: the loop below may read it first.
+  : >"$work/server.log"
   "$server" --port 0 --cert "$local_dir/server.pem" --key "$local_dir/server.key" \
     --secret-file "$local_dir/local.conf" --db "$work/service.db" --outbox "$work/outbox" \
     --fresh "$@" >"$work/server.log" 2>&1 &

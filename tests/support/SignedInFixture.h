@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeAudioPlayer.h"
+#include "ServiceRequests.h"
 #include "TestPlatform.h"
 #include "account/User.h"
 #include "core/ViewHandler.h"
@@ -87,24 +88,10 @@ struct SignedInFixture {
         return names;
     }
     // The request in flight, after the analytics requests before it were answered.
-    const FakeHttpClient::Sent* inFlight() {
-        while (const auto* open = platform->http.firstOpen()) {
-            if (open->path().startsWith(QLatin1String("/apiv2/"))) {
-                return open;
-            }
-            platform->http.answer({});
-        }
-        return nullptr;
-    }
+    const FakeHttpClient::Sent* inFlight() { return serviceInFlight(platform->http); }
     // Answers the request in flight, which must go to `path`.
     bool reply(const QString& path, const QByteArray& body) {
-        const auto* open = inFlight();
-        if (open == nullptr || open->path() != "/apiv2/" + path) {
-            qWarning("expected a request to %s, in flight: %s", qPrintable(path),
-                     open != nullptr ? qPrintable(open->path()) : "none");
-            return false;
-        }
-        return platform->http.answer(body);
+        return replyToService(platform->http, path, body);
     }
     // An error answer of the service to the request in flight.
     bool fail(const QString& path, const QByteArray& body, int status = 400) {

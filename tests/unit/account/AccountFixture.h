@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AvatarPictures.h"
 #include "TestPlatform.h"
 #include "account/User.h"
 #include "core/Configuration.h"
@@ -61,18 +62,7 @@ struct AccountFixture {
     MemoryCredentialStore& credentials() { return platform->credentials; }
 
     // Puts one picture per name into the avatar folder and loads the cache's names.
-    void setAvatarNames(const QStringList& names) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
-        auto& avatars = AvatarProvider::instance();
-        avatars.init();
-        for (const QString& name : names) {
-            files().write(QDir(avatars.folder()).filePath(name + ".png"), png);
-        }
-        avatars.loadFiles();
-    }
+    void setAvatarNames(const QStringList& names) { test::putAvatarPictures(names); }
 
     QString userFile() const { return User::instance().userFile(); }
     // The JSON object of the user file; none when there is no file or it cannot be read.

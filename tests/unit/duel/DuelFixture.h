@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AvatarPictures.h"
 #include "FakeAudioPlayer.h"
+#include "ServiceRequests.h"
 #include "TestPlatform.h"
 #include "account/User.h"
 #include "core/ViewHandler.h"
@@ -72,41 +74,16 @@ struct DuelFixture {
     // Service paths requested, analytics left out.
     QStringList paths() const { return platform->http.servicePaths(); }
     // The request in flight, after the analytics requests before it were answered.
-    const FakeHttpClient::Sent* inFlight() {
-        while (const auto* open = platform->http.firstOpen()) {
-            if (open->path().startsWith(QLatin1String("/apiv2/"))) {
-                return open;
-            }
-            platform->http.answer({});
-        }
-        return nullptr;
-    }
+    const FakeHttpClient::Sent* inFlight() { return serviceInFlight(platform->http); }
     // Answers the request in flight, which must go to `path`.
     bool reply(const QString& path, const QByteArray& body) {
-        const auto* open = inFlight();
-        if (open == nullptr || open->path() != "/apiv2/" + path) {
-            qWarning("expected a request to %s, in flight: %s", qPrintable(path),
-                     open != nullptr ? qPrintable(open->path()) : "none");
-            return false;
-        }
-        return platform->http.answer(body);
+        return replyToService(platform->http, path, body);
     }
     // Lets time pass (virtual), past the duel lists' guard.
     void later(qint64 ms = 2000) { platform->scheduler.advance(ms); }
 
     // Puts one picture per name into the avatar folder and loads the cache's names.
-    void setAvatarNames(const QStringList& names) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
-        auto& avatars = AvatarProvider::instance();
-        avatars.init();
-        for (const QString& name : names) {
-            Platform::current().files->write(QDir(avatars.folder()).filePath(name + ".png"), png);
-        }
-        avatars.loadFiles();
-    }
+    void setAvatarNames(const QStringList& names) { test::putAvatarPictures(names); }
 
     // The duel lists answered with these entries and the duel of `gameId` opened from them,
     // its status answered with `status`.

@@ -4,6 +4,7 @@
 // window's width or lies over another where the player can see it; taps reach the screens.
 // With ZANFOLINO_SHOTS naming a folder, the test keeps its pictures there.
 #include "DuelScreensFixture.h"
+#include "PageLayoutCheck.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
 #include "media/SponsorProvider.h"
@@ -130,26 +131,6 @@ void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& match,
     }
 }
 
-// Where a text's letters are, in window coordinates.
-QRectF paintedRect(QQuickItem* text) {
-    const qreal width = text->property("paintedWidth").toReal();
-    const qreal height = text->property("paintedHeight").toReal();
-    qreal x = 0;
-    qreal y = 0;
-    const int h = text->property("horizontalAlignment").toInt();
-    const int v = text->property("verticalAlignment").toInt();
-    if (h == Qt::AlignHCenter) {
-        x = (text->width() - width) / 2;
-    } else if (h == Qt::AlignRight) {
-        x = text->width() - width;
-    }
-    if (v == Qt::AlignVCenter) {
-        y = (text->height() - height) / 2;
-    } else if (v == Qt::AlignBottom) {
-        y = text->height() - height;
-    }
-    return text->mapRectToScene(QRectF(x, y, width, height));
-}
 }  // namespace
 
 class DuelPagesTest : public QObject {
@@ -215,7 +196,7 @@ class DuelPagesTest : public QObject {
             const QString what =
                 QStringLiteral("%1 %2: \"%3\"")
                     .arg(_size, QLatin1String(moment), text->property("text").toString());
-            const QRectF rect = paintedRect(text);
+            const QRectF rect = test::paintedRect(text);
             if (!rect.intersects(seen) && rect.bottom() <= seen.top()) {
                 continue;  // above the page (the pull hint)
             }
@@ -305,22 +286,10 @@ private slots:
     void cleanup() {
         qInstallMessageHandler(previousHandler);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-        // A picture item hands its texture to the window to be released with the next frame;
-        // items that go with their window would leave theirs behind.
         DialogManager::instance().clear();
         _f->navigator().popToFirstView();
         settle();
-        delete named(QStringLiteral("scroller"));  // first: it is anchored to the others
-        const auto items = _window->contentItem()->childItems().first()->childItems();
-        for (QQuickItem* item : items) {
-            delete item;
-        }
-        QSignalSpy frame(_window, &QQuickWindow::frameSwapped);
-        _window->update();
-        QTRY_VERIFY(!frame.isEmpty());
-        _window->releaseResources();
-        _window->update();
-        QTRY_VERIFY(frame.size() > 1);
+        test::releasePage(_window);
         _engine.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         _f.reset();

@@ -3,6 +3,7 @@
 // leaves the window or lies over another, before and after an answer, with the longest texts
 // of the question bank. With ZANFOLINO_SHOTS naming a folder, the test keeps its pictures.
 #include "DuelFixture.h"
+#include "PageLayoutCheck.h"
 #include "core/Configuration.h"
 #include "duel/QuestionView.h"
 #include "media/CategoryProvider.h"
@@ -96,51 +97,6 @@ void putPictures(TestPlatform& platform) {
     } while (ImageProvider::decoderPool().activeThreadCount() > 0);
 }
 
-void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
-    if (!item->isVisible()) {
-        return;
-    }
-    if (item->objectName() == name) {
-        found.append(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        collectNamed(child, name, found);
-    }
-}
-
-void collect(QQuickItem* item, QList<QQuickItem*>& texts) {
-    if (!item->isVisible() || item->opacity() == 0) {
-        return;
-    }
-    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
-        texts.append(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        collect(child, texts);
-    }
-}
-
-// Where a text's letters are, in window coordinates.
-QRectF paintedRect(QQuickItem* text) {
-    const qreal width = text->property("paintedWidth").toReal();
-    const qreal height = text->property("paintedHeight").toReal();
-    qreal x = 0;
-    qreal y = 0;
-    const int h = text->property("horizontalAlignment").toInt();
-    const int v = text->property("verticalAlignment").toInt();
-    if (h == Qt::AlignHCenter) {
-        x = (text->width() - width) / 2;
-    } else if (h == Qt::AlignRight) {
-        x = text->width() - width;
-    }
-    if (v == Qt::AlignVCenter) {
-        y = (text->height() - height) / 2;
-    } else if (v == Qt::AlignBottom) {
-        y = text->height() - height;
-    }
-    return text->mapRectToScene(QRectF(x, y, width, height));
-}
-
 }  // namespace
 
 class QuestionPageTest : public QObject {
@@ -185,29 +141,7 @@ class QuestionPageTest : public QObject {
     // Every text shown is whole, inside the window and clear of every other text.
     void checkTexts(const char* moment) {
         settle();
-        QList<QQuickItem*> texts;
-        collect(_window->contentItem(), texts);
-        QVERIFY2(texts.size() >= 8, moment);
-        const QRectF window(0, 0, _window->width(), _window->height());
-        QList<QRectF> rects;
-        for (QQuickItem* text : texts) {
-            const QString what =
-                QStringLiteral("%1, %2: \"%3\"")
-                    .arg(QLatin1String(moment), _size, text->property("text").toString());
-            QVERIFY2(!text->property("truncated").toBool(), qPrintable(what + " is cut off"));
-            const QRectF rect = paintedRect(text);
-            QVERIFY2(window.contains(rect), qPrintable(what + " leaves the window"));
-            // A text drawn into a box of fixed height must fit it.
-            QVERIFY2(text->property("paintedHeight").toReal() <= text->height() + 1 ||
-                         text->height() == 0,
-                     qPrintable(what + " is higher than its box"));
-            for (qsizetype i = 0; i < rects.size(); ++i) {
-                QVERIFY2(!rects.at(i).intersects(rect),
-                         qPrintable(what + " lies over \"" +
-                                    texts.at(i)->property("text").toString() + '"'));
-            }
-            rects.append(rect);
-        }
+        test::checkTexts(_window, moment, _size, 8, Bounds::Window);
     }
     void shoot(const QString& name) {
         const QString folder = qEnvironmentVariable("ZANFOLINO_SHOTS");
@@ -263,21 +197,9 @@ private slots:
         Configuration::instance().removeSplash();
     }
     void cleanup() {
-        // A picture item hands its texture to the window to be released with the next frame;
-        // items that go with their window would leave theirs behind.
         ViewHandler::instance().navigator()->popToFirstView();
         settle();
-        delete named(QStringLiteral("scroller"));  // first: it is anchored to the others
-        const auto items = _window->contentItem()->childItems().first()->childItems();
-        for (QQuickItem* item : items) {
-            delete item;
-        }
-        QSignalSpy frame(_window, &QQuickWindow::frameSwapped);
-        _window->update();
-        QTRY_VERIFY(!frame.isEmpty());
-        _window->releaseResources();
-        _window->update();
-        QTRY_VERIFY(frame.size() > 1);
+        releasePage(_window);
         _engine.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         _f.reset();

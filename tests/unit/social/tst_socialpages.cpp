@@ -3,6 +3,7 @@
 // remove symbol never starts a duel, one Enter is one search), and no text is cut off, leaves
 // the window at the side or lies over another, with long names and the empty lists. With
 // ZANFOLINO_SHOTS naming a folder, the test keeps its pictures.
+#include "PageLayoutCheck.h"
 #include "SignedInFixture.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
@@ -45,51 +46,6 @@ void putAvatars(TestPlatform& platform) {
         ImageProvider::decoderPool().waitForDone();
         QCoreApplication::sendPostedEvents();
     } while (ImageProvider::decoderPool().activeThreadCount() > 0);
-}
-
-void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
-    if (!item->isVisible()) {
-        return;
-    }
-    if (item->objectName() == name) {
-        found.append(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        collectNamed(child, name, found);
-    }
-}
-
-void collectTexts(QQuickItem* item, QList<QQuickItem*>& texts) {
-    if (!item->isVisible() || item->opacity() == 0) {
-        return;
-    }
-    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
-        texts.append(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        collectTexts(child, texts);
-    }
-}
-
-// Where a text's letters are, in window coordinates.
-QRectF paintedRect(QQuickItem* text) {
-    const qreal width = text->property("paintedWidth").toReal();
-    const qreal height = text->property("paintedHeight").toReal();
-    qreal x = 0;
-    qreal y = 0;
-    const int h = text->property("horizontalAlignment").toInt();
-    const int v = text->property("verticalAlignment").toInt();
-    if (h == Qt::AlignHCenter) {
-        x = (text->width() - width) / 2;
-    } else if (h == Qt::AlignRight) {
-        x = text->width() - width;
-    }
-    if (v == Qt::AlignVCenter) {
-        y = (text->height() - height) / 2;
-    } else if (v == Qt::AlignBottom) {
-        y = text->height() - height;
-    }
-    return text->mapRectToScene(QRectF(x, y, width, height));
 }
 
 void allScreens(ViewNavigator& navigator) {
@@ -184,28 +140,7 @@ class SocialPagesTest : public QObject {
     // sides; below the fold the page scrolls.
     void checkTexts(const char* moment) {
         settle();
-        QList<QQuickItem*> texts;
-        collectTexts(_window->contentItem(), texts);
-        QVERIFY2(texts.size() >= 3, moment);
-        QList<QRectF> rects;
-        for (QQuickItem* text : texts) {
-            const QString what =
-                QStringLiteral("%1, %2: \"%3\"")
-                    .arg(QLatin1String(moment), _size, text->property("text").toString());
-            QVERIFY2(!text->property("truncated").toBool(), qPrintable(what + " is cut off"));
-            const QRectF rect = paintedRect(text);
-            QVERIFY2(rect.left() >= 0 && rect.right() <= _window->width() + 0.5,
-                     qPrintable(what + " leaves the window"));
-            QVERIFY2(text->property("paintedHeight").toReal() <= text->height() + 1 ||
-                         text->height() == 0,
-                     qPrintable(what + " is higher than its box"));
-            for (qsizetype i = 0; i < rects.size(); ++i) {
-                QVERIFY2(!rects.at(i).intersects(rect),
-                         qPrintable(what + " lies over \"" +
-                                    texts.at(i)->property("text").toString() + '"'));
-            }
-            rects.append(rect);
-        }
+        test::checkTexts(_window, moment, _size, 3, Bounds::Sides);
     }
     void shoot(const QString& name) {
         const QString folder = qEnvironmentVariable("ZANFOLINO_SHOTS");
@@ -252,17 +187,7 @@ private slots:
         DialogManager::instance().clear();
         f().navigator().popToFirstView();
         settle();
-        delete named(QStringLiteral("scroller"));  // first: it is anchored to the others
-        const auto items = _window->contentItem()->childItems().first()->childItems();
-        for (QQuickItem* item : items) {
-            delete item;
-        }
-        QSignalSpy frame(_window, &QQuickWindow::frameSwapped);
-        _window->update();
-        QTRY_VERIFY(!frame.isEmpty());
-        _window->releaseResources();
-        _window->update();
-        QTRY_VERIFY(frame.size() > 1);
+        releasePage(_window);
         _engine.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         _f.reset();
