@@ -32,7 +32,9 @@ fail() {
     if [ -n "$shots" ] && [ -n "${display[$who]:-}" ]; then
       import -display "${display[$who]}" -window root "$shots/zz-failed-$who.png" || true
     fi
-    echo "--- app $who"; tail -n 30 "$work/$who/app.log" || true
+    echo "--- app $who"
+    grep -v -e "^PiwikTracker: Request sent" -e "^qt.multimedia.player: Warning" \
+      "$work/$who/app.log" | tail -n 30 || true
   done
   echo "--- service"; tail -n 20 "$work/server.log" || true
   exit 1
