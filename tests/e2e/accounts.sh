@@ -6,59 +6,10 @@
 #   accounts.sh <app> <game service> <source folder>
 set -euo pipefail
 app=$1 server=$2 top=$3
-command -v gnome-keyring-daemon >/dev/null || { echo "no gnome-keyring: skipped"; exit 77; }
-[ -s "$top/config/local/server.pem" ] || "$top/scripts/setup-local"
-
-work=$(mktemp -d)
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-SERVICE_PID= app_pid=
-fail() {
-  echo "FAILED: $*"
-  echo "--- app"; tail -n 30 "$work/app.log" || true
-  echo "--- service"; tail -n 10 "$work/server.log" || true
-  exit 1
-}
 . "$(dirname "$0")/common.sh"
-stop_app() {
-  if [ -n "$app_pid" ]; then
-    # A signal to dbus-run-session would leave the app running: stop the app, its child; the
-    # session ends with it.
-    for pid in $(pgrep -P "$app_pid" -x "$(basename "$app")" || true); do
-      kill "$pid" 2>/dev/null || true
-    done
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=
-  fi
-}
-cleanup() {
-  stop_app
-  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
-  kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb
-start_service "$server" "$top"
+e2e_setup
 
-# The app runs in a session bus of its own with an unlocked keyring that outlives restarts.
-start_app() {
-  ZANFOLINO_BASE_URL="$BASE_URL" ZANFOLINO_CA_FILE="$top/config/local/ca.pem" \
-    ZANFOLINO_PIWIK_URL="${BASE_URL}analytics/" QT_QPA_PLATFORM=xcb \
-    dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-      exec "$0" --data-dir "$1"' "$app" "$work/data" >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  probe wait-screen StartView  # after the picture downloads and the sponsor splash
-}
 user_file="$work/data/zanfolinodata/user.json"
-wait_for() {  # condition, what it means: the files the app writes, bounded
-  for _ in $(seq 1 100); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
 
 start_app
 probe wait-item register  # signed out

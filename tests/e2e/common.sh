@@ -1,6 +1,58 @@
-# Shared by the end-to-end scripts; they set `work` (a scratch folder) and `fail` (prints what it
-# is given and the logs, then exits) before they use it.
+# Shared by the end-to-end scripts. A run against the game service sets `app`, `server` and `top`
+# (the source folder) and calls e2e_setup; smoke.sh sets `work` and `fail` itself.
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# e2e_setup: skips the run (77) without gnome-keyring, makes the local certificate if it is
+# missing, a scratch folder `work` holding HOME and XDG_RUNTIME_DIR, and the clean-up on exit
+# (stop_app, the service, the X server, the scratch folder); then starts the X server and the
+# game service (with the flags given).
+e2e_setup() {
+  command -v gnome-keyring-daemon >/dev/null || { echo "no gnome-keyring: skipped"; exit 77; }
+  [ -s "$top/config/local/server.pem" ] || "$top/scripts/setup-local"
+  work=$(mktemp -d)
+  export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" ZANFOLINO_TEST_PROBE="$work/probe"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  SERVICE_PID= app_pid=
+  trap cleanup EXIT
+  start_xvfb
+  start_service "$server" "$top" "$@"
+}
+fail() {
+  echo "FAILED: $*"
+  echo "--- app"; tail -n 30 "$work/app.log" || true
+  echo "--- service"; tail -n 20 "$work/server.log" || true
+  exit 1
+}
+stop_app() {
+  if [ -n "$app_pid" ]; then
+    # A signal to dbus-run-session would leave the app running: stop the app, its child; the
+    # session ends with it.
+    for pid in $(pgrep -P "$app_pid" -x "$(basename "$app")" || true); do
+      kill "$pid" 2>/dev/null || true
+    done
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+  fi
+}
+cleanup() {
+  stop_app
+  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
+  kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# The app against the service, in a session bus of its own with an unlocked keyring, its data in
+# $work/data (kept across restarts); sets app_pid and waits for the start screen, after the
+# picture downloads and the sponsor splash.
+start_app() {
+  ZANFOLINO_BASE_URL="$BASE_URL" ZANFOLINO_CA_FILE="$top/config/local/ca.pem" \
+    ZANFOLINO_PIWIK_URL="${BASE_URL}analytics/" QT_QPA_PLATFORM=xcb \
+    dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+      exec "$0" --data-dir "$1"' "$app" "$work/data" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  probe wait-screen StartView
+}
 
 # A private X server; exports DISPLAY, sets XVFB_PID.
 start_xvfb() {
@@ -39,8 +91,24 @@ start_service() {
   BASE_URL="https://localhost:$port/"
 }
 
+# A player through the service's API, signed as the app signs (see player.py).
+player() {
+  E2E_BASE_URL="$BASE_URL" E2E_CA="$top/config/local/ca.pem" \
+    E2E_SECRET_FILE="$top/config/local/local.conf" python3 "$e2e_dir/player.py" "$@" ||
+    fail "player.py $*"
+}
+# wait_for <condition> <what it means>: the condition (a shell expression) within 10 s, or the
+# run fails.
+wait_for() {
+  for _ in $(seq 1 100); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+
 # The app's probe, driven by probe.py (see there); a failed wait or tap ends the run.
-export ZANFOLINO_TEST_PROBE="$work/probe"
+[ -z "${work:-}" ] || export ZANFOLINO_TEST_PROBE="$work/probe"
 probe() {
   python3 "$e2e_dir/probe.py" "$@" || fail "probe $*"
 }

@@ -8,58 +8,15 @@
 #   duel.sh <app> <game service> <source folder>
 set -euo pipefail
 app=$1 server=$2 top=$3
-command -v gnome-keyring-daemon >/dev/null || { echo "no gnome-keyring: skipped"; exit 77; }
-[ -s "$top/config/local/server.pem" ] || "$top/scripts/setup-local"
-
-work=$(mktemp -d)
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-SERVICE_PID= app_pid=
-fail() {
-  echo "FAILED: $*"
-  echo "--- app"; tail -n 30 "$work/app.log" || true
-  echo "--- service"; tail -n 10 "$work/server.log" || true
-  exit 1
-}
 . "$(dirname "$0")/common.sh"
-stop_app() {
-  if [ -n "$app_pid" ]; then
-    # A signal to dbus-run-session would leave the app running: stop the app, its child; the
-    # session ends with it.
-    for pid in $(pgrep -P "$app_pid" -x "$(basename "$app")" || true); do
-      kill "$pid" 2>/dev/null || true
-    done
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=
-  fi
-}
-cleanup() {
-  stop_app
-  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
-  kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb
-start_service "$server" "$top"
+e2e_setup
 
 # The second player, and anna, through the service's API.
-player() {
-  E2E_BASE_URL="$BASE_URL" E2E_CA="$top/config/local/ca.pem" \
-    E2E_SECRET_FILE="$top/config/local/local.conf" python3 "$e2e_dir/player.py" "$@" ||
-    fail "player.py $*"
-}
 read -r _ anna_token <<<"$(player register e2eanna anna@example.org geheim1)"
 read -r bea_id bea_token <<<"$(player register e2ebea bea@example.org geheim2)"
 player befriend "$anna_token" "$bea_id"
 
-ZANFOLINO_BASE_URL="$BASE_URL" ZANFOLINO_CA_FILE="$top/config/local/ca.pem" \
-  ZANFOLINO_PIWIK_URL="${BASE_URL}analytics/" QT_QPA_PLATFORM=xcb \
-  dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-    exec "$0" --data-dir "$1"' "$app" "$work/data" >>"$work/app.log" 2>&1 &
-app_pid=$!
-probe wait-screen StartView  # after the picture downloads and the sponsor splash
+start_app  # after the picture downloads and the sponsor splash
 
 # anna signs in.
 probe click login

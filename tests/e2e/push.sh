@@ -7,51 +7,12 @@
 #   push.sh <app> <game service> <source folder>
 set -euo pipefail
 app=$1 server=$2 top=$3
-command -v gnome-keyring-daemon >/dev/null || { echo "no gnome-keyring: skipped"; exit 77; }
-[ -s "$top/config/local/server.pem" ] || "$top/scripts/setup-local"
-
-work=$(mktemp -d)
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-SERVICE_PID= app_pid=
-fail() {
-  echo "FAILED: $*"
-  echo "--- app"; tail -n 30 "$work/app.log" || true
-  echo "--- service"; tail -n 20 "$work/server.log" || true
-  exit 1
-}
 . "$(dirname "$0")/common.sh"
-cleanup() {
-  if [ -n "$app_pid" ]; then
-    for pid in $(pgrep -P "$app_pid" -x "$(basename "$app")" || true); do
-      kill "$pid" 2>/dev/null || true
-    done
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
-  kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb
-start_service "$server" "$top" --log-requests
+e2e_setup --log-requests
 
-ZANFOLINO_BASE_URL="$BASE_URL" ZANFOLINO_CA_FILE="$top/config/local/ca.pem" \
-  ZANFOLINO_PIWIK_URL="${BASE_URL}analytics/" QT_QPA_PLATFORM=xcb \
-  dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-    exec "$0" --data-dir "$1"' "$app" "$work/data" >>"$work/app.log" 2>&1 &
-app_pid=$!
-probe wait-screen StartView
+start_app
 user_file="$work/data/zanfolinodata/user.json"
 lists() { grep -c "games/get/activegames 200" "$work/server.log" || true; }
-wait_for() {  # condition, what it means
-  for _ in $(seq 1 100); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
 
 # Grete registers in the app.
 probe click register

@@ -537,8 +537,12 @@ struct HttpServer::Impl {
     HttpServerOptions options;
     const Router& router;
     net::io_context ioc;
-    tcp::acceptor acceptor{ioc};
-    net::steady_timer retry{ioc};
+    // The acceptor and its retry run on a strand of their own: the accept loop continues on
+    // whichever network thread completed the last accept, and the stop closes the acceptor from
+    // another.
+    net::strand<net::io_context::executor_type> acceptStrand{net::make_strand(ioc)};
+    tcp::acceptor acceptor{acceptStrand};
+    net::steady_timer retry{acceptStrand};
     net::steady_timer sweepTimer{ioc};
     std::size_t mostSinceTrim = 0;
     std::optional<ssl::context> tls;
@@ -626,7 +630,7 @@ void HttpServer::stop() {
         m.workers.refuseFrom(deadline);
         m.hashers.refuseFrom(deadline);
         m.draining = true;
-        net::post(m.ioc, [&m] {
+        net::post(m.acceptStrand, [&m] {
             beast::error_code ec;
             m.acceptor.close(ec);
             m.registry.closeIdle();
