@@ -12,6 +12,7 @@
 #   full_duel.sh <app> <game service> <source folder>
 set -euo pipefail
 app=$1 server=$2 top=$3
+. "$(dirname "$0")/common.sh"
 command -v gnome-keyring-daemon >/dev/null || { echo "no gnome-keyring: skipped"; exit 77; }
 [ -s "$top/config/local/server.pem" ] || "$top/scripts/setup-local"
 started=$SECONDS
@@ -26,6 +27,7 @@ SERVICE_PID=
 declare -A app_pid=() display=() xvfb=()
 shots=${E2E_SHOTS:-}
 [ -z "$shots" ] || { rm -rf "$shots"; mkdir -p "$shots"; }
+# Two apps, two X servers: the run's own failure report and clean-up.
 fail() {
   echo "FAILED: $*"
   for who in a b; do
@@ -39,7 +41,6 @@ fail() {
   echo "--- service"; tail -n 20 "$work/server.log" || true
   exit 1
 }
-. "$(dirname "$0")/common.sh"
 cleanup() {
   for who in "${!app_pid[@]}"; do
     # The app is the child of its dbus-run-session; the session ends with it.
@@ -62,7 +63,7 @@ start_service "$server" "$top" --question-time "$question_time" --rounds "$round
 # One app: a and b each with an X server, a home, a runtime folder, a session bus with an
 # unlocked keyring, a data folder and a probe of their own. A monitor of the bus records the
 # local notifications the app posts (the bus has no notification service to show them).
-start_app() {
+start_player_app() {
   local who=$1 dir=$work/$1
   mkdir -p "$dir/home" "$dir/run"
   chmod 700 "$dir/run"
@@ -80,11 +81,8 @@ start_app() {
 # notified a|b TEXT: the app has posted a local notification titled TEXT (a push repeats its
 # text so).
 notified() {
-  for _ in $(seq 1 100); do
-    grep -qxF "   string \"$2\"" "$work/$1/notifications" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "$1 posted no notification \"$2\""
+  wait_for "grep -qxF '   string \"$2\"' '$work/$1/notifications' 2>/dev/null" \
+    "$1 posted no notification \"$2\""
 }
 # on a|b COMMAND...: a command against that app (its probe, its X server).
 on() {
@@ -157,8 +155,8 @@ round_played() {  # a|b round points name
   step "$1" "round$2-played"
 }
 
-start_app a
-start_app b
+start_player_app a
+start_player_app b
 on a probe wait-screen StartView  # after the picture downloads and the sponsor splash
 on b probe wait-screen StartView
 step a start
@@ -167,13 +165,8 @@ step a registered
 register b bruno
 step b registered
 # Each registration bound its app's push channel to the player.
-for _ in $(seq 1 100); do
-  bound=$(sqlite3 "$work/service.db" "SELECT COUNT(DISTINCT s.account_id) FROM push_devices d
-    JOIN sessions s ON s.token_hash = d.session_hash")
-  [ "$bound" = 2 ] && break
-  sleep 0.1
-done
-[ "$bound" = 2 ] || fail "the registrations bound $bound push channels, not 2"
+wait_for '[ "$(sqlite3 "$work/service.db" "SELECT COUNT(DISTINCT s.account_id) FROM push_devices d
+  JOIN sessions s ON s.token_hash = d.session_hash")" = 2 ]' "the registrations bound no two devices"
 
 # anna looks bruno up by name and challenges him.
 on a probe click newgame
