@@ -178,6 +178,7 @@ on a probe click search
 on a probe wait-text playerList/name bruno
 step a found
 on a probe click playerList/name
+on a probe wait-text toast "bruno herausgefordert!"
 step a challenged
 on a probe click backButton
 on a probe wait-screen NewGameView

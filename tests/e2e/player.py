@@ -12,6 +12,11 @@ would: signed, form-encoded requests with the player's access token.
                                              third wrong; prints his points of that round
     player.py points TOKEN GAME_ID ROUND     prints his points in round ROUND (from 1), -1 when
                                              he has not played it
+    player.py challenge TOKEN PLAYER_ID      challenges PLAYER_ID; prints the game id
+    player.py challengers TOKEN              prints the names of the players whose challenges
+                                             wait for him, one a line
+    player.py views                          prints the page names the service's analytics
+                                             capture holds, the oldest first, one a line
 
 Environment: E2E_BASE_URL (the service's base URL), E2E_CA (its certificate authority),
 E2E_SECRET_FILE (the file with the "app_secret=" line).
@@ -122,6 +127,20 @@ def main(argv):
         token, game, number = args
         status = service.request("games/get/status", {"game_id": game}, token)
         print(status["rounds"][number]["points"])
+    elif command == "challenge":
+        token, player = args
+        print(service.request("games/do/startgame", {"opponent_id": player}, token,
+                              signed=True)["game_id"])
+    elif command == "views":
+        url = os.environ["E2E_BASE_URL"] + "analytics/views.json?limit=1000"
+        with urllib.request.urlopen(url, context=service.context, timeout=20) as answer:
+            views = json.loads(answer.read().decode())
+        for view in sorted(views, key=lambda v: v["id"]):
+            print(view["action_name"])
+    elif command == "challengers":
+        (token,) = args
+        for challenge in service.request("games/get/activegames", token=token)["challenges"]:
+            print(challenge["username"])
     else:
         print(__doc__, file=sys.stderr)
         return 2

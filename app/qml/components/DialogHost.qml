@@ -62,6 +62,7 @@ Item {
                         Layout.fillWidth: true
                     }
                     Text {
+                        objectName: "message"
                         text: entry.message
                         visible: text.length > 0
                         font.family: Theme.fontFamily
@@ -136,6 +137,7 @@ Item {
 
         Text {
             id: toastText
+            objectName: "toast"
             anchors.centerIn: parent
             width: Math.min(implicitWidth, host.width - 4 * Theme.margin)
             text: Dialogs.toastText
