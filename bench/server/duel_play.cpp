@@ -3,10 +3,15 @@
 //
 //   bench_duel_play PORT CA_FILE SECRET_FILE DB PLAYERS SECONDS
 //
+// DB is the SQLite file the service writes, or "postgresql:" and the libpq connection string of
+// the PostgreSQL database that the service processes share.
+//
 // Each player is a thread with its own HTTPS connection that plays like the app: it loads its
 // lists, plays every round on turn (choosing from the random categories or fetching the
 // round, sometimes twice as after a crash, and now and then sending its answers a second
-// time), seeks a random opponent while it has fewer than three duels running, dismisses
+// time, and now and then sending them twice at once over both its connections, as an app whose
+// first answer seemed lost: with several processes on one port the two often reach two
+// processes), seeks a random opponent while it has fewer than three duels running, dismisses
 // finished duels and looks at the highscore now and then. Any answer but 200 is an error.
 // Afterwards every round a player was told was counted must be in the database exactly as
 // sent, the database must hold no other (one would be a round whose answer was lost on the
@@ -33,6 +38,8 @@
 #include "duels/rules/points.h"
 #include "duels/rules/score.h"
 #include "https_client.h"
+#include "storage/pg_connection.h"
+#include "storage/pg_storage.h"
 #include "storage/sqlite_db.h"
 #include "storage/sqlite_storage.h"
 
@@ -54,7 +61,7 @@ struct Totals {
     std::vector<double> latenciesMs;
     std::size_t errors = 0;
     std::vector<std::string> firstErrors;
-    std::atomic<std::int64_t> lastTimestamp{0};
+    std::size_t sentTwiceAtOnce = 0;
 };
 
 std::int64_t wallMs() {
@@ -66,7 +73,7 @@ class Player {
 public:
     Player(std::uint16_t port, const std::string& ca, const std::string& secret, Totals& totals,
            std::uint64_t seed)
-        : http_(port, ca), secret_(secret), totals_(totals), random_(seed) {}
+        : http_(port, ca), echo_(port, ca), secret_(secret), totals_(totals), random_(seed) {}
 
     bool join(const std::string& name) {
         FormFields fields{
@@ -152,7 +159,22 @@ private:
             sent.push_back(answer);
             answers["question" + std::to_string(q + 1) + "_answer"] = std::to_string(answer);
         }
+        std::optional<json> echoed;
+        std::thread echo;
+        if (random_() % 10 == 0) {
+            echo =
+                std::thread([&] { echoed = post("rounds/do/answerround", answers, true, &echo_); });
+        }
         const auto won = post("rounds/do/answerround", answers);
+        if (echo.joinable()) {
+            echo.join();
+            const std::lock_guard lock(totals_.mutex);
+            ++totals_.sentTwiceAtOnce;
+        }
+        if (echoed && won && *echoed != *won) {
+            fail("an answer sent twice at once was answered differently: " + echoed->dump() +
+                 " and " + won->dump());
+        }
         if (!won) {
             return;
         }
@@ -172,30 +194,33 @@ private:
 
     std::optional<json> get(const std::string& endpoint, FormFields fields) {
         fields["access-token"] = token_;
-        return send(endpoint, "GET", "/apiv2/" + endpoint + "?" + encodeForm(fields), {});
+        return send(endpoint, "GET", "/apiv2/" + endpoint + "?" + encodeForm(fields), {}, http_);
     }
 
-    std::optional<json> post(const std::string& endpoint, FormFields fields,
-                             bool withToken = true) {
-        std::int64_t previous = totals_.lastTimestamp.load();
+    std::optional<json> post(const std::string& endpoint, FormFields fields, bool withToken = true,
+                             HttpsClient* http = nullptr) {
+        // A (timestamp, hash) pair is accepted once per player and endpoint: each signature
+        // gets a later time than this player's last.
+        std::int64_t previous = lastTimestamp_.load();
         std::int64_t timestamp = 0;
         do {
             timestamp = std::max(wallMs(), previous + 1);
-        } while (!totals_.lastTimestamp.compare_exchange_weak(previous, timestamp));
+        } while (!lastTimestamp_.compare_exchange_weak(previous, timestamp));
         fields["timestamp"] = std::to_string(timestamp);
         fields["app_id"] = kAppId;
         fields["hash"] = signFields(fields, secret_);
         const std::string target =
             "/apiv2/" + endpoint + (withToken ? "?access-token=" + token_ : std::string());
-        return send(endpoint, "POST", target, encodeForm(fields));
+        return send(endpoint, "POST", target, encodeForm(fields), http ? *http : http_);
     }
 
     std::optional<json> send(const std::string& endpoint, const std::string& method,
-                             const std::string& target, const std::string& body) {
+                             const std::string& target, const std::string& body,
+                             HttpsClient& http) {
         const auto start = Clock::now();
         ClientResponse response;
         try {
-            response = http_.request(method, target, body);
+            response = http.request(method, target, body);
         } catch (const std::exception& e) {
             fail(endpoint + ": " + e.what());
             return std::nullopt;
@@ -222,6 +247,8 @@ private:
     }
 
     HttpsClient http_;
+    HttpsClient echo_;  // the second connection, for answers sent twice at once
+    std::atomic<std::int64_t> lastTimestamp_{0};
     std::string secret_;
     Totals& totals_;
     std::mt19937_64 random_;
@@ -229,20 +256,62 @@ private:
     std::string token_;
 };
 
-// The database against the players' record; the number of faults found.
-std::size_t check(const std::string& dbPath, const Totals& totals) {
-    SqliteDb db(dbPath);
-    std::map<Play, std::vector<int>> stored;
-    {
-        Statement s(db,
-                    "SELECT p.duel_id, p.round_no, CASE p.side WHEN 0 THEN d.player0 ELSE "
-                    "d.player1 END, p.answer1, p.answer2, p.answer3 FROM duel_plays p JOIN duels "
-                    "d ON d.id = p.duel_id WHERE p.played = 1");
-        while (s.step()) {
-            stored[{s.columnInt(0), s.columnInt(1), s.columnInt(2)}] = {
-                static_cast<int>(s.columnInt(3)), static_cast<int>(s.columnInt(4)),
-                static_cast<int>(s.columnInt(5))};
+// The database the service wrote: the SQLite file, or "postgresql:" and a connection string.
+class CheckedDatabase {
+public:
+    explicit CheckedDatabase(const std::string& spec) {
+        const std::string prefix = "postgresql:";
+        if (spec.rfind(prefix, 0) == 0) {
+            pg_ = std::make_unique<PgConnection>(spec.substr(prefix.size()));
+            storage_ = std::make_unique<PgStorage>(spec.substr(prefix.size()), 1);
+        } else {
+            sqlite_ = std::make_unique<SqliteDb>(spec);
+            storage_ = std::make_unique<SqliteStorage>(spec);
         }
+    }
+
+    // The rows of a query of whole numbers, `columns` of them.
+    std::vector<std::vector<std::int64_t>> rows(const char* sql, int columns) {
+        std::vector<std::vector<std::int64_t>> out;
+        if (pg_) {
+            const PgResult r = pg_->exec(sql);
+            for (int row = 0; row < r.rows(); ++row) {
+                out.emplace_back();
+                for (int c = 0; c < columns; ++c) {
+                    out.back().push_back(r.integer(row, c));
+                }
+            }
+            return out;
+        }
+        Statement s(*sqlite_, sql);
+        while (s.step()) {
+            out.emplace_back();
+            for (int c = 0; c < columns; ++c) {
+                out.back().push_back(s.columnInt(c));
+            }
+        }
+        return out;
+    }
+
+    Storage& storage() { return *storage_; }
+
+private:
+    std::unique_ptr<PgConnection> pg_;
+    std::unique_ptr<SqliteDb> sqlite_;
+    std::unique_ptr<Storage> storage_;
+};
+
+// The database against the players' record; the number of faults found.
+std::size_t check(const std::string& dbSpec, const Totals& totals) {
+    CheckedDatabase db(dbSpec);
+    std::map<Play, std::vector<int>> stored;
+    for (const auto& row : db.rows("SELECT p.duel_id, p.round_no, CASE p.side WHEN 0 THEN "
+                                   "d.player0 ELSE d.player1 END, p.answer1, p.answer2, p.answer3 "
+                                   "FROM duel_plays p JOIN duels d ON d.id = p.duel_id WHERE "
+                                   "p.played = 1",
+                                   6)) {
+        stored[{row[0], row[1], row[2]}] = {static_cast<int>(row[3]), static_cast<int>(row[4]),
+                                            static_cast<int>(row[5])};
     }
     std::size_t lost = 0;
     std::size_t differ = 0;
@@ -260,13 +329,10 @@ std::size_t check(const std::string& dbPath, const Totals& totals) {
     }
 
     // Every duel whole: plays in the order of turns, no question twice, tallies that add up.
-    SqliteStorage storage(dbPath);
+    Storage& storage = db.storage();
     std::vector<std::int64_t> ids;
-    {
-        Statement s(db, "SELECT id FROM duels");
-        while (s.step()) {
-            ids.push_back(s.columnInt(0));
-        }
+    for (const auto& row : db.rows("SELECT id FROM duels", 1)) {
+        ids.push_back(row[0]);
     }
     std::size_t outOfTurn = 0;
     std::size_t repeated = 0;
@@ -302,12 +368,11 @@ std::size_t check(const std::string& dbPath, const Totals& totals) {
         }
     });
     std::size_t wrongTallies = 0;
+    std::vector<std::int64_t> players;
+    for (const auto& row : db.rows("SELECT player_id FROM player_scores", 1)) {
+        players.push_back(row[0]);
+    }
     storage.read([&](Tx& tx) {
-        Statement s(db, "SELECT player_id FROM player_scores");
-        std::vector<std::int64_t> players;
-        while (s.step()) {
-            players.push_back(s.columnInt(0));
-        }
         for (const std::int64_t p : players) {
             const rules::ScoreTally stored = tx.duels().tallyOf(p);
             const rules::ScoreTally summed = tallies.count(p) ? tallies.at(p) : rules::ScoreTally{};
@@ -387,9 +452,9 @@ int run(std::uint16_t port, const std::string& ca, const std::string& secretFile
     };
     std::printf(
         "%zu players for %.1f s: %zu requests (%.0f/s), p50 %.1f ms, p99 %.1f ms, %zu "
-        "rounds answered, %zu errors\n",
+        "rounds answered (%zu of them sent twice at once), %zu errors\n",
         count, elapsed, requests, requests / elapsed, percentile(0.5), percentile(0.99),
-        totals.acknowledged.size(), totals.errors);
+        totals.acknowledged.size(), totals.sentTwiceAtOnce, totals.errors);
     for (const auto& [endpoint, n] : totals.requests) {
         std::printf("  %-28s %zu\n", endpoint.c_str(), n);
     }

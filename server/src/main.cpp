@@ -10,6 +10,7 @@
 #include "common/config.h"
 #include "http/http_server.h"
 #include "service.h"
+#include "storage/pg_connection.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void deleteDatabase(const std::filesystem::path& db) {
 }
 
 int run(const ServerConfig& config) {
-    if (config.fresh) {
+    if (config.fresh && config.storage == StorageKind::Sqlite) {
         deleteDatabase(config.database);
     }
     const SystemClock clock;
@@ -43,6 +44,10 @@ int run(const ServerConfig& config) {
     const bool v6 = config.listen.find(':') != std::string::npos;
     std::printf("listening on %s://%s%s%s:%u/\n", server.usesTls() ? "https" : "http",
                 v6 ? "[" : "", config.listen.c_str(), v6 ? "]" : "", port);
+    if (config.storage == StorageKind::Postgresql) {
+        // Named without its password, which the connection string may hold.
+        std::printf("storage: PostgreSQL, %s\n", describeConnection(config.pgUrl).c_str());
+    }
     std::fflush(stdout);
 
     int received = 0;

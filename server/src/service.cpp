@@ -20,7 +20,7 @@
 #include "questions/picture_library.h"
 #include "questions/question_bank.h"
 #include "routes.h"
-#include "storage/sqlite_storage.h"
+#include "storage/open_storage.h"
 
 #include <algorithm>
 #include <thread>
@@ -126,7 +126,9 @@ std::filesystem::path defaultContentDir() {
 
 struct Service::Parts {
     Parts(const ServerConfig& config, const Clock& clock)
-        : storage(config.database.string()),
+        : ownedStorage(openStorage(config)),
+          storage(*ownedStorage),
+          relay(openProcessRelay(config)),
           hasher(argon2Cost(config)),
           facebook(facebookVerifier(config)),
           outbox(outboxDir(config)),
@@ -134,7 +136,7 @@ struct Service::Parts {
           catalog(contentDir(config) / "catalog.json", pictures),
           questions(loadQuestions(config, catalog)),
           verifier(config.appSecret, clock, storage),
-          push(storage, clock, pushLimits(config)),
+          push(storage, clock, pushLimits(config), *relay),
           notifier(push),
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config), &push),
@@ -155,9 +157,16 @@ struct Service::Parts {
         addAnalyticsRoutes(router, analytics);
         addResetPageRoutes(router, accounts);
         router.addWebSocket("push/channel", PushChannel::route(push));
+        relay->listen([this](const std::string& message) { push.relayed(message); });
     }
+    // The relay's listener calls into the hub, which goes before the relay.
+    ~Parts() { relay->stop(); }
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
 
-    SqliteStorage storage;
+    std::unique_ptr<Storage> ownedStorage;  // SQLite or PostgreSQL, as configured
+    Storage& storage;
+    std::unique_ptr<ProcessRelay> relay;  // to the other processes on the same storage
     PasswordHasher hasher;
     std::unique_ptr<FacebookVerifier> facebook;
     Outbox outbox;
@@ -210,6 +219,7 @@ HttpServerOptions Service::httpOptions(const ServerConfig& config) const {
     options.workerThreads = threadsOr(config.workerThreads, std::max(cores, 2));
     options.hashingThreads = threadsOr(config.hashingThreads, std::min(cores, 2));
     options.logRequests = config.logRequests;
+    options.reusePort = config.reusePort;
     options.maxConnections = static_cast<std::size_t>(config.limits.maxConnections);
     options.maxConnectionsPerAddress =
         static_cast<std::size_t>(config.limits.maxConnectionsPerAddress);

@@ -11,7 +11,7 @@ namespace zanfolino::server {
 
 namespace {
 
-const char* const kBooleanKeys[] = {"fresh", "facebook-dev-tokens", "log-requests"};
+const char* const kBooleanKeys[] = {"fresh", "facebook-dev-tokens", "log-requests", "reuse-port"};
 
 bool isBoolean(const std::string& key) {
     return std::find(std::begin(kBooleanKeys), std::end(kBooleanKeys), key) !=
@@ -94,6 +94,20 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.appSecret = value;
         } else if (key == "db") {
             c.database = value;
+        } else if (key == "storage") {
+            if (value == "sqlite") {
+                c.storage = StorageKind::Sqlite;
+            } else if (value == "postgresql") {
+                c.storage = StorageKind::Postgresql;
+            } else {
+                throw std::invalid_argument("--storage takes sqlite or postgresql");
+            }
+        } else if (key == "pg-url") {
+            c.pgUrl = value;
+        } else if (key == "pg-connections") {
+            c.pgConnections = static_cast<int>(number(key, value, 1, 1000));
+        } else if (key == "reuse-port") {
+            c.reusePort = flag(key, value);
         } else if (key == "base-url") {
             c.baseUrl = value;
         } else if (key == "content") {
@@ -198,6 +212,10 @@ void validate(const ServerConfig& c) {
             "the application secret must be 60 letters and digits (--secret-file or "
             "--app-secret)");
     }
+    if (c.storage == StorageKind::Postgresql && c.fresh) {
+        throw std::invalid_argument(
+            "--fresh deletes an SQLite file; a PostgreSQL database is emptied with its own tools");
+    }
     const bool schemeOk = c.baseUrl.rfind("https://", 0) == 0 || c.baseUrl.rfind("http://", 0) == 0;
     if (!schemeOk || c.baseUrl.back() != '/') {
         throw std::invalid_argument("--base-url must be an http(s) URL ending in /");
@@ -290,7 +308,12 @@ std::string usage() {
   --secret-file FILE     file with a line app_secret=<60 letters and digits>
   --app-secret TEXT      the application secret itself
   --db FILE              SQLite database (zanfolino-server.db); created when missing
-  --fresh                delete the database first
+  --fresh                delete the database first (SQLite only)
+  --storage KIND         sqlite (the --db file) or postgresql (the --pg-url database)
+  --pg-url TEXT          libpq connection string, e.g. "host=/run/postgresql dbname=zanfolino"
+                         or postgresql://user@host/db (a password is better kept in ~/.pgpass)
+  --pg-connections N     PostgreSQL connections of this process (8)
+  --reuse-port           share the port with other service processes (SO_REUSEPORT)
   --base-url URL         public base URL ending in / (https://localhost:8443/)
   --content DIR          content folder (catalog.json, pictures/); default: the shipped one
   --pictures DIR         picture folder (default: <content>/pictures)

@@ -22,6 +22,10 @@ struct GameSettings {
     int challengeExpiryDays = 7;
 };
 
+// Where the service keeps its state: one SQLite file (the default, for one process) or a
+// PostgreSQL database that several service processes share.
+enum class StorageKind { Sqlite, Postgresql };
+
 // Limits against abuse and overload. A limit of attempts that is 0 is switched off.
 struct ServiceLimits {
     int loginFailuresPerAccount = 10;    // wrong passwords for one name per 15 minutes
@@ -47,6 +51,10 @@ struct ServerConfig {
     std::filesystem::path keyFile;
     std::string appSecret;
     std::filesystem::path database = "zanfolino-server.db";
+    StorageKind storage = StorageKind::Sqlite;
+    std::string pgUrl;       // libpq connection string; empty: libpq's defaults (PGHOST, …)
+    int pgConnections = 8;   // the PostgreSQL connection pool
+    bool reusePort = false;  // several service processes listen on the same port
     std::string baseUrl = "https://localhost:8443/";
     std::filesystem::path contentDir;   // empty: the shipped content
     std::filesystem::path picturesDir;  // empty: <content>/pictures

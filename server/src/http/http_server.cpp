@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
@@ -596,6 +597,13 @@ std::uint16_t HttpServer::start() {
     m.acceptor.open(endpoint.protocol(), ec);
     if (!ec) {
         m.acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    }
+    if (!ec && m.options.reusePort) {
+        // Service processes on one port: the kernel spreads the connections among them.
+        const int on = 1;
+        if (::setsockopt(m.acceptor.native_handle(), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on)) {
+            ec.assign(errno, boost::system::system_category());
+        }
     }
     if (!ec) {
         m.acceptor.bind(endpoint, ec);

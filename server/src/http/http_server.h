@@ -34,6 +34,7 @@ struct HttpServerOptions {
     std::chrono::microseconds expectedHashTime{0};
     // On stop, how long requests in flight may take to finish before the rest are refused.
     std::chrono::seconds drainTimeout{10};
+    bool reusePort = false;    // SO_REUSEPORT: other processes may listen on the same port
     bool logRequests = false;  // one line per request on stdout: address, method, path, status
 };
 

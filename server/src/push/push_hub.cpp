@@ -7,8 +7,25 @@
 
 namespace zanfolino::server {
 
-PushHub::PushHub(Storage& storage, const Clock& clock, PushLimits limits)
-    : storage_(storage), clock_(clock), limits_(limits) {}
+namespace {
+
+// The relay's messages of the hub: {"push": player, "devices": [hash…], "payload": {…}}, where
+// "devices" is left out when the list is too long to relay (the receiver reads it), and
+// {"resumed": hash}.
+std::string relayedPush(std::int64_t accountId, const std::vector<std::string>& devices,
+                        const nlohmann::json& payload) {
+    std::string message =
+        nlohmann::json{{"push", accountId}, {"devices", devices}, {"payload", payload}}.dump();
+    if (message.size() > ProcessRelay::kMaxMessage) {
+        message = nlohmann::json{{"push", accountId}, {"payload", payload}}.dump();
+    }
+    return message;
+}
+
+}  // namespace
+
+PushHub::PushHub(Storage& storage, const Clock& clock, PushLimits limits, ProcessRelay& relay)
+    : storage_(storage), clock_(clock), limits_(limits), relay_(relay) {}
 
 std::size_t PushHub::openChannelsOf(const std::vector<std::string>& devices,
                                     const std::string& except) const {
@@ -84,6 +101,7 @@ ChannelRefusal PushHub::resume(const std::string& token,
     if (replaced && replaced != channel) {
         replaced->close(kReplaced, "replaced by a newer channel of this device");
     }
+    relay_.publish(nlohmann::json{{"resumed", hash}}.dump());
     return ChannelRefusal::None;
 }
 
@@ -129,24 +147,68 @@ void PushHub::push(std::int64_t accountId, const nlohmann::json& payload) {
                      e.what());
         return;
     }
+    const auto elsewhere = deliver(devices, payload);
+    if (!elsewhere.empty()) {
+        relay_.publish(relayedPush(accountId, elsewhere, payload));
+    }
+}
+
+std::vector<std::string> PushHub::deliver(const std::vector<std::string>& devices,
+                                          const nlohmann::json& payload) {
     std::vector<std::shared_ptr<WebSocketPeer>> channels;
+    std::vector<std::string> without;
     {
         const std::lock_guard lock(mutex_);
         for (const auto& device : devices) {
             const auto it = open_.find(device);
-            if (it != open_.end()) {
-                if (auto channel = it->second.lock()) {
-                    channels.push_back(std::move(channel));
-                }
+            auto channel = it != open_.end() ? it->second.lock() : nullptr;
+            if (channel) {
+                channels.push_back(std::move(channel));
+            } else {
+                without.push_back(device);
             }
         }
     }
-    if (channels.empty()) {
-        return;
+    if (!channels.empty()) {
+        const std::string text = nlohmann::json{{"type", "push"}, {"payload", payload}}.dump();
+        for (const auto& channel : channels) {
+            channel->send(text);
+        }
     }
-    const std::string text = nlohmann::json{{"type", "push"}, {"payload", payload}}.dump();
-    for (const auto& channel : channels) {
-        channel->send(text);
+    return without;
+}
+
+void PushHub::relayed(const std::string& message) {
+    try {
+        const auto m = nlohmann::json::parse(message);
+        if (m.contains("resumed")) {
+            // The device opened a channel in another process: the one here is older.
+            std::shared_ptr<WebSocketPeer> older;
+            {
+                const std::lock_guard lock(mutex_);
+                const auto it = open_.find(m["resumed"].get<std::string>());
+                if (it != open_.end()) {
+                    older = it->second.lock();
+                    open_.erase(it);
+                }
+            }
+            if (older) {
+                older->close(kReplaced, "replaced by a newer channel of this device");
+            }
+            return;
+        }
+        const std::int64_t accountId = m.at("push").get<std::int64_t>();
+        std::vector<std::string> devices;
+        if (m.contains("devices")) {
+            devices = m["devices"].get<std::vector<std::string>>();
+        } else {
+            const std::int64_t now = clock_.nowMs();
+            devices =
+                storage_.read([&](Tx& tx) { return tx.pushDevices().boundTo(accountId, now); });
+        }
+        deliver(devices, m.at("payload"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "relayed push not delivered: %s\n", e.what());
     }
 }
 

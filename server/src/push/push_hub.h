@@ -10,6 +10,7 @@
 
 #include "common/clock.h"
 #include "http/websocket.h"
+#include "storage/process_relay.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {
@@ -28,12 +29,17 @@ enum class ChannelRefusal {
     ServiceFull,    // the service holds `channels` channels
 };
 
-// The open push channels, one per device, and the delivery of pushes to them. A device is known
-// by its token (handed out once, kept as a hash); which player it belongs to is read from the
-// storage at delivery, so logins, logouts and expired sessions take effect at once.
+// The open push channels of this process, one per device, and the delivery of pushes to them. A
+// device is known by its token (handed out once, kept as a hash); which player it belongs to is
+// read from the storage at delivery, so logins, logouts and expired sessions take effect at once.
+// Where several service processes share the storage, a device's channel may be open in another
+// process: a push for a device without a channel here goes through the relay to the others, and
+// a device coming back here has the others close its older channel. The limits hold per process.
 class PushHub {
 public:
-    PushHub(Storage& storage, const Clock& clock, PushLimits limits);
+    // `relay`: how this process reaches the others on the same storage; its messages for the hub
+    // are handed to relayed().
+    PushHub(Storage& storage, const Clock& clock, PushLimits limits, ProcessRelay& relay);
     PushHub(const PushHub&) = delete;
     PushHub& operator=(const PushHub&) = delete;
 
@@ -56,18 +62,26 @@ public:
     // The channels open now.
     std::size_t openChannels() const;
 
+    // A message of the hub of another process (from the relay): a push for devices whose
+    // channel may be open here, or a device that came back there.
+    void relayed(const std::string& message);
+
     // The close codes a channel ends with, beyond RFC 6455's own.
     static constexpr std::uint16_t kUnknownDevice = 4401;
     static constexpr std::uint16_t kReplaced = 4409;
     static constexpr std::uint16_t kTooManyChannels = 4429;
 
 private:
+    // Sends to the devices' open channels here; the devices that have none.
+    std::vector<std::string> deliver(const std::vector<std::string>& devices,
+                                     const nlohmann::json& payload);
     std::size_t openChannelsOf(const std::vector<std::string>& devices,
                                const std::string& except) const;  // with mutex_ held
 
     Storage& storage_;
     const Clock& clock_;
     const PushLimits limits_;
+    ProcessRelay& relay_;
     mutable std::mutex mutex_;
     std::map<std::string, std::weak_ptr<WebSocketPeer>> open_;  // by token hash
 };

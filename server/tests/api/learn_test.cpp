@@ -9,10 +9,11 @@
 namespace zanfolino::server::testing {
 namespace {
 
+// In the words SQLite and PostgreSQL share: one type per column, text joined by ||.
 constexpr const char* kLearnRows =
-    "SELECT 'game', id, account_id, running, started_ms, ended_ms FROM learn_games "
-    "UNION ALL SELECT 'round', id, game_id, number, category_id, answered || answer1 || answer2 "
-    "|| answer3 FROM learn_rounds "
+    "SELECT 'game', id, account_id, running, started_ms, CAST(ended_ms AS TEXT) FROM learn_games "
+    "UNION ALL SELECT 'round', id, game_id, number, category_id, CAST(answered AS TEXT) || "
+    "CAST(answer1 AS TEXT) || CAST(answer2 AS TEXT) || CAST(answer3 AS TEXT) FROM learn_rounds "
     "UNION ALL SELECT 'stats', account_id, category_id, number_correct, number_questions, '' "
     "FROM learn_stats ORDER BY 1, 2, 3";
 

@@ -1,5 +1,6 @@
 #include "test_service.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "common/clock.h"
 #include "fake_clock.h"
 #include "http/http_server.h"
+#include "pg_test_server.h"
 #include "service.h"
 
 namespace zanfolino::server::testing {
@@ -27,6 +29,23 @@ void run(const std::string& command) {
 std::int64_t nowMs() {
     return SystemClock().nowMs();
 }
+
+// The PostgreSQL half of the suite is skipped as a whole, with the reason, where PostgreSQL is
+// not installed.
+class PostgresqlEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (testStorage() != StorageKind::Postgresql) {
+            return;
+        }
+        if (const auto reason = PgTestServer::unavailable()) {
+            GTEST_SKIP() << *reason;
+        }
+    }
+};
+
+[[maybe_unused]] const auto* const kPostgresqlEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PostgresqlEnvironment);
 
 }  // namespace
 
@@ -69,6 +88,11 @@ TestService::TestService(bool tls, const std::function<void(ServerConfig&)>& adj
     config_.facebookDevTokens = true;
     config_.argon2Ops = 1;
     config_.argon2MemKiB = 64;
+    if (testStorage() == StorageKind::Postgresql) {
+        config_.storage = StorageKind::Postgresql;
+        config_.pgUrl = PgTestServer::get().database();
+        config_.pgConnections = 4;
+    }
     if (tls) {
         config_.certFile = TestCertificates::get().cert;
         config_.keyFile = TestCertificates::get().key;
@@ -107,6 +131,9 @@ std::unique_ptr<HttpsClient> TestService::client() const {
 }
 
 std::string TestService::snapshot(const std::string& sql) const {
+    if (config_.storage == StorageKind::Postgresql) {
+        return PgTestServer::get().query(config_.pgUrl, sql);
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(config_.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {

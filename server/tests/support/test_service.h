@@ -30,8 +30,10 @@ struct TestCertificates {
 };
 
 // The whole service on a free port, over HTTPS (or plain HTTP), with a temporary database and
-// outbox, cheap password hashing and Facebook development tokens. With a `clock` of the test
-// (which must outlive the service) time moves only when the test says so.
+// outbox, cheap password hashing and Facebook development tokens. The database is an SQLite
+// file, or with ZANFOLINO_TEST_STORAGE=postgresql a fresh schema of the process's throwaway
+// PostgreSQL server (see PgTestServer). With a `clock` of the test (which must outlive the
+// service) time moves only when the test says so.
 class TestService {
 public:
     explicit TestService(bool tls = true,
@@ -49,7 +51,8 @@ public:
     std::unique_ptr<HttpsClient> client() const;
     Service& service() { return *service_; }
 
-    // Rows of a query on the service's database, one text line per row, for before/after checks.
+    // Rows of a query on the service's database, one text line per row, for before/after checks;
+    // the SQL must mean the same to SQLite and to PostgreSQL.
     std::string snapshot(const std::string& sql) const;
 
 private:

@@ -5,28 +5,32 @@
 
 #include "common/text.h"
 #include "duels/rules/duel.h"
-#include "storage/sqlite_storage.h"
-#include "temp_dir.h"
+#include "test_storage.h"
 
 namespace zanfolino::server {
 namespace {
 
 using rules::DuelPhase;
 using rules::DuelState;
-using testing::TempDir;
 
 constexpr rules::Millis kT0 = 1'700'000'000'000;
 
-class SqliteDuelStoreTest : public ::testing::Test {
+// On SQLite and on PostgreSQL alike.
+class DuelStoreTest : public testing::StorageTest {
 protected:
-    SqliteDuelStoreTest() : storage((dir / "db.sqlite").string()) {
+    void SetUp() override {
+        StorageTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        storage = &fresh();
         for (const char* name : {"Hans", "Grete", "Otto"}) {
             players.push_back(join(name));
         }
     }
 
     std::int64_t join(const std::string& name) {
-        return storage.transact([&](Tx& tx) {
+        return storage->transact([&](Tx& tx) {
             std::int64_t id = 0;
             const NewAccount account{
                 name, foldCase(name), name + "@x.de", name + "@x.de", 7, "hash", {}, 1000};
@@ -36,11 +40,11 @@ protected:
     }
 
     std::int64_t insert(const DuelState& duel) {
-        return storage.transact([&](Tx& tx) { return tx.duels().insert(duel); });
+        return storage->transact([&](Tx& tx) { return tx.duels().insert(duel); });
     }
 
     std::optional<DuelRecord> load(std::int64_t id) {
-        return storage.read([&](Tx& tx) { return tx.duels().byId(id); });
+        return storage->read([&](Tx& tx) { return tx.duels().byId(id); });
     }
 
     // A duel in every state a round and a play can be in: chosen and played by both (one side
@@ -62,12 +66,13 @@ protected:
         return duel;
     }
 
-    TempDir dir;
-    SqliteStorage storage;
+    Storage* storage = nullptr;
     std::vector<std::int64_t> players;
 };
 
-TEST_F(SqliteDuelStoreTest, KeepsADuelWholeThroughEveryChange) {
+INSTANTIATE_TEST_SUITE_P(Storages, DuelStoreTest, testing::kBothStorages, testing::storageName);
+
+TEST_P(DuelStoreTest, KeepsADuelWholeThroughEveryChange) {
     const DuelState seeking = rules::makeSeek(players[2], kT0);
     const auto search = insert(seeking);
     EXPECT_EQ(load(search)->state, seeking);
@@ -91,7 +96,7 @@ TEST_F(SqliteDuelStoreTest, KeepsADuelWholeThroughEveryChange) {
     finished.finishReason = rules::FinishReason::Surrendered;
     finished.gaveUp = players[1];
     finished.updatedMs = kT0 + 9000;
-    storage.transact([&](Tx& tx) {
+    storage->transact([&](Tx& tx) {
         tx.duels().update(id, busy, finished);
         tx.duels().dismiss(id, 1);
     });
@@ -99,12 +104,12 @@ TEST_F(SqliteDuelStoreTest, KeepsADuelWholeThroughEveryChange) {
     EXPECT_EQ(load(id)->dismissed, (std::array<bool, 2>{false, true}));
     EXPECT_EQ(load(search)->state, seeking) << "another duel untouched";
 
-    storage.transact([&](Tx& tx) { tx.duels().remove(search); });
+    storage->transact([&](Tx& tx) { tx.duels().remove(search); });
     EXPECT_FALSE(load(search));
     EXPECT_FALSE(load(id + 100));
 }
 
-TEST_F(SqliteDuelStoreTest, ListsAPlayersDuelsWithTheOpponentsName) {
+TEST_P(DuelStoreTest, ListsAPlayersDuelsWithTheOpponentsName) {
     const auto [hans, grete, otto] = std::tuple(players[0], players[1], players[2]);
     const auto running = insert(busyDuel());
     const auto asked = insert(rules::makeChallenge(otto, hans, kT0 + 1));
@@ -120,9 +125,9 @@ TEST_F(SqliteDuelStoreTest, ListsAPlayersDuelsWithTheOpponentsName) {
         over.updatedMs = kT0 + 10 * i;
         finished.push_back(insert(over));
     }
-    storage.transact([&](Tx& tx) { tx.duels().dismiss(finished[3], 1); });
+    storage->transact([&](Tx& tx) { tx.duels().dismiss(finished[3], 1); });
 
-    const auto rows = storage.read([&](Tx& tx) { return tx.duels().listOf(hans, 2); });
+    const auto rows = storage->read([&](Tx& tx) { return tx.duels().listOf(hans, 2); });
     std::vector<std::int64_t> ids;
     for (const DuelListRow& row : rows) {
         ids.push_back(row.id);
@@ -155,21 +160,21 @@ TEST_F(SqliteDuelStoreTest, ListsAPlayersDuelsWithTheOpponentsName) {
     }
 
     const auto searches =
-        storage.read([&](Tx& tx) { return tx.duels().waitingSearches(otto, kT0, 10); });
+        storage->read([&](Tx& tx) { return tx.duels().waitingSearches(otto, kT0, 10); });
     ASSERT_EQ(searches.size(), 2u);
     EXPECT_EQ(searches[0].id, search) << "the oldest first";
     EXPECT_EQ(searches[1].id, othersSearch);
-    EXPECT_TRUE(storage.read([&](Tx& tx) { return tx.duels().waitingSearches(otto, kT0 + 2, 10); })
+    EXPECT_TRUE(storage->read([&](Tx& tx) { return tx.duels().waitingSearches(otto, kT0 + 2, 10); })
                     .size() == 1u)
         << "begun after";
-    EXPECT_EQ(storage.read([&](Tx& tx) { return tx.duels().openOf(hans); }).size(), 3u);
+    EXPECT_EQ(storage->read([&](Tx& tx) { return tx.duels().openOf(hans); }).size(), 3u);
 }
 
-TEST_F(SqliteDuelStoreTest, FindsWhatTimeHasEnded) {
+TEST_P(DuelStoreTest, FindsWhatTimeHasEnded) {
     const auto running = insert(busyDuel());  // last move kT0 + 5000
     const auto asked = insert(rules::makeChallenge(players[2], players[0], kT0 + 1));
     const auto lapsed = [&](rules::Millis moved, rules::Millis created) {
-        auto ids = storage.read([&](Tx& tx) { return tx.duels().lapsed(moved, created, 10); });
+        auto ids = storage->read([&](Tx& tx) { return tx.duels().lapsed(moved, created, 10); });
         std::sort(ids.begin(), ids.end());
         return ids;
     };
@@ -179,7 +184,7 @@ TEST_F(SqliteDuelStoreTest, FindsWhatTimeHasEnded) {
     EXPECT_EQ(lapsed(kT0 + 5000, kT0 + 1), (std::vector<std::int64_t>{running, asked}));
 }
 
-TEST_F(SqliteDuelStoreTest, RecentQuestionsComeFromThePlayersLatestDuels) {
+TEST_P(DuelStoreTest, RecentQuestionsComeFromThePlayersLatestDuels) {
     const auto duelAsking = [&](rules::PlayerId a, rules::PlayerId b, rules::QuestionId first) {
         DuelState duel = rules::makeChallenge(a, b, kT0);
         duel.phase = DuelPhase::Running;
@@ -192,20 +197,20 @@ TEST_F(SqliteDuelStoreTest, RecentQuestionsComeFromThePlayersLatestDuels) {
     duelAsking(players[1], players[0], 1011);
     duelAsking(players[2], players[0], 1021);
     duelAsking(players[1], players[2], 1031);
-    auto recent = storage.read([&](Tx& tx) { return tx.duels().recentQuestions(players[0], 2); });
+    auto recent = storage->read([&](Tx& tx) { return tx.duels().recentQuestions(players[0], 2); });
     std::sort(recent.begin(), recent.end());
     EXPECT_EQ(recent, (std::vector<rules::QuestionId>{1011, 1012, 1013, 1021, 1022, 1023}));
 }
 
-TEST_F(SqliteDuelStoreTest, EveryPlayerIsRankedByScore) {
+TEST_P(DuelStoreTest, EveryPlayerIsRankedByScore) {
     const auto [hans, grete, otto] = std::tuple(players[0], players[1], players[2]);
-    storage.transact([&](Tx& tx) {
+    storage->transact([&](Tx& tx) {
         tx.duels().addToTally(hans, {12, 1, 0, 0});   // 22
         tx.duels().addToTally(grete, {7, 0, 1, 1});   // 12
         tx.duels().addToTally(otto, {12, 0, 2, 0});   // 22
         tx.duels().addToTally(grete, {-2, 0, 0, 0});  // 10
     });
-    storage.read([&](Tx& tx) {
+    storage->read([&](Tx& tx) {
         DuelStore& duels = tx.duels();
         EXPECT_EQ(duels.rankedPlayers(), 3);
         EXPECT_EQ(duels.scoreOf(grete), 10);
@@ -220,8 +225,8 @@ TEST_F(SqliteDuelStoreTest, EveryPlayerIsRankedByScore) {
         EXPECT_EQ(top[1].playerId, otto);
     });
     const auto newcomer = join("Karl");
-    EXPECT_EQ(storage.read([&](Tx& tx) { return tx.duels().rankedPlayers(); }), 4);
-    EXPECT_EQ(storage.read([&](Tx& tx) { return tx.duels().scoreOf(newcomer); }), 0);
+    EXPECT_EQ(storage->read([&](Tx& tx) { return tx.duels().rankedPlayers(); }), 4);
+    EXPECT_EQ(storage->read([&](Tx& tx) { return tx.duels().scoreOf(newcomer); }), 0);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
-// The learn store on SQLite: games saved whole come back whole, and only one runs per player.
+// The learn store, on SQLite and on PostgreSQL: games saved whole come back whole, and only one
+// runs per player.
 #include <gtest/gtest.h>
 
 #include "common/text.h"
-#include "storage/sqlite_storage.h"
-#include "temp_dir.h"
+#include "test_storage.h"
 
 namespace zanfolino::server {
 namespace {
 
-using testing::TempDir;
+class LearnStoreTest : public testing::StorageTest {};
+INSTANTIATE_TEST_SUITE_P(Storages, LearnStoreTest, testing::kBothStorages, testing::storageName);
 
 std::int64_t newAccount(Storage& storage, const std::string& name) {
     std::int64_t id = 0;
@@ -30,9 +31,8 @@ rules::LearnRound round(rules::CategoryId category, rules::QuestionId first) {
     return {category, {{{first, 1}, {first + 1, 4}, {first + 2, 2}}}, false, {}};
 }
 
-TEST(SqliteLearnStore, SavesGamesWholeAndWritesWhatChanged) {
-    TempDir dir;
-    SqliteStorage storage((dir / "db").string());
+TEST_P(LearnStoreTest, SavesGamesWholeAndWritesWhatChanged) {
+    Storage& storage = fresh();
     const std::int64_t hans = newAccount(storage, "Hans");
 
     StoredLearnGame saved;
@@ -74,9 +74,8 @@ TEST(SqliteLearnStore, SavesGamesWholeAndWritesWhatChanged) {
     });
 }
 
-TEST(SqliteLearnStore, OneRunningGameAPlayer) {
-    TempDir dir;
-    SqliteStorage storage((dir / "db").string());
+TEST_P(LearnStoreTest, OneRunningGameAPlayer) {
+    Storage& storage = fresh();
     const std::int64_t hans = newAccount(storage, "Hans");
     const std::int64_t grete = newAccount(storage, "Grete");
     StoredLearnGame first;
@@ -95,9 +94,8 @@ TEST(SqliteLearnStore, OneRunningGameAPlayer) {
     });
 }
 
-TEST(SqliteLearnStore, StatisticsAddUpPerPlayerAndCategory) {
-    TempDir dir;
-    SqliteStorage storage((dir / "db").string());
+TEST_P(LearnStoreTest, StatisticsAddUpPerPlayerAndCategory) {
+    Storage& storage = fresh();
     const std::int64_t hans = newAccount(storage, "Hans");
     const std::int64_t grete = newAccount(storage, "Grete");
     storage.transact([&](Tx& tx) {

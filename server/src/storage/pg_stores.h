@@ -1,0 +1,201 @@
+#pragma once
+
+#include "storage/pg_connection.h"
+#include "storage/storage.h"
+
+namespace zanfolino::server {
+
+// The PostgreSQL form of each store. They run their statements on one pooled connection as it
+// is; the transaction around them is PgStorage's.
+
+class PgAccountStore final : public AccountStore {
+public:
+    explicit PgAccountStore(PgConnection& db) : db_(db) {}
+
+    std::optional<Account> byId(std::int64_t id) override;
+    std::optional<Account> byUsernameKey(const std::string& key) override;
+    std::optional<Account> byEmailKey(const std::string& key) override;
+    std::optional<Account> byFacebookId(const std::string& facebookId) override;
+    Conflict create(const NewAccount& account, std::int64_t& newId) override;
+    void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) override;
+    void setAvatar(std::int64_t accountId, std::int64_t avatarId) override;
+    Conflict setEmail(std::int64_t accountId, const std::string& email,
+                      const std::string& emailKey) override;
+    void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
+                          std::int64_t createdMs, std::int64_t expiresMs) override;
+    bool passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) override;
+    std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,
+                                                 std::int64_t nowMs) override;
+
+private:
+    std::optional<Account> accountWhere(const char* where, const PgParams& params);
+    Conflict conflictOf(const NewAccount& account);
+
+    PgConnection& db_;
+};
+
+class PgSessionStore final : public SessionStore {
+public:
+    explicit PgSessionStore(PgConnection& db) : db_(db) {}
+
+    void add(std::int64_t accountId, const SessionToken& session) override;
+    std::optional<std::int64_t> accountFor(const std::string& tokenHash,
+                                           std::int64_t nowMs) override;
+    void remove(const std::string& tokenHash) override;
+    void removeAllOf(std::int64_t accountId) override;
+
+private:
+    PgConnection& db_;
+};
+
+class PgFriendStore final : public FriendStore {
+public:
+    explicit PgFriendStore(PgConnection& db) : db_(db) {}
+
+    void add(std::int64_t accountId, std::int64_t friendId, std::int64_t addedMs) override;
+    void remove(std::int64_t accountId, std::int64_t friendId) override;
+    std::vector<PlayerSummary> of(std::int64_t accountId) override;
+
+private:
+    PgConnection& db_;
+};
+
+class PgPlayerStore final : public PlayerStore {
+public:
+    explicit PgPlayerStore(PgConnection& db) : db_(db) {}
+
+    std::vector<PlayerSummary> searchByName(const std::string& nameKey, std::int64_t excludedId,
+                                            std::size_t limit) override;
+
+private:
+    PgConnection& db_;
+};
+
+class PgLearnStore final : public LearnStore {
+public:
+    explicit PgLearnStore(PgConnection& db) : db_(db) {}
+
+    std::optional<StoredLearnGame> running(std::int64_t accountId) override;
+    std::optional<StoredLearnGame> byId(std::int64_t gameId) override;
+    std::optional<StoredLearnGame> byRound(std::int64_t roundId) override;
+    void save(StoredLearnGame& game) override;
+    rules::LearnStats stats(std::int64_t accountId) override;
+    void addToStats(std::int64_t accountId, const rules::LearnStats& more) override;
+
+private:
+    // The game of the one row that `where` (with $1 = value) selects, with its rounds.
+    std::optional<StoredLearnGame> gameWhere(const char* where, std::int64_t value);
+
+    PgConnection& db_;
+};
+
+class PgPageViewStore final : public PageViewStore {
+public:
+    explicit PgPageViewStore(PgConnection& db) : db_(db) {}
+
+    void record(const PageView& view) override;
+    std::vector<PageView> recent(std::size_t limit) override;
+    void prune(std::int64_t beforeMs, std::int64_t keepRows) override;
+
+private:
+    PgConnection& db_;
+};
+
+class PgReplayStore final : public ReplayStore {
+public:
+    explicit PgReplayStore(PgConnection& db) : db_(db) {}
+
+    bool remember(const SignedRequestKey& key, std::int64_t expiresMs) override;
+    void forgetExpired(std::int64_t nowMs) override;
+    std::int64_t size() override;
+
+private:
+    PgConnection& db_;
+};
+
+class PgPushDeviceStore final : public PushDeviceStore {
+public:
+    explicit PgPushDeviceStore(PgConnection& db) : db_(db) {}
+
+    void add(const std::string& tokenHash, std::int64_t nowMs) override;
+    bool exists(const std::string& tokenHash) override;
+    bool touch(const std::string& tokenHash, std::int64_t nowMs) override;
+    void bind(const std::string& tokenHash, const std::string& sessionHash) override;
+    std::optional<std::int64_t> accountOf(const std::string& tokenHash,
+                                          std::int64_t nowMs) override;
+    std::vector<std::string> boundTo(std::int64_t accountId, std::int64_t nowMs) override;
+    void pruneUnbound(std::int64_t beforeMs) override;
+
+private:
+    PgConnection& db_;
+};
+
+class PgDuelStore final : public DuelStore {
+public:
+    explicit PgDuelStore(PgConnection& db) : db_(db) {}
+
+    std::int64_t insert(const rules::DuelState& duel) override;
+    std::optional<DuelRecord> byId(std::int64_t id) override;
+    void update(std::int64_t id, const rules::DuelState& loaded,
+                const rules::DuelState& now) override;
+    void remove(std::int64_t id) override;
+    void dismiss(std::int64_t id, std::size_t side) override;
+    std::vector<DuelRecord> openOf(rules::PlayerId player) override;
+    std::vector<DuelRecord> waitingSearches(rules::PlayerId except, rules::Millis createdAfterMs,
+                                            std::size_t limit) override;
+    std::vector<std::int64_t> lapsed(rules::Millis movedBeforeMs, rules::Millis createdBeforeMs,
+                                     std::size_t limit) override;
+    std::vector<DuelListRow> listOf(rules::PlayerId player, std::size_t finishedLimit) override;
+    std::vector<rules::QuestionId> recentQuestions(rules::PlayerId player,
+                                                   std::size_t duels) override;
+    void addToTally(rules::PlayerId player, const rules::ScoreTally& change) override;
+    rules::ScoreTally tallyOf(rules::PlayerId player) override;
+    std::int64_t scoreOf(rules::PlayerId player) override;
+    std::int64_t rankedPlayers() override;
+    std::int64_t playersAbove(std::int64_t score) override;
+    std::vector<ScoreRow> top(std::size_t limit) override;
+
+private:
+    void loadRounds(DuelRecord& record);
+    // The duels of a result that holds the duel columns, with their rounds.
+    std::vector<DuelRecord> records(const PgResult& result);
+
+    PgConnection& db_;
+};
+
+// Every store of one connection, as a transaction on it sees them.
+class PgStores final : public Tx {
+public:
+    explicit PgStores(PgConnection& db)
+        : accounts_(db),
+          sessions_(db),
+          friends_(db),
+          pageViews_(db),
+          duels_(db),
+          players_(db),
+          learn_(db),
+          replays_(db),
+          pushDevices_(db) {}
+    AccountStore& accounts() override { return accounts_; }
+    SessionStore& sessions() override { return sessions_; }
+    FriendStore& friends() override { return friends_; }
+    PageViewStore& pageViews() override { return pageViews_; }
+    DuelStore& duels() override { return duels_; }
+    PlayerStore& players() override { return players_; }
+    LearnStore& learn() override { return learn_; }
+    ReplayStore& replays() override { return replays_; }
+    PushDeviceStore& pushDevices() override { return pushDevices_; }
+
+private:
+    PgAccountStore accounts_;
+    PgSessionStore sessions_;
+    PgFriendStore friends_;
+    PgPageViewStore pageViews_;
+    PgDuelStore duels_;
+    PgPlayerStore players_;
+    PgLearnStore learn_;
+    PgReplayStore replays_;
+    PgPushDeviceStore pushDevices_;
+};
+
+}  // namespace zanfolino::server

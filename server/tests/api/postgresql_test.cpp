@@ -1,0 +1,203 @@
+// Several service processes on one PostgreSQL database, as the built executable runs them: one
+// port shared with SO_REUSEPORT, the state shared through the database, the connection string
+// printed without its password.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#include "api/signature.h"
+#include "fake_clock.h"
+#include "pg_test_server.h"
+#include "test_service.h"
+
+namespace zanfolino::server::testing {
+namespace {
+
+// A port that was free a moment ago.
+std::uint16_t freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// The executable with the given flags, its stdout and stderr read line by line.
+class Process {
+public:
+    explicit Process(const std::string& flags) {
+        int out[2];
+        if (pipe(out) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            const std::string command = std::string("exec ") + ZANFOLINO_SERVER_EXECUTABLE + flags;
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        stream_ = fdopen(out[0], "r");
+    }
+    ~Process() {
+        stop();
+        fclose(stream_);
+    }
+
+    // The next line it printed; empty once it ended.
+    std::string line() {
+        char text[1024] = {};
+        return fgets(text, sizeof text, stream_) ? std::string(text) : std::string();
+    }
+
+    // Asks it to stop (SIGTERM) and answers its exit status.
+    int stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+        }
+        return exitStatus();
+    }
+    // Waits for it to end by itself.
+    int exitStatus() {
+        if (pid_ > 0) {
+            waitpid(pid_, &status_, 0);
+            pid_ = -1;
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+    FILE* stream_ = nullptr;
+};
+
+class SeveralProcesses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (testStorage() != StorageKind::Postgresql) {
+            GTEST_SKIP() << "runs with the tests on PostgreSQL (server.api.pg.*)";
+        }
+        std::ofstream(dir / "secret.conf") << "app_secret=" << kTestSecret << "\n";
+        // Trust authentication ignores the password; it is there to be kept out of the output.
+        url = PgTestServer::get().database() + " password=geheim123";
+        const auto& certs = TestCertificates::get();
+        flags = " --secret-file " + (dir / "secret.conf").string() + " --cert " +
+                certs.cert.string() + " --key " + certs.key.string() + " --outbox " +
+                (dir / "out").string() + " --argon2-ops 1 --argon2-mem-kib 64" +
+                " --storage postgresql --pg-connections 2 --pg-url '" + url + "'";
+    }
+
+    TempDir dir;
+    std::string url;
+    std::string flags;
+};
+
+TEST_F(SeveralProcesses, ShareOnePortAndOneDatabase) {
+    const std::uint16_t port = freePort();
+    const std::string shared = flags + " --reuse-port --port " + std::to_string(port);
+    Process first(shared);
+    Process second(shared);
+    for (Process* p : {&first, &second}) {
+        const std::string listening = p->line();
+        ASSERT_TRUE(std::regex_search(
+            listening,
+            std::regex("^listening on https://127\\.0\\.0\\.1:" + std::to_string(port) + "/")))
+            << listening;
+        const std::string storage = p->line();
+        EXPECT_EQ(storage.rfind("storage: PostgreSQL, host=", 0), 0u) << storage;
+        EXPECT_EQ(storage.find("geheim123"), std::string::npos) << storage;
+    }
+    {
+        // Without SO_REUSEPORT the port is taken.
+        Process third(flags + " --port " + std::to_string(port));
+        const std::string refusal = third.line();
+        EXPECT_NE(refusal.find("cannot listen"), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find("geheim123"), std::string::npos) << refusal;
+        EXPECT_EQ(third.exitStatus(), 1);
+    }
+
+    // Each request on a connection of its own, so the kernel deals them out to both processes:
+    // what one wrote, the other reads.
+    const auto& ca = TestCertificates::get().ca;
+    const auto signedBody = [](FormFields fields) {
+        return encodeForm(ApiClient::sign(std::move(fields)));
+    };
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "Spieler" + std::to_string(i);
+        FormFields account = deviceFields();
+        account.insert({{"avatar_id", "1"},
+                        {"username", name},
+                        {"email", name + "@example.de"},
+                        {"password", "geheim1"}});
+        const auto registered = HttpsClient(port, ca).request("POST", "/apiv2/players/do/register",
+                                                              signedBody(account));
+        ASSERT_EQ(registered.status, 200) << registered.body;
+        const std::string token = registered.json()["access_token"];
+        account.erase("avatar_id");
+        account.erase("email");
+        const auto login =
+            HttpsClient(port, ca).request("POST", "/apiv2/players/do/login", signedBody(account));
+        EXPECT_EQ(login.status, 200) << login.body;
+        const auto friends =
+            HttpsClient(port, ca).get("/apiv2/friends/get/friends?access-token=" + token);
+        EXPECT_EQ(friends.status, 200) << friends.body;
+    }
+    EXPECT_EQ(first.stop(), 0);
+    EXPECT_EQ(second.stop(), 0);
+}
+
+// The replay guard lives in the database: a signed request replayed to another process is
+// refused there too.
+TEST_F(SeveralProcesses, ASignedRequestIsAcceptedOnceWhicheverProcessItReaches) {
+    const std::uint16_t portA = freePort();
+    Process a(flags + " --port " + std::to_string(portA));
+    ASSERT_EQ(a.line().rfind("listening on", 0), 0u);
+    const std::uint16_t portB = freePort();
+    Process b(flags + " --port " + std::to_string(portB));
+    ASSERT_EQ(b.line().rfind("listening on", 0), 0u);
+
+    const auto& ca = TestCertificates::get().ca;
+    FormFields account = deviceFields();
+    account.insert({{"avatar_id", "1"},
+                    {"username", "Grete"},
+                    {"email", "grete@example.de"},
+                    {"password", "geheim1"}});
+    const std::string once = encodeForm(ApiClient::sign(account));
+    const auto first = HttpsClient(portA, ca).request("POST", "/apiv2/players/do/register", once);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const auto again = HttpsClient(portB, ca).request("POST", "/apiv2/players/do/register", once);
+    EXPECT_EQ(again.status, 403) << again.body;
+    EXPECT_EQ(again.json().value("code", 0), 10) << again.body;
+}
+
+TEST_F(SeveralProcesses, AnUnreachableDatabaseStopsTheStartNamingItWithoutThePassword) {
+    Process process(" --secret-file " + (dir / "secret.conf").string() +
+                    " --port 0 --storage postgresql --pg-url "
+                    "'host=/nonexistent dbname=zanfolino user=quiz password=geheim123'");
+    const std::string message = process.line();
+    EXPECT_NE(message.find("cannot connect to PostgreSQL (host=/nonexistent dbname=zanfolino "
+                           "user=quiz)"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("geheim123"), std::string::npos) << message;
+    EXPECT_EQ(process.exitStatus(), 1);
+}
+
+}  // namespace
+}  // namespace zanfolino::server::testing
