@@ -217,6 +217,8 @@ ZanfolinoViewSkin {
                 model: page.view.rounds
                 RoundOverview {
                     required property RoundOverviewModel modelData
+                    required property int index
+                    objectName: "round" + (index + 1)
                     // Qt 6.4's qmllint does not follow ids into a delegate.
                     // qmllint disable unqualified
                     width: rounds.width

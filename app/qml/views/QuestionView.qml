@@ -275,6 +275,8 @@ ZanfolinoViewSkin {
             model: page.view.answers
             AnswerButton {
                 required property AnswerButtonModel modelData
+                required property int index
+                objectName: "answer" + index  // in the order shown
                 model: modelData
                 // Qt 6.4's qmllint does not follow ids into a delegate.
                 // qmllint disable unqualified
