@@ -66,14 +66,7 @@ look logged-out
 [ -e "$user_file" ] && fail "a user file after the logout"
 
 # Login with the new player.
-probe click login
-probe wait-screen LoginView
-probe type user/input e2ewalker
-xdotool key Return
-xdotool type --delay 30 geheim1
-probe wait-text password/input geheim1
-xdotool key Return
-probe wait-screen StartView
+sign_in e2ewalker geheim1
 probe wait-item settingsButton
 wait_for '[ -s "$user_file" ]' "no user file after the login"
 look logged-in

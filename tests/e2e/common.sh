@@ -112,6 +112,26 @@ wait_for() {
 probe() {
   python3 "$e2e_dir/probe.py" "$@" || fail "probe $*"
 }
+# sign_in <name> <password>: from the start screen through the login screen, typed as a person
+# types, back to the start screen.
+sign_in() {
+  probe click login
+  probe wait-screen LoginView
+  probe type user/input "$1"
+  xdotool key Return
+  xdotool type --delay 30 "$2"
+  probe wait-text password/input "$2"
+  xdotool key Return
+  probe wait-screen StartView
+}
+# Taps the first of the four answer buttons of the question screen.
+tap_first_answer() {
+  local x y w h wx wy
+  probe wait-item answers
+  read -r x y w h _ <<<"$(probe ask item answers | cut -d' ' -f2-)"
+  read -r wx wy _ <<<"$(probe ask window | cut -d' ' -f2-)"
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 8)) click 1
+}
 # A screenshot of the window into E2E_SHOTS once no dialog is open (only when E2E_SHOTS names
 # a folder).
 shot=0

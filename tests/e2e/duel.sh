@@ -19,14 +19,7 @@ player befriend "$anna_token" "$bea_id"
 start_app  # after the picture downloads and the sponsor splash
 
 # anna signs in.
-probe click login
-probe wait-screen LoginView
-probe type user/input e2eanna
-xdotool key Return
-xdotool type --delay 30 geheim1
-probe wait-text password/input geheim1
-xdotool key Return
-probe wait-screen StartView
+sign_in e2eanna geheim1
 probe wait-item duelListWaitFor/empty
 look signed-in
 
@@ -61,13 +54,6 @@ probe wait-screen CategorySelectionView
 look categories
 probe click buttons/label
 probe wait-screen QuestionView
-tap_first_answer() {  # the first of the four answer buttons
-  local x y w h wx wy
-  probe wait-item answers
-  read -r x y w h _ <<<"$(probe ask item answers | cut -d' ' -f2-)"
-  read -r wx wy _ <<<"$(probe ask window | cut -d' ' -f2-)"
-  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 8)) click 1
-}
 for question in 1 2 3; do
   probe wait-gone answerGroup
   tap_first_answer

@@ -32,14 +32,7 @@ bea_points=$(player play "$bea_token" "$game")
 start_app  # after the picture downloads and the sponsor splash
 
 # anna signs in.
-probe click login
-probe wait-screen LoginView
-probe type user/input anna
-xdotool key Return
-xdotool type --delay 30 geheim1
-probe wait-text password/input geheim1
-xdotool key Return
-probe wait-screen StartView
+sign_in anna geheim1
 probe wait-item duelListWaitFor/empty
 
 # The new game screen lists her friends, by name.
@@ -141,13 +134,6 @@ probe wait-item start
 look learn-welcome
 probe click start
 probe wait-screen QuestionView
-tap_first_answer() {  # the first of the four answer buttons
-  local x y w h wx wy
-  probe wait-item answers
-  read -r x y w h _ <<<"$(probe ask item answers | cut -d' ' -f2-)"
-  read -r wx wy _ <<<"$(probe ask window | cut -d' ' -f2-)"
-  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 8)) click 1
-}
 for question in 1 2 3; do
   probe wait-gone answerGroup
   tap_first_answer

@@ -1,89 +1,20 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "storage/duel_rows.h"
 #include "storage/sqlite_stores.h"
 
 namespace zanfolino::server {
 
 namespace {
 
+using namespace duel_rows;
+
 using rules::DuelPhase;
 using rules::DuelState;
 using rules::FinishReason;
 using rules::RoundPlay;
 using rules::RoundState;
-
-// The numbers the database keeps; fixed here, whatever order the enumerations have.
-std::int64_t phaseCode(DuelPhase phase) {
-    switch (phase) {
-        case DuelPhase::Seeking:
-            return 0;
-        case DuelPhase::Challenged:
-            return 1;
-        case DuelPhase::Running:
-            return 2;
-        case DuelPhase::Finished:
-            return 3;
-    }
-    throw std::logic_error("unknown duel phase");
-}
-
-DuelPhase phaseOf(std::int64_t code) {
-    switch (code) {
-        case 0:
-            return DuelPhase::Seeking;
-        case 1:
-            return DuelPhase::Challenged;
-        case 2:
-            return DuelPhase::Running;
-        case 3:
-            return DuelPhase::Finished;
-        default:
-            throw std::runtime_error("a duel with the unknown phase " + std::to_string(code));
-    }
-}
-
-std::int64_t reasonCode(FinishReason reason) {
-    switch (reason) {
-        case FinishReason::None:
-            return 0;
-        case FinishReason::Played:
-            return 1;
-        case FinishReason::Surrendered:
-            return 2;
-        case FinishReason::TimedOut:
-            return 3;
-    }
-    throw std::logic_error("unknown finish reason");
-}
-
-FinishReason reasonOf(std::int64_t code) {
-    switch (code) {
-        case 0:
-            return FinishReason::None;
-        case 1:
-            return FinishReason::Played;
-        case 2:
-            return FinishReason::Surrendered;
-        case 3:
-            return FinishReason::TimedOut;
-        default:
-            throw std::runtime_error("a duel with the unknown finish reason " +
-                                     std::to_string(code));
-    }
-}
-
-// The round on turn from 1; the last round once the duel is finished; 0 before it runs.
-std::int64_t activeRoundOf(const DuelState& duel) {
-    if (const auto round = rules::roundOnTurn(duel)) {
-        return static_cast<std::int64_t>(*round) + 1;
-    }
-    return duel.phase == DuelPhase::Finished ? static_cast<std::int64_t>(duel.rounds.size()) : 0;
-}
-
-constexpr const char* kDuelColumns =
-    "id, phase, player0, player1, created_ms, updated_ms, round_count, finish_reason, gave_up, "
-    "dismissed0, dismissed1";
 
 DuelRecord duelFrom(const Statement& s) {
     DuelRecord record;
