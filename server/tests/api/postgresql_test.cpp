@@ -20,17 +20,13 @@
 namespace zanfolino::server::testing {
 namespace {
 
-// A port that was free a moment ago.
-std::uint16_t freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
+// The port of a "listening on https://host:port/" line; 0 for any other line.
+std::uint16_t listeningPort(const std::string& line) {
+    std::smatch match;
+    if (!std::regex_search(line, match, std::regex("^listening on https://[^/]*:([0-9]+)/"))) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(std::stoi(match[1].str()));
 }
 
 // The executable with the given flags, its stdout and stderr read line by line.
@@ -109,16 +105,16 @@ protected:
 };
 
 TEST_F(SeveralProcesses, ShareOnePortAndOneDatabase) {
-    const std::uint16_t port = freePort();
-    const std::string shared = flags + " --reuse-port --port " + std::to_string(port);
-    Process first(shared);
-    Process second(shared);
+    // The first picks a free port itself (a port found free beforehand may be taken by a test
+    // running beside this one before the service binds it); the second joins it.
+    Process first(flags + " --reuse-port --port 0");
+    const std::string firstListening = first.line();
+    const std::uint16_t port = listeningPort(firstListening);
+    ASSERT_NE(port, 0) << firstListening;
+    Process second(flags + " --reuse-port --port " + std::to_string(port));
+    const std::string secondListening = second.line();
+    ASSERT_EQ(listeningPort(secondListening), port) << secondListening;
     for (Process* p : {&first, &second}) {
-        const std::string listening = p->line();
-        ASSERT_TRUE(std::regex_search(
-            listening,
-            std::regex("^listening on https://127\\.0\\.0\\.1:" + std::to_string(port) + "/")))
-            << listening;
         const std::string storage = p->line();
         EXPECT_EQ(storage.rfind("storage: PostgreSQL, host=", 0), 0u) << storage;
         EXPECT_EQ(storage.find("geheim123"), std::string::npos) << storage;
@@ -165,12 +161,14 @@ TEST_F(SeveralProcesses, ShareOnePortAndOneDatabase) {
 // The replay guard lives in the database: a signed request replayed to another process is
 // refused there too.
 TEST_F(SeveralProcesses, ASignedRequestIsAcceptedOnceWhicheverProcessItReaches) {
-    const std::uint16_t portA = freePort();
-    Process a(flags + " --port " + std::to_string(portA));
-    ASSERT_EQ(a.line().rfind("listening on", 0), 0u);
-    const std::uint16_t portB = freePort();
-    Process b(flags + " --port " + std::to_string(portB));
-    ASSERT_EQ(b.line().rfind("listening on", 0), 0u);
+    Process a(flags + " --port 0");
+    const std::string listeningA = a.line();
+    const std::uint16_t portA = listeningPort(listeningA);
+    ASSERT_NE(portA, 0) << listeningA;
+    Process b(flags + " --port 0");
+    const std::string listeningB = b.line();
+    const std::uint16_t portB = listeningPort(listeningB);
+    ASSERT_NE(portB, 0) << listeningB;
 
     const auto& ca = TestCertificates::get().ca;
     FormFields account = deviceFields();
