@@ -63,13 +63,11 @@ def signed(fields):
     return urllib.parse.urlencode(fields, quote_via=urllib.parse.quote)
 
 
-def post(port, path, body, token=None, timeout=10):
+def request(port, method, url, body=None, headers=None, timeout=10):
     """(status, parsed JSON or None); status 0 when the service is gone."""
-    url = "/apiv2/" + path + ("?access-token=" + urllib.parse.quote(token) if token else "")
     try:
         conn = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
-        conn.request("POST", url, body, {"content-type": "application/x-www-form-urlencoded",
-                                         "accept": "application/json"})
+        conn.request(method, url, body, dict(headers or {}, accept="application/json"))
         response = conn.getresponse()
         text = response.read()
         conn.close()
@@ -79,23 +77,17 @@ def post(port, path, body, token=None, timeout=10):
         return response.status, json.loads(text)
     except ValueError:
         return response.status, None
+
+
+def post(port, path, body, token=None, timeout=10):
+    url = "/apiv2/" + path + ("?access-token=" + urllib.parse.quote(token) if token else "")
+    return request(port, "POST", url, body,
+                   {"content-type": "application/x-www-form-urlencoded"}, timeout)
 
 
 def get(port, path, fields, token, timeout=10):
-    """(status, parsed JSON or None); status 0 when the service is gone."""
     query = urllib.parse.urlencode(dict(fields, **{"access-token": token}))
-    try:
-        conn = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
-        conn.request("GET", "/apiv2/" + path + "?" + query, headers={"accept": "application/json"})
-        response = conn.getresponse()
-        text = response.read()
-        conn.close()
-    except (OSError, http.client.HTTPException):
-        return 0, None
-    try:
-        return response.status, json.loads(text)
-    except ValueError:
-        return response.status, None
+    return request(port, "GET", "/apiv2/" + path + "?" + query, timeout=timeout)
 
 
 class Service:

@@ -3,6 +3,8 @@
 // Layout checks for the pages of the main window: the visible items of a name, the texts shown,
 // where their letters are, and whether every text is whole, inside the window and clear of the
 // others.
+#include <functional>
+
 #include <QList>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -34,6 +36,21 @@ inline void collectTexts(QQuickItem* item, QList<QQuickItem*>& texts) {
     for (QQuickItem* child : item->childItems()) {
         collectTexts(child, texts);
     }
+}
+
+// The stack view that shows the screens, shown or not.
+inline QQuickItem* screenHost(QQuickWindow* window) {
+    QList<QQuickItem*> found;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+        if (item->inherits("QQuickStackView")) {
+            found.append(item);
+        }
+        for (QQuickItem* child : item->childItems()) {
+            find(child);
+        }
+    };
+    find(window->contentItem());
+    return found.value(0);
 }
 
 // Where a text's letters are, in window coordinates.

@@ -1,12 +1,17 @@
 #pragma once
 
 // What both duel stores write into their rows: the codes of the duel's phase and finish reason,
-// the active round, and the duel columns in the order the stores read them.
+// the active round, the duel columns in the order the stores read them, and the finished duels
+// a list keeps.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "duels/rules/state.h"
+#include "storage/duel_store.h"
 
 namespace zanfolino::server::duel_rows {
 
@@ -85,5 +90,18 @@ inline std::int64_t activeRoundOf(const DuelState& duel) {
 inline constexpr const char* kDuelColumns =
     "id, phase, player0, player1, created_ms, updated_ms, round_count, finish_reason, gave_up, "
     "dismissed0, dismissed1";
+
+// The rows from `open` on are both sides' finished duels, each side's query capped on its own:
+// keeps the latest `limit` of them, newest first.
+inline void keepLatestFinished(std::vector<DuelListRow>& rows, std::size_t open,
+                               std::size_t limit) {
+    const auto finished = rows.begin() + static_cast<std::ptrdiff_t>(open);
+    std::sort(finished, rows.end(), [](const DuelListRow& a, const DuelListRow& b) {
+        return a.updatedMs > b.updatedMs || (a.updatedMs == b.updatedMs && a.id > b.id);
+    });
+    if (rows.size() - open > limit) {
+        rows.resize(open + limit);
+    }
+}
 
 }  // namespace zanfolino::server::duel_rows

@@ -296,14 +296,7 @@ std::vector<DuelListRow> PgDuelStore::listOf(rules::PlayerId player, std::size_t
     const std::size_t open = rows.size();
     collect(db_.exec(kFinishedAsPlayer0, PgParams().add(player).add(limit)));
     collect(db_.exec(kFinishedAsPlayer1, PgParams().add(player).add(limit)));
-    // The latest of both sides' finished duels.
-    const auto finished = rows.begin() + static_cast<std::ptrdiff_t>(open);
-    std::sort(finished, rows.end(), [](const DuelListRow& a, const DuelListRow& b) {
-        return a.updatedMs > b.updatedMs || (a.updatedMs == b.updatedMs && a.id > b.id);
-    });
-    if (rows.size() - open > finishedLimit) {
-        rows.resize(open + finishedLimit);
-    }
+    keepLatestFinished(rows, open, finishedLimit);
     return rows;
 }
 

@@ -300,14 +300,7 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
     const std::size_t open = rows.size();
     collect(kFinishedAsPlayer0, true);
     collect(kFinishedAsPlayer1, true);
-    // The latest of both sides' finished duels.
-    const auto finished = rows.begin() + static_cast<std::ptrdiff_t>(open);
-    std::sort(finished, rows.end(), [](const DuelListRow& a, const DuelListRow& b) {
-        return a.updatedMs > b.updatedMs || (a.updatedMs == b.updatedMs && a.id > b.id);
-    });
-    if (rows.size() - open > finishedLimit) {
-        rows.resize(open + finishedLimit);
-    }
+    keepLatestFinished(rows, open, finishedLimit);
     return rows;
 }
 

@@ -162,19 +162,7 @@ class QuestionPageTest : public QObject {
         settle();
         QTRY_VERIFY(!host()->property("busy").toBool());  // the page has slid in
     }
-    QQuickItem* host() {
-        QList<QQuickItem*> found;
-        std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
-            if (item->inherits("QQuickStackView")) {
-                found.append(item);
-            }
-            for (QQuickItem* child : item->childItems()) {
-                find(child);
-            }
-        };
-        find(_window->contentItem());
-        return found.value(0);
-    }
+    QQuickItem* host() { return test::screenHost(_window); }
 
 private slots:
     void initTestCase() { QQuickStyle::setStyle("Basic"); }

@@ -112,19 +112,7 @@ class SocialPagesTest : public QObject {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
-    QQuickItem* host() {
-        QList<QQuickItem*> found;
-        std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
-            if (item->inherits("QQuickStackView")) {
-                found.append(item);
-            }
-            for (QQuickItem* child : item->childItems()) {
-                find(child);
-            }
-        };
-        find(_window->contentItem());
-        return found.value(0);
-    }
+    QQuickItem* host() { return test::screenHost(_window); }
     // The busy indicator has gone (it hides a moment after the last answer).
     void idle() {
         f().later(DialogManager::LOADING_DISMISS_DELAY_MS + 100);
