@@ -29,3 +29,9 @@ if(ZANFOLINO_SHARED_LIBS)
 else()
   set(ZANFOLINO_LIBRARY_KIND STATIC)
 endif()
+
+# $<LINK_LIBRARY:zanfolino_keep,lib>: links a shared library whether or not anything calls into
+# it (the linker would drop it under --as-needed).
+set(CMAKE_LINK_LIBRARY_USING_zanfolino_keep "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>"
+    "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_zanfolino_keep_SUPPORTED TRUE)
