@@ -8,8 +8,10 @@
 
 #include "common/clock.h"
 #include "common/config.h"
+#include "duels/duel_answers.h"
 #include "http/http_server.h"
 #include "service.h"
+#include "storage/open_storage.h"
 #include "storage/pg_connection.h"
 
 namespace {
@@ -22,11 +24,43 @@ void deleteDatabase(const std::filesystem::path& db) {
     }
 }
 
+// The operator commands on the plausibility flags: they open the storage (migrating it like a
+// start would), do their work and end.
+int runOperatorCommand(const ServerConfig& config, const Clock& clock) {
+    const auto storage = openStorage(config);
+    if (config.listFlags) {
+        const auto flags = storage->read([](Tx& tx) { return tx.fairPlay().openFlags(); });
+        std::printf("%zu open flag%s\n", flags.size(), flags.size() == 1 ? "" : "s");
+        for (const PlayFlag& flag : flags) {
+            std::printf("flag %lld  player %lld (%s)  %s  %s%s  %s\n",
+                        static_cast<long long>(flag.id), static_cast<long long>(flag.player),
+                        flag.username.c_str(), isoUtc(flag.createdMs).c_str(),
+                        flag.kind == FlagKind::FastRound ? "fast round" : "share of right answers",
+                        flag.kind == FlagKind::FastRound
+                            ? (" (duel " + std::to_string(flag.duelId) + " round " +
+                               std::to_string(flag.roundNo) + ")")
+                                  .c_str()
+                            : "",
+                        flag.detail.c_str());
+        }
+        return 0;
+    }
+    const std::int64_t player = config.clearFlagsOf;
+    const int cleared =
+        storage->transact([&](Tx& tx) { return tx.fairPlay().clearFlags(player, clock.nowMs()); });
+    std::printf("cleared %d flag%s of player %lld\n", cleared, cleared == 1 ? "" : "s",
+                static_cast<long long>(player));
+    return 0;
+}
+
 int run(const ServerConfig& config) {
+    const SystemClock clock;
+    if (config.isOperatorCommand()) {
+        return runOperatorCommand(config, clock);
+    }
     if (config.fresh && config.storage == StorageKind::Sqlite) {
         deleteDatabase(config.database);
     }
-    const SystemClock clock;
     Service service(config, clock);
 
     const HttpServerOptions options = service.httpOptions(config);

@@ -60,6 +60,7 @@ enum class ErrorCode : int {
     AnswersDiffer = 65,
     ChoiceInvalid = 66,
     GameRunning = 67,
+    CategoryNotOffered = 68,
     LearnGameGone = 70,
     LearnRoundUnknown = 71,
     LearnAnswerInvalid = 72,

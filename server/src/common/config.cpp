@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -11,7 +12,8 @@ namespace zanfolino::server {
 
 namespace {
 
-const char* const kBooleanKeys[] = {"fresh", "facebook-dev-tokens", "log-requests", "reuse-port"};
+const char* const kBooleanKeys[] = {"fresh", "facebook-dev-tokens", "log-requests", "reuse-port",
+                                    "list-flags"};
 
 bool isBoolean(const std::string& key) {
     return std::find(std::begin(kBooleanKeys), std::end(kBooleanKeys), key) !=
@@ -118,6 +120,10 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.outboxDir = value;
         } else if (key == "fresh") {
             c.fresh = flag(key, value);
+        } else if (key == "list-flags") {
+            c.listFlags = flag(key, value);
+        } else if (key == "clear-flags") {
+            c.clearFlagsOf = number(key, value, 1, std::numeric_limits<std::int64_t>::max());
         } else if (key == "facebook-dev-tokens") {
             c.facebookDevTokens = flag(key, value);
         } else if (key == "facebook-app-id") {
@@ -203,6 +209,16 @@ void applySettings(const Settings& settings, ServerConfig& c) {
 void validate(const ServerConfig& c) {
     if (c.certFile.empty() != c.keyFile.empty()) {
         throw std::invalid_argument("--cert and --key go together");
+    }
+    if (c.listFlags && c.clearFlagsOf != 0) {
+        throw std::invalid_argument(
+            "--list-flags and --clear-flags are two commands: one at a time");
+    }
+    if (c.isOperatorCommand()) {
+        if (c.fresh) {
+            throw std::invalid_argument("--fresh with an operator command would delete the data");
+        }
+        return;  // it only opens the storage
     }
     if (c.appSecret.size() != 60 ||
         !std::all_of(c.appSecret.begin(), c.appSecret.end(), [](char ch) {
@@ -309,6 +325,10 @@ std::string usage() {
   --app-secret TEXT      the application secret itself
   --db FILE              SQLite database (zanfolino-server.db); created when missing
   --fresh                delete the database first (SQLite only)
+  --list-flags           operator command: list the open flags on players' plays (scores held
+                         back from the highscore) of the storage given, then exit
+  --clear-flags ID       operator command: clear the open flags of player ID, so that his score
+                         counts again, then exit
   --storage KIND         sqlite (the --db file) or postgresql (the --pg-url database)
   --pg-url TEXT          libpq connection string, e.g. "host=/run/postgresql dbname=zanfolino"
                          or postgresql://user@host/db (a password is better kept in ~/.pgpass)

@@ -77,7 +77,12 @@ struct ServerConfig {
     int pushChannels = 10000;       // open push channels of the whole service
     GameSettings game;
     ServiceLimits limits;
+    // Operator commands: instead of serving, list the open flags on players' plays, or clear
+    // those of one player (his score counts for the highscore again), then exit.
+    bool listFlags = false;
+    std::int64_t clearFlagsOf = 0;
 
+    bool isOperatorCommand() const { return listFlags || clearFlagsOf != 0; }
     bool useTls() const { return !certFile.empty(); }
     // The path part of the base URL ("/" or "/zanfolino/"), which requests must start with.
     std::string basePath() const;

@@ -147,13 +147,17 @@ json DuelAnswers::gameStatus(std::int64_t gameId, const DuelState& duel, rules::
     json rounds = json::object();
     for (std::size_t r = 0; r < duel.rounds.size(); ++r) {
         const rules::RoundState& round = duel.rounds[r];
+        // The opponent's result of a round the player has still to play is his to find out by
+        // playing it: until then the round looks as if nobody had played it.
+        const bool withheld = rules::opponentResultWithheld(duel, r, side);
         json entry = {{"round_id", r + 1},
                       {"categorie_id", round.category},
                       {"status", rules::roundStatus(duel, r)},
                       {"points", rules::roundPoints(round, side)},
-                      {"points_opponent", rules::roundPoints(round, 1 - side)}};
+                      {"points_opponent",
+                       withheld ? rules::kNotPlayed : rules::roundPoints(round, 1 - side)}};
         // The app counts a round's points only when it carries the answers.
-        if (round.plays[0].played || round.plays[1].played) {
+        if (!withheld && (round.plays[0].played || round.plays[1].played)) {
             entry["answersPlayer"] = flags(rules::correctness(round, side));
             entry["answersOpponent"] = flags(rules::correctness(round, 1 - side));
         }

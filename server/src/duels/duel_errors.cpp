@@ -87,6 +87,9 @@ ApiError of(rules::Error error) {
         case Error::AnswersDiffer:
             return {409, ErrorCode::AnswersDiffer,
                     "Für diese Spielrunde wurden schon andere Antworten gezählt."};
+        case Error::NotOffered:
+            return {422, ErrorCode::CategoryNotOffered,
+                    "Bitte wähle eine der Kategorien, die dir angeboten wurden."};
         case Error::None:
         case Error::InvalidQuestions:
         case Error::QuestionRepeated:

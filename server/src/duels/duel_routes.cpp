@@ -32,7 +32,7 @@ void addDuelRoutes(Router& router, const ApiEndpointFactory& api, DuelService& d
     add("apiv2/games/do/cancel", look,
         [&](const ApiCall& c) { return duels.surrender(c.accountId, c.fields); });
     add("apiv2/categories/get/random", look,
-        [&](const ApiCall&) { return duels.randomCategories(); });
+        [&](const ApiCall& c) { return duels.randomCategories(c.accountId); });
     add("apiv2/rounds/do/startround", move,
         [&](const ApiCall& c) { return duels.startRound(c.accountId, c.fields); });
     add("apiv2/rounds/get/status", look,

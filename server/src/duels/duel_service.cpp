@@ -1,6 +1,9 @@
 #include "duels/duel_service.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -9,6 +12,7 @@
 #include "duels/duel_errors.h"
 #include "duels/rules/draw.h"
 #include "duels/rules/duel.h"
+#include "duels/rules/plausibility.h"
 #include "duels/rules/points.h"
 #include "duels/rules/random.h"
 #include "duels/rules/score.h"
@@ -77,10 +81,20 @@ PlayersDuel loadDuel(Tx& tx, std::int64_t id, PlayerId player, Millis now,
     return duel;
 }
 
-// Writes the duel and what its change adds to each player's highscore tally.
-void saveDuel(Tx& tx, std::int64_t id, const DuelState& loaded, const DuelState& now) {
+// Writes the duel and what its change adds to each player's highscore tally. A duel that has
+// just ended is settled first: whether its result counts, by the count of the two players'
+// counted results on the day it ended.
+void saveDuel(Tx& tx, std::int64_t id, const DuelState& loaded, DuelState& now,
+              const rules::Settings& settings) {
     if (loaded == now) {
         return;
+    }
+    if (rules::isFinished(now) && !rules::isFinished(loaded) && now.players[1] != 0) {
+        const Millis day =
+            now.updatedMs - (now.updatedMs % rules::kDayMs + rules::kDayMs) % rules::kDayMs;
+        const int counted =
+            tx.fairPlay().countedResults(now.players[0], now.players[1], day, day + rules::kDayMs);
+        rules::settleResult(now, counted, settings);
     }
     tx.duels().update(id, loaded, now);
     std::unordered_set<PlayerId> players;
@@ -97,8 +111,8 @@ void saveDuel(Tx& tx, std::int64_t id, const DuelState& loaded, const DuelState&
     }
 }
 
-void saveDuel(Tx& tx, const PlayersDuel& duel) {
-    saveDuel(tx, duel.id, duel.loaded, duel.state);
+void saveDuel(Tx& tx, PlayersDuel& duel, const rules::Settings& settings) {
+    saveDuel(tx, duel.id, duel.loaded, duel.state, settings);
 }
 
 // The player's duels as the start rules see them: time applied, expired ones left out.
@@ -226,7 +240,7 @@ void DuelService::sweep(Tx& tx, Millis now, DuelPushes& pushes, std::size_t limi
                 tx.duels().remove(id);
                 break;
             case rules::Lapse::TimedOut: {
-                saveDuel(tx, id, record->state, state);
+                saveDuel(tx, id, record->state, state, settings_);
                 // Nobody moved: both players hear how it ended, each named by the other.
                 const rules::Outcome outcome = rules::outcomeOf(state);
                 for (const PlayerId side : state.players) {
@@ -275,7 +289,7 @@ json DuelService::startGame(std::int64_t player, const FormFields& fields) {
             const DuelRecord& search = searches[*partner];
             DuelState duel = search.state;
             checked(rules::pairSeek(duel, player, now, settings_));
-            saveDuel(tx, search.id, search.state, duel);
+            saveDuel(tx, search.id, search.state, duel, settings_);
             // The player who waited hears of the one who joined him.
             const PlayerId waiting = rules::opponentOf(duel, player);
             pushes.add([waiting, actor = actorOf(tx, player)](PushNotifier& n) {
@@ -307,7 +321,7 @@ json DuelService::answerChallenge(std::int64_t player, const FormFields& fields)
                 n.challengeDeclined(challenger, actor);
             });
         } else {
-            saveDuel(tx, duel);
+            saveDuel(tx, duel, settings_);
             if (reply == rules::ChallengeReply::Accepted) {
                 pushes.add([challenger, actor = actorOf(tx, player)](PushNotifier& n) {
                     n.challengeAccepted(challenger, actor);
@@ -350,11 +364,11 @@ json DuelService::dismiss(std::int64_t player, const FormFields& fields) {
     const std::int64_t id = form.id("game_id", duel_errors::gameGone());
     const Millis now = clock_.nowMs();
     return storage_.transact([&](Tx& tx) {
-        const PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
+        PlayersDuel duel = loadDuel(tx, id, player, now, settings_);
         if (duel.state.phase != DuelPhase::Finished) {
             throw duel_errors::gameRunning();
         }
-        saveDuel(tx, duel);  // a duel that has just timed out
+        saveDuel(tx, duel, settings_);  // a duel that has just timed out
         tx.duels().dismiss(id, duel.side);
         return gameIdAnswer(id);
     });
@@ -371,18 +385,31 @@ json DuelService::surrender(std::int64_t player, const FormFields& fields) {
         if (checked(rules::surrender(duel.state, player, now)) == rules::Change::Applied) {
             afterMove(tx, pushes, duel.state, player);
         }
-        saveDuel(tx, duel);
+        saveDuel(tx, duel, settings_);
         return gameIdAnswer(id);
     });
     send(pushes);
     return answer;
 }
 
-json DuelService::randomCategories() {
-    const auto drawn = checked(
-        rules::drawCategories(answers_.playableCategories(), kCategoriesOffered, randomSource()));
+std::vector<rules::CategoryId> DuelService::offerFor(Tx& tx, std::int64_t player, Millis now) {
+    auto offer = tx.fairPlay().offerOf(player);
+    const bool playable = std::all_of(offer.begin(), offer.end(), [&](rules::CategoryId category) {
+        return answers_.isPlayable(category);
+    });
+    if (offer.empty() || !playable) {
+        offer = checked(rules::drawCategories(answers_.playableCategories(), kCategoriesOffered,
+                                              randomSource()));
+        tx.fairPlay().setOffer(player, offer, now);
+    }
+    return offer;
+}
+
+json DuelService::randomCategories(std::int64_t player) {
+    const Millis now = clock_.nowMs();
+    const auto offer = storage_.transact([&](Tx& tx) { return offerFor(tx, player, now); });
     json list = json::array();
-    for (const rules::CategoryId category : drawn) {
+    for (const rules::CategoryId category : offer) {
         list.push_back(answers_.category(category));
     }
     return list;
@@ -413,16 +440,24 @@ json DuelService::startRound(std::int64_t player, const FormFields& fields) {
         const rules::CategoryId category = duel.state.rounds[round].category;
         if (category != 0) {
             // The round was started before (a resent request, or the app resumes it): the
-            // same questions, with a new deadline.
+            // same questions; the first time again extends the deadline once.
             if (chosen && *chosen != category) {
                 refuse(rules::Error::CategoryChosen);
             }
             checked(rules::serveRound(duel.state, player, round, now));
         } else {
+            // The choice is one of the categories offered to the player (categories/get/random);
+            // without a choice the service picks one of them.
+            const auto offer = tx.fairPlay().offerOf(player);
+            if (chosen && std::find(offer.begin(), offer.end(), *chosen) == offer.end()) {
+                refuse(rules::Error::NotOffered);
+            }
             const rules::CategoryId pick =
                 chosen ? *chosen
-                       : checked(rules::drawCategories(answers_.playableCategories(), 1,
-                                                       randomSource()))
+                       : checked(rules::drawCategories(
+                                     offer.empty() ? answers_.playableCategories()
+                                                   : std::span<const rules::CategoryId>(offer),
+                                     1, randomSource()))
                              .front();
             std::unordered_set<rules::QuestionId> recent;
             for (const PlayerId side : duel.state.players) {
@@ -441,8 +476,9 @@ json DuelService::startRound(std::int64_t player, const FormFields& fields) {
                 questions[q] = {drawn[q], questions_.byNumber(drawn[q])->correct};
             }
             checked(rules::chooseCategory(duel.state, player, round, pick, questions, now));
+            tx.fairPlay().clearOffer(player);  // the next choice gets a new offer
         }
-        saveDuel(tx, duel);
+        saveDuel(tx, duel, settings_);
         return answers_.round(duel.state, round, duel.side);
     });
 }
@@ -460,7 +496,7 @@ json DuelService::roundStatus(std::int64_t player, const FormFields& fields) {
             // Handing the questions out to the player on turn starts his deadline.
             checked(rules::serveRound(duel.state, player, round, now));
         }
-        saveDuel(tx, duel);
+        saveDuel(tx, duel, settings_);
         return answers_.round(duel.state, round, duel.side);
     });
 }
@@ -479,8 +515,9 @@ json DuelService::answerRound(std::int64_t player, const FormFields& fields) {
             checked(rules::applyAnswers(duel.state, player, round, answers, now, settings_));
         if (outcome.change == rules::Change::Applied) {
             afterMove(tx, pushes, duel.state, player);
+            checkPlay(tx, id, duel.state, round, duel.side, now);
         }
-        saveDuel(tx, duel);
+        saveDuel(tx, duel, settings_);
         int won = 0;  // open or drawn
         if (outcome.result == rules::RoundResult::Won) {
             won = 1;
@@ -491,6 +528,44 @@ json DuelService::answerRound(std::int64_t player, const FormFields& fields) {
     });
     send(pushes);
     return answer;
+}
+
+void DuelService::checkPlay(Tx& tx, std::int64_t duelId, const DuelState& duel, std::size_t round,
+                            std::size_t side, Millis now) {
+    const rules::RoundState& state = duel.rounds.at(round);
+    const rules::RoundPlay& play = state.plays[side];
+    const PlayerId player = duel.players[side];
+    FairPlayStore& store = tx.fairPlay();
+    if (rules::implausiblyFast(state, side)) {
+        store.addFlag({0,
+                       player,
+                       {},
+                       FlagKind::FastRound,
+                       duelId,
+                       static_cast<std::int64_t>(round) + 1,
+                       "3 right answers " + std::to_string(play.playedMs - *play.servedMs) +
+                           " ms after the hand-out",
+                       now});
+    }
+    if (play.late) {
+        return;  // answers that count as none tell nothing about the player
+    }
+    const auto correct = rules::correctness(state, side);
+    rules::ShareCheck check = store.shareCheckOf(player);
+    for (std::size_t q = 0; q < state.questions.size(); ++q) {
+        const rules::QuestionId question = state.questions[q].id;
+        rules::addAnswer(check, store.questionRecord(question), correct[q]);
+        store.addToQuestionRecord(question, correct[q]);
+    }
+    if (rules::implausibleShare(check)) {
+        char detail[160];
+        std::snprintf(detail, sizeof detail, "%lld of %lld right, at most %.1f expected, z = %.1f",
+                      static_cast<long long>(check.correct), static_cast<long long>(check.answers),
+                      check.expected, rules::zScore(check));
+        store.addFlag({0, player, {}, FlagKind::RightShare, 0, 0, detail, now});
+        check = {};  // the test starts anew from here
+    }
+    store.saveShareCheck(player, check);
 }
 
 HighscoreService::HighscoreService(Storage& storage, DuelService& duels, const Clock& clock)

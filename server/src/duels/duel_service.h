@@ -57,8 +57,9 @@ public:
     nlohmann::json dismiss(std::int64_t player, const FormFields& fields);
     // games/do/cancel: `game_id` → {game_id}.
     nlohmann::json surrender(std::int64_t player, const FormFields& fields);
-    // categories/get/random → four distinct categories.
-    nlohmann::json randomCategories();
+    // categories/get/random → four distinct categories: the offer for the player's next choice
+    // of a category, the same until a round has been started from it.
+    nlohmann::json randomCategories(std::int64_t player);
     // rounds/do/startround: `game_id`, optional `categorie_id` → the round on turn.
     nlohmann::json startRound(std::int64_t player, const FormFields& fields);
     // rounds/get/status: `game_id`, `round_id` → the round.
@@ -77,6 +78,13 @@ public:
     const rules::Settings& settings() const { return settings_; }
 
 private:
+    // The plausibility checks of a round the player has just played: a flag for three right
+    // answers faster than a human reads, the records of the questions, and his share check.
+    void checkPlay(Tx& tx, std::int64_t duelId, const rules::DuelState& duel, std::size_t round,
+                   std::size_t side, rules::Millis now);
+    // A new offer, or the stored one while its categories can all be played.
+    std::vector<rules::CategoryId> offerFor(Tx& tx, std::int64_t player, rules::Millis now);
+
     Storage& storage_;
     const QuestionBank& questions_;
     const Clock& clock_;

@@ -89,7 +89,7 @@ inline std::int64_t activeRoundOf(const DuelState& duel) {
 
 inline constexpr const char* kDuelColumns =
     "id, phase, player0, player1, created_ms, updated_ms, round_count, finish_reason, gave_up, "
-    "dismissed0, dismissed1";
+    "dismissed0, dismissed1, result_counts";
 
 // The rows from `open` on are both sides' finished duels, each side's query capped on its own:
 // keeps the latest `limit` of them, newest first.

@@ -83,12 +83,14 @@ public:
     // Adds a change to the player's tally and score.
     virtual void addToTally(rules::PlayerId player, const rules::ScoreTally& change) = 0;
     virtual rules::ScoreTally tallyOf(rules::PlayerId player) = 0;
+    // The player's score as the highscore counts it: 0 while a flag holds it back.
     virtual std::int64_t scoreOf(rules::PlayerId player) = 0;
-    // Every player has a place, from his first day on.
+    // Every player has a place, from his first day on, except those whose score a flag holds
+    // back (FairPlayStore).
     virtual std::int64_t rankedPlayers() = 0;
-    // How many players score more than `score`.
+    // How many ranked players score more than `score`.
     virtual std::int64_t playersAbove(std::int64_t score) = 0;
-    // The best `limit` players, by score, then the older account first.
+    // The best `limit` ranked players, by score, then the older account first.
     virtual std::vector<ScoreRow> top(std::size_t limit) = 0;
 };
 

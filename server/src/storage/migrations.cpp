@@ -183,6 +183,44 @@ CREATE TABLE push_devices (
 );
 CREATE INDEX push_devices_by_session ON push_devices(session_hash);
 )sql",
+    // 7: fair play: the categories offered to each player for his next choice, the one resume
+    // of a round, whether a duel's result counts (the cap per pair and day), the plausibility
+    // records of the questions and players, and the flags that hold a player's score back
+    R"sql(
+ALTER TABLE duel_plays ADD COLUMN resumed_ms INTEGER;
+ALTER TABLE duels ADD COLUMN result_counts INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE category_offers (
+    player_id  INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+    categories TEXT    NOT NULL,
+    offered_ms INTEGER NOT NULL
+);
+CREATE TABLE question_records (
+    question_id INTEGER PRIMARY KEY,
+    answered    INTEGER NOT NULL DEFAULT 0,
+    correct     INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE share_checks (
+    player_id      INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+    answers        INTEGER NOT NULL,
+    correct        INTEGER NOT NULL,
+    expected_micro INTEGER NOT NULL,
+    variance_micro INTEGER NOT NULL
+);
+CREATE TABLE play_flags (
+    id         INTEGER PRIMARY KEY,
+    player_id  INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    kind       INTEGER NOT NULL CHECK (kind IN (1, 2)),
+    duel_id    INTEGER NOT NULL DEFAULT 0,
+    round_no   INTEGER NOT NULL DEFAULT 0,
+    detail     TEXT    NOT NULL,
+    created_ms INTEGER NOT NULL,
+    cleared_ms INTEGER
+);
+CREATE INDEX play_flags_open ON play_flags(player_id) WHERE cleared_ms IS NULL;
+ALTER TABLE player_scores ADD COLUMN held INTEGER NOT NULL DEFAULT 0;
+DROP INDEX player_scores_by_score;
+CREATE INDEX player_scores_shown ON player_scores(held, score DESC, player_id);
+)sql",
 };
 
 }  // namespace

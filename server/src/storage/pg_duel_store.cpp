@@ -33,6 +33,7 @@ DuelRecord duelFrom(const PgResult& r, int row) {
     duel.finishReason = reasonOf(r.integer(row, 7));
     duel.gaveUp = r.integer(row, 8);
     record.dismissed = {r.integer(row, 9) != 0, r.integer(row, 10) != 0};
+    duel.resultCounts = r.integer(row, 11) != 0;
     return record;
 }
 
@@ -76,8 +77,8 @@ void PgDuelStore::loadRounds(DuelRecord& record) {
         }
     }
     const PgResult plays = db_.exec(
-        "SELECT round_no, side, served_ms, played, played_ms, late, answer1, answer2, answer3 "
-        "FROM duel_plays WHERE duel_id = $1",
+        "SELECT round_no, side, served_ms, played, played_ms, late, answer1, answer2, answer3, "
+        "resumed_ms FROM duel_plays WHERE duel_id = $1",
         PgParams().add(record.id));
     for (int row = 0; row < plays.rows(); ++row) {
         RoundState& round = roundAt(record, plays.integer(row, 0));
@@ -95,6 +96,9 @@ void PgDuelStore::loadRounds(DuelRecord& record) {
         play.late = plays.integer(row, 5) != 0;
         for (std::size_t q = 0; q < play.sent.size(); ++q) {
             play.sent[q] = static_cast<int>(plays.integer(row, 6 + static_cast<int>(q)));
+        }
+        if (!plays.isNull(row, 9)) {
+            play.resumedMs = plays.integer(row, 9);
         }
     }
 }
@@ -145,11 +149,12 @@ void PgDuelStore::update(std::int64_t id, const DuelState& loaded, const DuelSta
         .add(reasonCode(now.finishReason))
         .add(now.gaveUp)
         .add(rules::activePlayer(now))
-        .add(activeRoundOf(now));
+        .add(activeRoundOf(now))
+        .add(std::int64_t{now.resultCounts});
     const PgResult updated = db_.exec(
         "UPDATE duels SET phase = $2, player0 = $3, player1 = $4, created_ms = $5, "
         "updated_ms = $6, round_count = $7, finish_reason = $8, gave_up = $9, "
-        "active_player = $10, active_round = $11 WHERE id = $1",
+        "active_player = $10, active_round = $11, result_counts = $12 WHERE id = $1",
         duel);
     if (updated.affected() != 1) {
         throw std::logic_error("no duel " + std::to_string(id) + " to update");
@@ -196,12 +201,17 @@ void PgDuelStore::update(std::int64_t id, const DuelState& loaded, const DuelSta
             for (const int sent : play.sent) {
                 params.add(std::int64_t{sent});
             }
+            if (play.resumedMs) {
+                params.add(*play.resumedMs);
+            } else {
+                params.addNull();
+            }
             db_.exec(
                 "INSERT INTO duel_plays (duel_id, round_no, side, served_ms, played, played_ms, "
-                "late, answer1, answer2, answer3) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
-                "$10) ON CONFLICT (duel_id, round_no, side) DO UPDATE SET served_ms = $4, "
-                "played = $5, played_ms = $6, late = $7, answer1 = $8, answer2 = $9, "
-                "answer3 = $10",
+                "late, answer1, answer2, answer3, resumed_ms) VALUES ($1, $2, $3, $4, $5, $6, "
+                "$7, $8, $9, $10, $11) ON CONFLICT (duel_id, round_no, side) DO UPDATE SET "
+                "served_ms = $4, played = $5, played_ms = $6, late = $7, answer1 = $8, "
+                "answer2 = $9, answer3 = $10, resumed_ms = $11",
                 params);
         }
     }
@@ -344,24 +354,29 @@ rules::ScoreTally PgDuelStore::tallyOf(rules::PlayerId player) {
 }
 
 std::int64_t PgDuelStore::scoreOf(rules::PlayerId player) {
-    const PgResult r =
-        db_.exec("SELECT score FROM player_scores WHERE player_id = $1", PgParams().add(player));
+    const PgResult r = db_.exec(
+        "SELECT CASE WHEN held = 0 THEN score ELSE 0 END FROM player_scores WHERE "
+        "player_id = $1",
+        PgParams().add(player));
     return r.rows() == 0 ? 0 : r.integer(0, 0);
 }
 
 std::int64_t PgDuelStore::rankedPlayers() {
-    return db_.exec("SELECT COUNT(*) FROM player_scores").integer(0, 0);
+    return db_.exec("SELECT COUNT(*) FROM player_scores WHERE held = 0").integer(0, 0);
 }
 
 std::int64_t PgDuelStore::playersAbove(std::int64_t score) {
-    return db_.exec("SELECT COUNT(*) FROM player_scores WHERE score > $1", PgParams().add(score))
+    return db_
+        .exec("SELECT COUNT(*) FROM player_scores WHERE held = 0 AND score > $1",
+              PgParams().add(score))
         .integer(0, 0);
 }
 
 std::vector<ScoreRow> PgDuelStore::top(std::size_t limit) {
     const PgResult r = db_.exec(
         "SELECT s.player_id, a.username, a.avatar_id, s.score FROM player_scores s JOIN "
-        "accounts a ON a.id = s.player_id ORDER BY s.score DESC, s.player_id LIMIT $1",
+        "accounts a ON a.id = s.player_id WHERE s.held = 0 ORDER BY s.score DESC, s.player_id "
+        "LIMIT $1",
         PgParams().add(static_cast<std::int64_t>(limit)));
     std::vector<ScoreRow> rows;
     for (int row = 0; row < r.rows(); ++row) {

@@ -163,6 +163,28 @@ private:
     PgConnection& db_;
 };
 
+class PgFairPlayStore final : public FairPlayStore {
+public:
+    explicit PgFairPlayStore(PgConnection& db) : db_(db) {}
+
+    std::vector<rules::CategoryId> offerOf(rules::PlayerId player) override;
+    void setOffer(rules::PlayerId player, const std::vector<rules::CategoryId>& offer,
+                  rules::Millis now) override;
+    void clearOffer(rules::PlayerId player) override;
+    int countedResults(rules::PlayerId a, rules::PlayerId b, rules::Millis fromMs,
+                       rules::Millis toMs) override;
+    rules::QuestionRecord questionRecord(rules::QuestionId question) override;
+    void addToQuestionRecord(rules::QuestionId question, bool right) override;
+    rules::ShareCheck shareCheckOf(rules::PlayerId player) override;
+    void saveShareCheck(rules::PlayerId player, const rules::ShareCheck& check) override;
+    void addFlag(const PlayFlag& flag) override;
+    std::vector<PlayFlag> openFlags() override;
+    int clearFlags(rules::PlayerId player, rules::Millis now) override;
+
+private:
+    PgConnection& db_;
+};
+
 // Every store of one connection, as a transaction on it sees them.
 class PgStores final : public Tx {
 public:
@@ -175,7 +197,8 @@ public:
           players_(db),
           learn_(db),
           replays_(db),
-          pushDevices_(db) {}
+          pushDevices_(db),
+          fairPlay_(db) {}
     AccountStore& accounts() override { return accounts_; }
     SessionStore& sessions() override { return sessions_; }
     FriendStore& friends() override { return friends_; }
@@ -185,6 +208,7 @@ public:
     LearnStore& learn() override { return learn_; }
     ReplayStore& replays() override { return replays_; }
     PushDeviceStore& pushDevices() override { return pushDevices_; }
+    FairPlayStore& fairPlay() override { return fairPlay_; }
 
 private:
     PgAccountStore accounts_;
@@ -196,6 +220,7 @@ private:
     PgLearnStore learn_;
     PgReplayStore replays_;
     PgPushDeviceStore pushDevices_;
+    PgFairPlayStore fairPlay_;
 };
 
 }  // namespace zanfolino::server

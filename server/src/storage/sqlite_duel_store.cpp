@@ -33,6 +33,7 @@ DuelRecord duelFrom(const Statement& s) {
     duel.finishReason = reasonOf(s.columnInt(7));
     duel.gaveUp = s.columnInt(8);
     record.dismissed = {s.columnInt(9) != 0, s.columnInt(10) != 0};
+    duel.resultCounts = s.columnInt(11) != 0;
     return record;
 }
 
@@ -62,7 +63,7 @@ void SqliteDuelStore::loadRounds(DuelRecord& record) {
     }
     Statement plays(db_,
                     "SELECT round_no, side, served_ms, played, played_ms, late, answer1, answer2, "
-                    "answer3 FROM duel_plays WHERE duel_id = ?1");
+                    "answer3, resumed_ms FROM duel_plays WHERE duel_id = ?1");
     plays.bind(1, record.id);
     while (plays.step()) {
         RoundState& round = roundAt(record, plays.columnInt(0));
@@ -76,6 +77,9 @@ void SqliteDuelStore::loadRounds(DuelRecord& record) {
         play.late = plays.columnInt(5) != 0;
         for (std::size_t q = 0; q < play.sent.size(); ++q) {
             play.sent[q] = static_cast<int>(plays.columnInt(6 + static_cast<int>(q)));
+        }
+        if (!plays.columnIsNull(9)) {
+            play.resumedMs = plays.columnInt(9);
         }
     }
 }
@@ -127,7 +131,7 @@ void SqliteDuelStore::update(std::int64_t id, const DuelState& loaded, const Due
     Statement duel(db_,
                    "UPDATE duels SET phase = ?2, player0 = ?3, player1 = ?4, created_ms = ?5, "
                    "updated_ms = ?6, round_count = ?7, finish_reason = ?8, gave_up = ?9, "
-                   "active_player = ?10, active_round = ?11 WHERE id = ?1");
+                   "active_player = ?10, active_round = ?11, result_counts = ?12 WHERE id = ?1");
     duel.bind(1, id)
         .bind(2, phaseCode(now.phase))
         .bind(3, now.players[0])
@@ -137,7 +141,8 @@ void SqliteDuelStore::update(std::int64_t id, const DuelState& loaded, const Due
         .bind(8, reasonCode(now.finishReason))
         .bind(9, now.gaveUp)
         .bind(10, rules::activePlayer(now))
-        .bind(11, activeRoundOf(now));
+        .bind(11, activeRoundOf(now))
+        .bind(12, std::int64_t{now.resultCounts});
     if (now.players[1] == 0) {
         duel.bindNull(4);
     } else {
@@ -178,10 +183,10 @@ void SqliteDuelStore::update(std::int64_t id, const DuelState& loaded, const Due
             }
             Statement s(db_,
                         "INSERT INTO duel_plays (duel_id, round_no, side, served_ms, played, "
-                        "played_ms, late, answer1, answer2, answer3) VALUES (?1, ?2, ?3, ?4, ?5, "
-                        "?6, ?7, ?8, ?9, ?10) ON CONFLICT (duel_id, round_no, side) DO UPDATE "
-                        "SET served_ms = ?4, played = ?5, played_ms = ?6, late = ?7, answer1 = "
-                        "?8, answer2 = ?9, answer3 = ?10");
+                        "played_ms, late, answer1, answer2, answer3, resumed_ms) VALUES (?1, ?2, "
+                        "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT (duel_id, round_no, "
+                        "side) DO UPDATE SET served_ms = ?4, played = ?5, played_ms = ?6, late = "
+                        "?7, answer1 = ?8, answer2 = ?9, answer3 = ?10, resumed_ms = ?11");
             s.bind(1, id).bind(2, roundNo).bind(3, static_cast<std::int64_t>(side));
             if (play.servedMs) {
                 s.bind(4, *play.servedMs);
@@ -193,6 +198,11 @@ void SqliteDuelStore::update(std::int64_t id, const DuelState& loaded, const Due
                 .bind(7, std::int64_t{play.late});
             for (std::size_t q = 0; q < play.sent.size(); ++q) {
                 s.bind(8 + static_cast<int>(q), std::int64_t{play.sent[q]});
+            }
+            if (play.resumedMs) {
+                s.bind(11, *play.resumedMs);
+            } else {
+                s.bindNull(11);
             }
             s.run();
         }
@@ -347,28 +357,32 @@ rules::ScoreTally SqliteDuelStore::tallyOf(rules::PlayerId player) {
 }
 
 std::int64_t SqliteDuelStore::scoreOf(rules::PlayerId player) {
-    Statement s(db_, "SELECT score FROM player_scores WHERE player_id = ?1");
+    Statement s(db_,
+                "SELECT CASE WHEN held = 0 THEN score ELSE 0 END FROM player_scores WHERE "
+                "player_id = ?1");
     s.bind(1, player);
     return s.step() ? s.columnInt(0) : 0;
 }
 
 std::int64_t SqliteDuelStore::rankedPlayers() {
-    Statement s(db_, "SELECT COUNT(*) FROM player_scores");
+    Statement s(db_, "SELECT COUNT(*) FROM player_scores WHERE held = 0");
     s.step();
     return s.columnInt(0);
 }
 
 std::int64_t SqliteDuelStore::playersAbove(std::int64_t score) {
-    Statement s(db_, "SELECT COUNT(*) FROM player_scores WHERE score > ?1");
+    Statement s(db_, "SELECT COUNT(*) FROM player_scores WHERE held = 0 AND score > ?1");
     s.bind(1, score);
     s.step();
     return s.columnInt(0);
 }
 
 std::vector<ScoreRow> SqliteDuelStore::top(std::size_t limit) {
-    Statement s(db_,
-                "SELECT s.player_id, a.username, a.avatar_id, s.score FROM player_scores s JOIN "
-                "accounts a ON a.id = s.player_id ORDER BY s.score DESC, s.player_id LIMIT ?1");
+    Statement s(
+        db_,
+        "SELECT s.player_id, a.username, a.avatar_id, s.score FROM player_scores s JOIN "
+        "accounts a ON a.id = s.player_id WHERE s.held = 0 ORDER BY s.score DESC, s.player_id "
+        "LIMIT ?1");
     s.bind(1, static_cast<std::int64_t>(limit));
     std::vector<ScoreRow> rows;
     while (s.step()) {

@@ -7,6 +7,7 @@
 
 #include "storage/account_store.h"
 #include "storage/duel_store.h"
+#include "storage/fair_play_store.h"
 #include "storage/friend_store.h"
 #include "storage/learn_store.h"
 #include "storage/page_view_store.h"
@@ -31,6 +32,7 @@ public:
     virtual LearnStore& learn() = 0;
     virtual ReplayStore& replays() = 0;
     virtual PushDeviceStore& pushDevices() = 0;
+    virtual FairPlayStore& fairPlay() = 0;
 };
 
 // Everything the service keeps, one store per subject, reached only through a transaction, so

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/clock.h"
+#include "common/config.h"
 #include "fake_clock.h"
 #include "test_service.h"
 
@@ -16,6 +17,8 @@ using nlohmann::json;
 
 constexpr std::int64_t kSecond = 1000;
 constexpr std::int64_t kDay = 24 * 60 * 60 * kSecond;
+// What a player takes to read and answer a round's three questions in the tests.
+constexpr std::int64_t kReadingTime = 6 * kSecond;
 
 struct Player {
     std::int64_t id = 0;
@@ -115,8 +118,10 @@ protected:
                        p.token);
     }
 
+    // The answers come at a human's pace: kReadingTime after the previous request.
     ClientResponse sendAnswers(const Player& p, std::int64_t game, std::int64_t round,
                                const std::vector<int>& answers) {
+        clock.advance(kReadingTime);
         FormFields fields{{"game_id", text(game)}, {"round_id", text(round)}};
         for (std::size_t i = 0; i < answers.size(); ++i) {
             fields["question" + text(static_cast<std::int64_t>(i) + 1) + "_answer"] =
@@ -284,7 +289,8 @@ TEST_F(GamesTest, TwoPlayersPlayAWholeDuel) {
     ASSERT_EQ(answered.status, 200) << answered.body;
     EXPECT_EQ(answered.json(), (json{{"won", 0}})) << "the round is open until Grete plays";
 
-    // Grete sees Hans's answers with the same questions, plays round 1 and opens round 2.
+    // Grete gets the same questions with Hans's answers, plays round 1 and opens round 2; what
+    // he reached she sees only once she has played it: until then the round looks unplayed.
     json seen = status(grete, game);
     EXPECT_EQ(seen["active_player"], grete.id);
     EXPECT_EQ(seen["opponent_username"], "Hans");
@@ -296,9 +302,8 @@ TEST_F(GamesTest, TwoPlayersPlayAWholeDuel) {
                                          {"categorie_id", round1["categorie_id"]},
                                          {"status", grete.id},
                                          {"points", -1},
-                                         {"points_opponent", 2},
-                                         {"answersPlayer", {false, false, false}},
-                                         {"answersOpponent", {true, true, false}}}));
+                                         {"points_opponent", -1}}));
+    EXPECT_EQ(status(hans, game)["rounds"]["1"]["points"], 2) << "his own he sees";
     EXPECT_EQ(seen["rounds"]["2"], (json{{"round_id", 2},
                                          {"categorie_id", 0},
                                          {"status", 0},
@@ -312,6 +317,13 @@ TEST_F(GamesTest, TwoPlayersPlayAWholeDuel) {
     }
     const auto gretesAnswer = sendAnswers(grete, game, 1, answersFor(gretesRound.json(), 1));
     EXPECT_EQ(gretesAnswer.json(), (json{{"won", 2}})) << "1 : 2 lost";
+    EXPECT_EQ(status(grete, game)["rounds"]["1"], (json{{"round_id", 1},
+                                                        {"categorie_id", round1["categorie_id"]},
+                                                        {"status", 0},
+                                                        {"points", 1},
+                                                        {"points_opponent", 2},
+                                                        {"answersPlayer", {true, false, false}},
+                                                        {"answersOpponent", {true, true, false}}}));
     EXPECT_EQ(status(grete, game)["active_round"], 2);
     EXPECT_EQ(status(grete, game)["active_player"], grete.id) << "she opens round 2";
     EXPECT_EQ(playTurn(grete, game, 3), 0);
@@ -837,12 +849,166 @@ TEST_F(GamesTest, RefusedRequestsChangeNothing) {
     EXPECT_EQ(rows(), before);
 
     // With the round started, a second start with another category is refused too.
-    const auto started = startRound(hans, game, "3");
+    const json offer = api.get("categories/get/random", {}, hans.token).json();
+    const auto started = startRound(hans, game, text(offer[0]["categorie_id"]));
     ASSERT_EQ(started.status, 200) << started.body;
     const std::string startedRows = rows();
-    const auto other = startRound(hans, game, "4");
+    const auto other = startRound(hans, game, text(offer[1]["categorie_id"]));
     EXPECT_EQ(other.json()["code"], 60) << other.body;
     EXPECT_EQ(rows(), startedRows);
+}
+
+// The categories a player may choose from are the four offered to him: asked again, the offer
+// stays the same until a round has been started from it, and another category is refused.
+TEST_F(GamesTest, TheOfferStandsUntilARoundIsStartedFromIt) {
+    const Player hans = join("Hans");
+    const Player grete = join("Grete");
+    const std::int64_t game = duelOf(hans, grete);
+    const json offer = api.get("categories/get/random", {}, hans.token).json();
+    ASSERT_EQ(offer.size(), 4u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(api.get("categories/get/random", {}, hans.token).json(), offer)
+            << "asking again answers the same offer";
+    }
+    const auto offered = idsIn(offer, "categorie_id");
+    std::int64_t outside = 1;  // every category of the shipped content can be played
+    while (offered.count(outside) != 0) {
+        ++outside;
+    }
+    const std::string before = rows() + service.snapshot("SELECT * FROM category_offers");
+    const auto refused = startRound(hans, game, text(outside));
+    EXPECT_EQ(refused.status, 422) << refused.body;
+    EXPECT_EQ(refused.json()["code"], 68) << refused.body;
+    EXPECT_EQ(rows() + service.snapshot("SELECT * FROM category_offers"), before);
+
+    const auto started = startRound(hans, game, text(offer[3]["categorie_id"]));
+    ASSERT_EQ(started.status, 200) << started.body;
+    EXPECT_EQ(started.json()["categorie_id"], offer[3]["categorie_id"]);
+    EXPECT_EQ(service.snapshot("SELECT COUNT(*) FROM category_offers"), "0|\n")
+        << "used: the next choice gets a new offer";
+    ASSERT_EQ(sendAnswers(hans, game, 1, answersFor(started.json(), 1)).status, 200);
+
+    // Grete plays round 1 and opens round 2 without having been offered anything.
+    playTurn(grete, game, 1);
+    const auto unasked = startRound(grete, game, text(offer[0]["categorie_id"]));
+    EXPECT_EQ(unasked.json()["code"], 68) << unasked.body;
+    const json hers = api.get("categories/get/random", {}, grete.token).json();
+    const auto picked = startRound(grete, game, "");
+    ASSERT_EQ(picked.status, 200) << picked.body;
+    EXPECT_EQ(idsIn(hers, "categorie_id").count(picked.json()["categorie_id"].get<std::int64_t>()),
+              1u)
+        << "without a choice, one of the offered";
+}
+
+// The deadline runs from the first hand-out: fetching the round again and again does not renew
+// it, while one resume after a crash gets the time of the questions still open.
+TEST_F(GamesTest, FetchingTheRoundAgainDoesNotRenewItsClock) {
+    const Player hans = join("Hans");
+    const Player grete = join("Grete");
+    const std::int64_t game = duelOf(hans, grete);
+    const json round = fetchRound(hans, game);
+    for (int i = 0; i < 64; ++i) {  // every 2.5 s for 160 s
+        clock.advance(2500);
+        ASSERT_EQ(roundStatus(hans, game, 1).status, 200);
+    }
+    ASSERT_EQ(sendAnswers(hans, game, 1, answersFor(round, 3)).status, 200);
+    EXPECT_EQ(status(hans, game)["rounds"]["1"]["points"], 0)
+        << "166 s after the first hand-out: late (90 s, and 60 s more for the one resume)";
+
+    const json first = fetchRound(grete, game);
+    clock.advance(50 * kSecond);  // the app crashed in the third question
+    const json resumed = fetchRound(grete, game);
+    EXPECT_EQ(resumed["questions"], first["questions"]);
+    clock.advance(49 * kSecond);
+    ASSERT_EQ(sendAnswers(grete, game, 1, answersFor(resumed, 2)).status, 200);
+    EXPECT_EQ(status(grete, game)["rounds"]["1"]["points"], 2)
+        << "105 s after the first hand-out: in time (90 s and one question time)";
+}
+
+// Three right answers within 1.5 s of the hand-out flag the player: his score leaves the
+// highscore until an operator clears the flag with zanfolino-server --clear-flags.
+TEST_F(GamesTest, ARoundAnsweredAtOnceHoldsTheScoreBackUntilAnOperatorClearsIt) {
+    const Player hans = join("Hans");
+    const Player grete = join("Grete");
+    const Player otto = join("Otto");
+    const std::int64_t game = duelOf(hans, grete);
+    const json round = fetchRound(hans, game);
+    FormFields fields{{"game_id", text(game)}, {"round_id", "1"}};
+    for (std::size_t q = 0; q < 3; ++q) {
+        fields["question" + text(static_cast<std::int64_t>(q) + 1) + "_answer"] =
+            text(round["questions"][q]["correct_answer"].get<std::int64_t>());
+    }
+    clock.advance(800);
+    ASSERT_EQ(api.post("rounds/do/answerround", fields, hans.token).status, 200);
+    playTurn(grete, game, 1);
+    json best = highscore(otto);
+    EXPECT_EQ(scoreOf(best, hans), -1) << "held back";
+    EXPECT_EQ(scoreOf(best, grete), 1);
+    EXPECT_EQ(best["totalPlayers"], 2);
+    EXPECT_EQ(highscore(hans)["ownRank"], 2) << "below Grete, as if he were not ranked";
+
+    const auto command = [&](const std::string& args) {
+        std::string storage = " --db " + service.config().database.string();
+        if (service.config().storage == StorageKind::Postgresql) {
+            storage = " --storage postgresql --pg-url '" + service.config().pgUrl + "'";
+        }
+        const std::string line =
+            std::string(ZANFOLINO_SERVER_EXECUTABLE) + storage + args + " 2>&1";
+        FILE* p = popen(line.c_str(), "r");
+        std::string out;
+        char buffer[512];
+        while (p != nullptr && fgets(buffer, sizeof buffer, p) != nullptr) {
+            out += buffer;
+        }
+        const int status = p != nullptr ? pclose(p) : -1;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+        return out;
+    };
+    const std::string listed = command(" --list-flags");
+    EXPECT_NE(listed.find("1 open flag\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("player " + text(hans.id) + " (Hans)"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("fast round (duel " + text(game) + " round 1)"), std::string::npos)
+        << listed;
+    EXPECT_NE(listed.find("3 right answers 800 ms after the hand-out"), std::string::npos)
+        << listed;
+    EXPECT_EQ(command(" --clear-flags " + text(hans.id)),
+              "cleared 1 flag of player " + text(hans.id) + "\n");
+    best = highscore(otto);
+    EXPECT_EQ(scoreOf(best, hans), 3) << "his score counts again";
+    EXPECT_EQ(best["totalPlayers"], 3);
+    EXPECT_EQ(command(" --list-flags"), "0 open flags\n");
+}
+
+// Challenge, accept, give up, again and again: no points. A duel given up once the one who
+// gives up has played a round is a win, but only three of one pair's duels a day count.
+TEST_F(GamesTest, FarmingWinsBetweenTwoPlayersCountsLittle) {
+    clock.advance(kDay - clock.nowMs() % kDay + kDay / 24);  // 01:00 UTC: the loop stays in a day
+    const Player hans = join("Hans");
+    const Player grete = join("Grete");
+    const auto giveUp = [&](std::int64_t game) {
+        const auto r = api.get("games/do/cancel", {{"game_id", text(game)}}, hans.token);
+        EXPECT_EQ(r.status, 200) << r.body;
+    };
+    for (int i = 0; i < 5; ++i) {
+        giveUp(duelOf(hans, grete));
+    }
+    EXPECT_EQ(service.snapshot("SELECT COUNT(*) FROM duels WHERE phase = 3 AND finish_reason = 2"),
+              "5|\n")
+        << "given up all the same";
+    EXPECT_EQ(scoreOf(highscore(grete), grete), 0) << "nothing played: no win";
+    EXPECT_EQ(lists(grete)["finished"].size(), 5u);
+
+    for (int i = 0; i < 5; ++i) {
+        const std::int64_t game = duelOf(hans, grete);
+        playTurn(hans, game, 0);
+        giveUp(game);
+    }
+    EXPECT_EQ(scoreOf(highscore(grete), grete), 30) << "three wins a day for a pair";
+    clock.advance(kDay);
+    const std::int64_t game = duelOf(hans, grete);
+    playTurn(hans, game, 0);
+    giveUp(game);
+    EXPECT_EQ(scoreOf(highscore(grete), grete), 40) << "a new day";
 }
 
 }  // namespace

@@ -245,19 +245,66 @@ TEST(GameRules, LateAnswersCountAsNone) {
     }
 }
 
-TEST(GameRules, AResumedRoundGetsANewDeadline) {
-    DuelState duel = runningDuel();
-    play(duel, 0, kT0);
-    const Millis served = kT0 + kMinute;  // Grete starts the first round ...
-    ASSERT_TRUE(serveRound(duel, kGrete, 0, served).ok());
-    const Millis resumed = served + 10 * kMinute;  // ... and resumes it after a crash
-    ASSERT_TRUE(serveRound(duel, kGrete, 0, resumed).ok());
-    EXPECT_EQ(duel.updatedMs, kT0) << "handing out questions is no move";
-    const auto outcome = applyAnswers(duel, kGrete, 0, answersWith(2),
-                                      answerDeadline(resumed, kSettings), kSettings);
-    ASSERT_TRUE(outcome.ok());
-    EXPECT_FALSE(outcome.value().late);
-    EXPECT_EQ(outcome.value().points, 2);
+// The deadline runs from the first hand-out. The first hand-out again (a resume after a crash)
+// adds one question time per question whose time had not run out (at least one), once; later
+// hand-outs add nothing, so fetching the round again and again never renews the clock.
+TEST(GameRules, TheDeadlineRunsFromTheFirstHandOut) {
+    constexpr Millis kSecond = 1000;
+    const Millis base = answerDeadline(kT0, kSettings);  // 90 s
+    struct Case {
+        const char* what;
+        std::vector<Millis> fetches;  // hand-outs after the first, from it
+        Millis answer;                // from the first hand-out
+        bool late;
+    };
+    std::vector<Millis> every2500;
+    for (Millis t = 2500; t <= 160 * kSecond; t += 2500) {
+        every2500.push_back(t);
+    }
+    const std::vector<Case> cases = {
+        {"no resume, in time", {}, base - kT0, false},
+        {"no resume, late", {}, base - kT0 + 1, true},
+        {"fetched every 2.5 s, answered after 160 s", every2500, 160 * kSecond, true},
+        {"fetched every 2.5 s, answered within 3 extra question times", every2500,
+         base - kT0 + 60 * kSecond, false},
+        {"a crash in question 3 (50 s): one question more", {50 * kSecond}, 105 * kSecond, false},
+        {"a crash in question 3: not two", {50 * kSecond}, 111 * kSecond, true},
+        {"a crash in question 1 (5 s): three questions more", {5 * kSecond}, 150 * kSecond, false},
+        {"resumed after 10 minutes: too late already",
+         {10 * 60 * kSecond},
+         10 * 60 * kSecond + 1,
+         true},
+        {"a second resume adds nothing", {50 * kSecond, 100 * kSecond}, 111 * kSecond, true},
+    };
+    for (const Case& c : cases) {
+        DuelState duel = runningDuel();
+        play(duel, 0, kT0 - kMinute);
+        ASSERT_TRUE(serveRound(duel, kGrete, 0, kT0).ok());  // Grete starts the first round
+        for (const Millis fetch : c.fetches) {
+            ASSERT_TRUE(serveRound(duel, kGrete, 0, kT0 + fetch).ok());
+        }
+        EXPECT_EQ(duel.rounds[0].plays[1].servedMs, kT0) << c.what;
+        EXPECT_EQ(duel.updatedMs, kT0 - kMinute) << "handing out questions is no move";
+        const auto outcome =
+            applyAnswers(duel, kGrete, 0, answersWith(2), kT0 + c.answer, kSettings);
+        ASSERT_TRUE(outcome.ok()) << c.what;
+        EXPECT_EQ(outcome.value().late, c.late) << c.what;
+        EXPECT_EQ(outcome.value().points, c.late ? 0 : 2) << c.what;
+    }
+    struct Extension {
+        Millis resumedAfter;
+        Millis extension;
+    };
+    for (const Extension& e : std::vector<Extension>{{0, 60 * kSecond},
+                                                     {19 * kSecond, 60 * kSecond},
+                                                     {20 * kSecond, 40 * kSecond},
+                                                     {59 * kSecond, 20 * kSecond},
+                                                     {89 * kSecond, 20 * kSecond},
+                                                     {90 * kSecond, 20 * kSecond},
+                                                     {90 * kSecond + 1, 0}}) {
+        EXPECT_EQ(resumeExtension(kT0, kT0 + e.resumedAfter, kSettings), e.extension)
+            << e.resumedAfter;
+    }
 }
 
 TEST(GameRules, ChoosingACategoryIsChecked) {
@@ -308,13 +355,16 @@ TEST(GameRules, Surrender) {
         PlayerId player;
         Error error;
         PlayerId winner;
+        bool winCounts;  // only once the one who gives up has played a round
     };
     const std::vector<Case> cases = {
-        {"on turn", 0, kHans, Error::None, kGrete},
-        {"waiting for the other", 0, kGrete, Error::None, kHans},
-        {"ahead on points", 1, kHans, Error::None, kGrete},
-        {"an outsider", 1, kOtto, Error::NotAPlayer, 0},
-        {"a finished duel", 12, kHans, Error::DuelFinished, kHans},
+        {"on turn, nothing played", 0, kHans, Error::None, kGrete, false},
+        {"waiting for the other, nothing played", 0, kGrete, Error::None, kHans, false},
+        {"after his first round", 1, kHans, Error::None, kGrete, true},
+        {"before her first round", 1, kGrete, Error::None, kHans, false},
+        {"after her first round", 2, kGrete, Error::None, kHans, true},
+        {"an outsider", 1, kOtto, Error::NotAPlayer, 0, false},
+        {"a finished duel", 12, kHans, Error::DuelFinished, kHans, true},
     };
     for (const Case& c : cases) {
         DuelState duel = runningDuel();
@@ -332,12 +382,58 @@ TEST(GameRules, Surrender) {
             EXPECT_EQ(surrender(duel, c.player, kT0).value(), Change::AlreadyApplied);
             EXPECT_EQ(surrender(duel, opponentOf(duel, c.player), kT0).error(),
                       Error::DuelFinished);
-            EXPECT_EQ(tallyOf(duel, c.winner).won, 1);
+            EXPECT_EQ(resultEarned(duel), c.winCounts) << c.what;
+            EXPECT_EQ(tallyOf(duel, c.winner).won, c.winCounts ? 1 : 0) << c.what;
             EXPECT_EQ(tallyOf(duel, c.player).lost, 1);
         }
     }
     DuelState pending = makeChallenge(kHans, kGrete, kT0);
     EXPECT_EQ(surrender(pending, kHans, kT0).error(), Error::NotRunning);
+}
+
+// Of the duels between the same two players that end on one day, the first three count their
+// win or draw; the later ones count their right answers only.
+TEST(GameRules, APairsResultsCountThreeTimesADay) {
+    struct Case {
+        bool draw;
+        int countedToday;
+        ScoreTally hans;
+    };
+    const std::vector<Case> cases = {
+        {false, 0, {18, 1, 0, 0}}, {false, 2, {18, 1, 0, 0}}, {false, 3, {18, 0, 0, 0}},
+        {false, 7, {18, 0, 0, 0}}, {true, 2, {6, 0, 1, 0}},   {true, 3, {6, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        DuelState duel = runningDuel();
+        for (int i = 0; i < 12; ++i) {
+            const bool hans = activePlayer(duel) == kHans;
+            play(duel, c.draw ? 1 : (hans ? 3 : 0), kT0);
+        }
+        ASSERT_TRUE(isFinished(duel));
+        settleResult(duel, c.countedToday, kSettings);
+        EXPECT_EQ(duel.resultCounts, c.countedToday < 3);
+        EXPECT_EQ(tallyOf(duel, kHans), c.hans) << c.countedToday;
+        EXPECT_EQ(tallyOf(duel, kGrete).lost, c.draw ? 0 : 1) << "a loss is a loss";
+    }
+    DuelState givenUp = runningDuel();
+    ASSERT_TRUE(surrender(givenUp, kGrete, kT0).ok());
+    settleResult(givenUp, 0, kSettings);
+    EXPECT_FALSE(givenUp.resultCounts) << "not earned: it does not use up the day's count";
+}
+
+// The second player of a round does not see the first one's result before he has played it.
+TEST(GameRules, TheOpponentsResultIsWithheldUntilThePlayerHasPlayedTheRound) {
+    DuelState duel = runningDuel();
+    EXPECT_FALSE(opponentResultWithheld(duel, 0, 0)) << "nothing to withhold: nobody played";
+    play(duel, 2, kT0);  // Hans plays round 1
+    EXPECT_TRUE(opponentResultWithheld(duel, 0, 1)) << "Grete has still to play it";
+    EXPECT_FALSE(opponentResultWithheld(duel, 0, 0));
+    play(duel, 1, kT0);
+    EXPECT_FALSE(opponentResultWithheld(duel, 0, 1));
+    play(duel, 3, kT0);  // Grete opens round 2
+    EXPECT_TRUE(opponentResultWithheld(duel, 1, 0));
+    ASSERT_TRUE(surrender(duel, kHans, kT0).ok());
+    EXPECT_FALSE(opponentResultWithheld(duel, 1, 0)) << "the duel is over: nothing to play for";
 }
 
 TEST(GameRules, TimeRunsOut) {

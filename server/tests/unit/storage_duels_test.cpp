@@ -48,7 +48,7 @@ protected:
     }
 
     // A duel in every state a round and a play can be in: chosen and played by both (one side
-    // late), chosen and handed out to one side only, and rounds not begun.
+    // late, after a resume), chosen and handed out to one side only, and rounds not begun.
     DuelState busyDuel() const {
         DuelState duel = rules::makeChallenge(players[0], players[1], kT0);
         duel.phase = DuelPhase::Running;
@@ -57,8 +57,8 @@ protected:
         auto& first = duel.rounds[0];
         first.category = 4;
         first.questions = {{{4001, 1}, {4017, 4}, {4030, 2}}};
-        first.plays[0] = {kT0 + 100, true, false, kT0 + 200, {1, -1, 2}};
-        first.plays[1] = {kT0 + 300, true, true, kT0 + 99'999, {4, 4, 4}};
+        first.plays[0] = {kT0 + 100, true, false, kT0 + 200, {1, -1, 2}, std::nullopt};
+        first.plays[1] = {kT0 + 300, true, true, kT0 + 99'999, {4, 4, 4}, kT0 + 350};
         auto& second = duel.rounds[1];
         second.category = 11;
         second.questions = {{{11005, 3}, {11002, 3}, {11029, 1}}};
@@ -95,6 +95,9 @@ TEST_P(DuelStoreTest, KeepsADuelWholeThroughEveryChange) {
     finished.phase = DuelPhase::Finished;
     finished.finishReason = rules::FinishReason::Surrendered;
     finished.gaveUp = players[1];
+    finished.resultCounts = false;
+    finished.rounds[0].plays[1].resumedMs.reset();
+    finished.rounds[1].plays[0].resumedMs = kT0 + 7500;
     finished.updatedMs = kT0 + 9000;
     storage->transact([&](Tx& tx) {
         tx.duels().update(id, busy, finished);

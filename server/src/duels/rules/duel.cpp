@@ -198,13 +198,36 @@ Result<Done> serveRound(DuelState& duel, PlayerId player, std::size_t round, Mil
     if (state.category == 0) {
         return Error::NoCategory;
     }
-    state.plays[*sideOf(duel, player)].servedMs = now;
+    RoundPlay& play = state.plays[*sideOf(duel, player)];
+    if (!play.servedMs) {
+        play.servedMs = now;
+    } else if (!play.resumedMs) {
+        play.resumedMs = now;
+    }
     return Done{};
 }
 
 Millis answerDeadline(Millis servedMs, const Settings& settings) {
     return servedMs + Millis{kQuestionsPerRound} * settings.questionTimeS * 1000 +
            settings.answerGraceMs;
+}
+
+Millis resumeExtension(Millis servedMs, Millis resumedMs, const Settings& settings) {
+    const Millis questionMs = Millis{settings.questionTimeS} * 1000;
+    if (questionMs <= 0 || resumedMs > answerDeadline(servedMs, settings)) {
+        return 0;
+    }
+    const Millis elapsed = std::max<Millis>(0, resumedMs - servedMs);
+    const Millis open =
+        std::clamp<Millis>(kQuestionsPerRound - elapsed / questionMs, 1, kQuestionsPerRound);
+    return open * questionMs;
+}
+
+Millis answerDeadline(const RoundPlay& play, const Settings& settings) {
+    const Millis served = play.servedMs.value_or(0);
+    const Millis extension =
+        play.resumedMs ? resumeExtension(served, *play.resumedMs, settings) : 0;
+    return answerDeadline(served, settings) + extension;
 }
 
 Result<AnswerOutcome> applyAnswers(DuelState& duel, PlayerId player, std::size_t round,
@@ -238,7 +261,7 @@ Result<AnswerOutcome> applyAnswers(DuelState& duel, PlayerId player, std::size_t
         return Error::NotServed;
     }
     play.played = true;
-    play.late = now > answerDeadline(*play.servedMs, settings);
+    play.late = now > answerDeadline(play, settings);
     play.playedMs = now;
     play.sent = answers;
     duel.updatedMs = now;
@@ -270,6 +293,26 @@ Result<Change> surrender(DuelState& duel, PlayerId player, Millis now) {
     duel.gaveUp = player;
     duel.updatedMs = now;
     return Change::Applied;
+}
+
+bool resultEarned(const DuelState& duel) {
+    if (duel.phase != DuelPhase::Finished) {
+        return false;
+    }
+    if (duel.finishReason != FinishReason::Surrendered &&
+        duel.finishReason != FinishReason::TimedOut) {
+        return true;
+    }
+    const auto side = sideOf(duel, duel.gaveUp);
+    if (!side) {
+        return true;
+    }
+    return std::any_of(duel.rounds.begin(), duel.rounds.end(),
+                       [&](const RoundState& round) { return round.plays[*side].played; });
+}
+
+void settleResult(DuelState& duel, int countedToday, const Settings& settings) {
+    duel.resultCounts = resultEarned(duel) && countedToday < settings.pairResultsPerDay;
 }
 
 Lapse lapse(DuelState& duel, Millis now, const Settings& settings) {

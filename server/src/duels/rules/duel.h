@@ -50,12 +50,21 @@ Result<ChallengeReply> answerChallenge(DuelState& duel, PlayerId player, bool ac
 // NoSuchRound, NotYourTurn, NotRoundOnTurn, CategoryChosen, InvalidQuestions, QuestionRepeated.
 Result<Done> chooseCategory(DuelState& duel, PlayerId player, std::size_t round,
                             CategoryId category, const RoundQuestions& questions, Millis now);
-// The round's questions are handed out (again) to the player on turn: a new deadline. Not a
-// move: the move timeout keeps counting. NotRunning, DuelFinished, NotAPlayer, NoSuchRound,
-// NotYourTurn, NotRoundOnTurn, NoCategory.
+// The round's questions are handed out (again) to the player on turn. The deadline runs from
+// the first hand-out; the first hand-out again (the app resumes a round after a crash) extends
+// it once by resumeExtension, later ones change nothing. Not a move: the move timeout keeps
+// counting. NotRunning, DuelFinished, NotAPlayer, NoSuchRound, NotYourTurn, NotRoundOnTurn,
+// NoCategory.
 Result<Done> serveRound(DuelState& duel, PlayerId player, std::size_t round, Millis now);
-// Answers that arrive after this instant count as none.
+// The deadline of questions first handed out at `servedMs`: 3 question times and the grace.
 Millis answerDeadline(Millis servedMs, const Settings& settings);
+// What a resume at `resumedMs` adds: one question time for each question not yet answered,
+// as far as the clock tells (the questions whose time had not run out by then, at least one,
+// since the app restarts the current question's clock); nothing once the deadline has passed.
+Millis resumeExtension(Millis servedMs, Millis resumedMs, const Settings& settings);
+// Answers that arrive after this instant count as none: answerDeadline of the first hand-out,
+// with the resume's extension. Only for a served play.
+Millis answerDeadline(const RoundPlay& play, const Settings& settings);
 
 struct AnswerOutcome {
     Change change = Change::Applied;
@@ -79,6 +88,15 @@ Result<AnswerOutcome> applyAnswers(DuelState& duel, PlayerId player, std::size_t
 // The player gives up a running duel, on turn or not: lost for him, won for the other.
 // Surrendering again answers AlreadyApplied. NotAPlayer, NotRunning, DuelFinished.
 Result<Change> surrender(DuelState& duel, PlayerId player, Millis now);
+
+// Whether the end of a finished duel earns win or draw points at all: not when it was given up
+// (or timed out) by a player who had played none of its rounds, so that a challenge accepted
+// and given up at once wins nothing.
+bool resultEarned(const DuelState& duel);
+// Decides, for a duel that has just ended, whether its win or draw counts for the highscore:
+// earned, and fewer than Settings::pairResultsPerDay duels of the same two players counted
+// already on the day it ended (`countedToday`).
+void settleResult(DuelState& duel, int countedToday, const Settings& settings);
 
 enum class Lapse { None, Expired, TimedOut };
 // What time did to the duel: Expired, a challenge or search unanswered for the expiry time (the

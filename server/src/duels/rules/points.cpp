@@ -40,6 +40,14 @@ RoundResult roundResult(const RoundState& round, std::size_t side) {
     return own > other ? RoundResult::Won : RoundResult::Lost;
 }
 
+bool opponentResultWithheld(const DuelState& duel, std::size_t round, std::size_t side) {
+    if (duel.phase != DuelPhase::Running || round >= duel.rounds.size() || side > 1) {
+        return false;
+    }
+    const RoundState& state = duel.rounds[round];
+    return !state.plays[side].played && state.plays[1 - side].played;
+}
+
 std::array<int, 2> duelPoints(const DuelState& duel) {
     std::array<int, 2> points{};
     for (const RoundState& round : duel.rounds) {

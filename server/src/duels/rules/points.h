@@ -19,6 +19,10 @@ std::array<bool, kQuestionsPerRound> correctness(const RoundState& round, std::s
 int roundPoints(const RoundState& round, std::size_t side);
 // The round from the side's view: Open until both sides have played it.
 RoundResult roundResult(const RoundState& round, std::size_t side);
+// Whether the side may not yet see the other side's result of the round: the duel runs, the
+// other side has played the round and this side has still to play it (the opponent's points
+// and marks would tell him what he has to beat).
+bool opponentResultWithheld(const DuelState& duel, std::size_t round, std::size_t side);
 // The sums of the rounds' points per side, a round not played counting 0.
 std::array<int, 2> duelPoints(const DuelState& duel);
 

@@ -50,6 +50,8 @@ std::string_view errorName(Error error) {
             return "InvalidAnswer";
         case Error::AnswersDiffer:
             return "AnswersDiffer";
+        case Error::NotOffered:
+            return "NotOffered";
         case Error::NotEnoughCategories:
             return "NotEnoughCategories";
         case Error::NotEnoughQuestions:

@@ -34,6 +34,7 @@ enum class Error {
     NotServed,         // the player never received the round's questions
     InvalidAnswer,     // an answer number other than 1 to 4 or -1
     AnswersDiffer,     // a second, different set of answers for a round already answered
+    NotOffered,        // a category that was not among those offered to the player
     // Drawing
     NotEnoughCategories,
     NotEnoughQuestions,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "duels/rules/duel.h"
+
 namespace zanfolino::server::rules {
 
 ScoreTally& ScoreTally::operator+=(const ScoreTally& other) {
@@ -31,9 +33,11 @@ ScoreTally tallyOf(const DuelState& duel, PlayerId player) {
     }
     const Outcome outcome = outcomeOf(duel);
     if (outcome.finished) {
-        tally.won += outcome.winner == player ? 1 : 0;
+        // A result that does not count leaves the duel's right answers only.
+        const bool counts = duel.resultCounts && resultEarned(duel);
+        tally.won += counts && outcome.winner == player ? 1 : 0;
         tally.lost += outcome.loser == player ? 1 : 0;
-        tally.drawn += outcome.draw ? 1 : 0;
+        tally.drawn += counts && outcome.draw ? 1 : 0;
     }
     return tally;
 }

@@ -26,7 +26,8 @@ struct ScoreTally {
     bool operator==(const ScoreTally&) const = default;
 };
 
-// The player's share of one duel; nothing for a player who takes no part.
+// The player's share of one duel; nothing for a player who takes no part. A win or draw counts
+// only when the duel's result counts (resultEarned and DuelState::resultCounts).
 ScoreTally tallyOf(const DuelState& duel, PlayerId player);
 // 1 per correct answer, 10 per duel won, 5 per draw.
 std::int64_t scoreOf(const ScoreTally& tally);

@@ -17,11 +17,12 @@ enum class FinishReason { None, Played, Surrendered, TimedOut };
 
 // One side's part in one round.
 struct RoundPlay {
-    std::optional<Millis> servedMs;  // when the questions were last handed out to this side
+    std::optional<Millis> servedMs;  // when the questions were first handed out to this side
     bool played = false;
     bool late = false;  // the answers arrived after the deadline and count as none
     Millis playedMs = 0;
     Answers sent{};  // the answers as they arrived; a resent set is compared with these
+    std::optional<Millis> resumedMs;  // the one hand-out again that extends the deadline
     bool operator==(const RoundPlay&) const = default;
 };
 
@@ -43,6 +44,8 @@ struct DuelState {
     std::vector<RoundState> rounds;  // Settings::rounds entries once the duel runs
     FinishReason finishReason = FinishReason::None;
     PlayerId gaveUp = 0;  // who surrendered or timed out
+    // Whether its win or draw counts for the highscore: decided when it ends (settleResult).
+    bool resultCounts = true;
     bool operator==(const DuelState&) const = default;
 };
 

@@ -38,6 +38,9 @@ struct Settings {
     Millis answerGraceMs = 30'000;  // added to a round's time before its answers count as late
     Millis challengeExpiryMs = 7 * kDayMs;  // an unanswered challenge or search vanishes then
     Millis moveTimeoutMs = 7 * kDayMs;      // a duel whose active player waits that long is lost
+    // Duels between the same two players whose win or draw counts for the highscore, per UTC
+    // day (by the moment they end); the later ones of the day count their right answers only.
+    int pairResultsPerDay = 3;
 };
 
 }  // namespace zanfolino::server::rules
