@@ -232,5 +232,95 @@ TEST_P(DuelStoreTest, EveryPlayerIsRankedByScore) {
     EXPECT_EQ(storage->read([&](Tx& tx) { return tx.duels().scoreOf(newcomer); }), 0);
 }
 
+// The fair-play records: offers, the count of a pair's counted results, the plausibility
+// records, and the flags that hold a score out of the highscore until cleared.
+TEST_P(DuelStoreTest, KeepsOffersRecordsAndFlags) {
+    const auto [hans, grete, otto] = std::tuple(players[0], players[1], players[2]);
+    storage->transact([&](Tx& tx) {
+        FairPlayStore& fair = tx.fairPlay();
+        EXPECT_TRUE(fair.offerOf(hans).empty());
+        fair.setOffer(hans, {1, 4, 9, 11}, kT0);
+        fair.setOffer(grete, {2, 3, 5, 12}, kT0);
+        fair.setOffer(grete, {7, 8, 6, 10}, kT0 + 1);
+        fair.clearOffer(otto);
+    });
+    storage->read([&](Tx& tx) {
+        EXPECT_EQ(tx.fairPlay().offerOf(hans), (std::vector<rules::CategoryId>{1, 4, 9, 11}));
+        EXPECT_EQ(tx.fairPlay().offerOf(grete), (std::vector<rules::CategoryId>{7, 8, 6, 10}));
+    });
+    storage->transact([&](Tx& tx) { tx.fairPlay().clearOffer(hans); });
+    EXPECT_TRUE(storage->read([&](Tx& tx) { return tx.fairPlay().offerOf(hans); }).empty());
+
+    // Finished duels of Hans and Grete, either way round, counted or not, in and out of a day.
+    const auto finished = [&](rules::PlayerId a, rules::PlayerId b, rules::Millis at, bool counts) {
+        DuelState duel = rules::makeChallenge(a, b, kT0);
+        duel.phase = DuelPhase::Finished;
+        duel.finishReason = rules::FinishReason::Surrendered;
+        duel.gaveUp = a;
+        duel.updatedMs = at;
+        duel.resultCounts = counts;
+        insert(duel);
+    };
+    finished(hans, grete, kT0 + 10, true);
+    finished(grete, hans, kT0 + 20, true);
+    finished(hans, grete, kT0 + 30, false);
+    finished(hans, otto, kT0 + 40, true);
+    finished(hans, grete, kT0 + rules::kDayMs, true);
+    storage->read([&](Tx& tx) {
+        EXPECT_EQ(tx.fairPlay().countedResults(hans, grete, kT0, kT0 + rules::kDayMs), 2);
+        EXPECT_EQ(tx.fairPlay().countedResults(grete, hans, kT0 + 15, kT0 + rules::kDayMs), 1);
+        EXPECT_EQ(tx.fairPlay().countedResults(hans, otto, kT0, kT0 + rules::kDayMs), 1);
+    });
+
+    const rules::ShareCheck check{91, 88, 68.25, 17.0625};
+    storage->transact([&](Tx& tx) {
+        FairPlayStore& fair = tx.fairPlay();
+        fair.addToQuestionRecord(4001, true);
+        fair.addToQuestionRecord(4001, false);
+        fair.addToQuestionRecord(4001, true);
+        fair.saveShareCheck(otto, {1, 1, 0.5, 0.25});
+        fair.saveShareCheck(otto, check);
+    });
+    storage->read([&](Tx& tx) {
+        EXPECT_EQ(tx.fairPlay().questionRecord(4001), (rules::QuestionRecord{3, 2}));
+        EXPECT_EQ(tx.fairPlay().questionRecord(4002), rules::QuestionRecord{});
+        EXPECT_EQ(tx.fairPlay().shareCheckOf(otto), check);
+        EXPECT_EQ(tx.fairPlay().shareCheckOf(hans), rules::ShareCheck{});
+    });
+
+    storage->transact([&](Tx& tx) {
+        tx.duels().addToTally(hans, {30, 0, 0, 0});
+        tx.duels().addToTally(grete, {20, 0, 0, 0});
+        tx.fairPlay().addFlag({0, hans, {}, FlagKind::FastRound, 40, 3, "fast", kT0});
+        tx.fairPlay().addFlag({0, hans, {}, FlagKind::RightShare, 0, 0, "good", kT0 + 1});
+    });
+    storage->read([&](Tx& tx) {
+        const auto flags = tx.fairPlay().openFlags();
+        ASSERT_EQ(flags.size(), 2u);
+        EXPECT_EQ(flags[0].player, hans);
+        EXPECT_EQ(flags[0].username, "Hans");
+        EXPECT_EQ(flags[0].kind, FlagKind::FastRound);
+        EXPECT_EQ(flags[0].duelId, 40);
+        EXPECT_EQ(flags[0].roundNo, 3);
+        EXPECT_EQ(flags[0].detail, "fast");
+        EXPECT_EQ(flags[0].createdMs, kT0);
+        EXPECT_EQ(flags[1].kind, FlagKind::RightShare);
+        EXPECT_EQ(tx.duels().rankedPlayers(), 2) << "Hans is held back";
+        EXPECT_EQ(tx.duels().scoreOf(hans), 0);
+        EXPECT_EQ(tx.duels().playersAbove(10), 1);
+        EXPECT_EQ(tx.duels().top(5).front().playerId, grete);
+    });
+    EXPECT_EQ(storage->transact([&](Tx& tx) { return tx.fairPlay().clearFlags(hans, kT0 + 2); }),
+              2);
+    EXPECT_EQ(storage->transact([&](Tx& tx) { return tx.fairPlay().clearFlags(hans, kT0 + 3); }),
+              0);
+    storage->read([&](Tx& tx) {
+        EXPECT_TRUE(tx.fairPlay().openFlags().empty());
+        EXPECT_EQ(tx.duels().rankedPlayers(), 3);
+        EXPECT_EQ(tx.duels().scoreOf(hans), 30);
+        EXPECT_EQ(tx.duels().top(5).front().playerId, hans);
+    });
+}
+
 }  // namespace
 }  // namespace zanfolino::server
