@@ -368,15 +368,17 @@ std::size_t check(const std::string& dbSpec, const Totals& totals) {
         }
     });
     std::size_t wrongTallies = 0;
-    std::vector<std::int64_t> players;
-    for (const auto& row : db.rows("SELECT player_id FROM player_scores", 1)) {
-        players.push_back(row[0]);
+    // The stored score itself: scoreOf answers 0 for a player whose score a plausibility flag
+    // holds back (the simulated players answer at once, often all right).
+    std::vector<std::pair<std::int64_t, std::int64_t>> players;
+    for (const auto& row : db.rows("SELECT player_id, score FROM player_scores", 2)) {
+        players.emplace_back(row[0], row[1]);
     }
     storage.read([&](Tx& tx) {
-        for (const std::int64_t p : players) {
+        for (const auto& [p, score] : players) {
             const rules::ScoreTally stored = tx.duels().tallyOf(p);
             const rules::ScoreTally summed = tallies.count(p) ? tallies.at(p) : rules::ScoreTally{};
-            const bool scoreRight = tx.duels().scoreOf(p) == rules::scoreOf(summed);
+            const bool scoreRight = score == rules::scoreOf(summed);
             wrongTallies += stored == summed && scoreRight ? 0 : 1;
         }
     });
