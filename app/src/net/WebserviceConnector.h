@@ -88,6 +88,9 @@ public:
         random().shuffle(answers);
     }
 
+    // The fields of the request sent last: while an answer is handled, those it answers.
+    const QVariantMap& sentFields() const { return _sentFields; }
+
     SendQueue& queue() { return _queue; }
     ZanfolinoLoader& loader() { return _loader; }
 
@@ -197,6 +200,7 @@ private:
     bool _facebookRegistration = false;
     Scheduler::TimerId _timeout = Scheduler::NoTimer;
     SendQueue _queue;
+    QVariantMap _sentFields;
     ZanfolinoLoader _loader;
     std::array<AnswerHandler, ENDPOINT_COUNT> _handlers;
     std::unique_ptr<ServiceSession> _session;
