@@ -4,6 +4,7 @@
 #include "duel/ChallengeManager.h"
 #include "duel/DuelManager.h"
 #include "duel/DuelRoad.h"
+#include "duel/RandomSearch.h"
 #include "duel/SentChallenges.h"
 #include "net/WebserviceConnector.h"
 
@@ -25,6 +26,8 @@ void registerDuelAnswers(WebserviceConnector& connector, QObject& owner) {
     connector.registerHandler(ENDPOINT_RESPONDCHALLENGE, [](const AnswerReader&) {
         ChallengeManager::instance().applyChallengeResponse();
     });
+    connector.registerHandler(ENDPOINT_CANCELRANDOM,
+                              [](const AnswerReader&) { RandomSearch::instance().cancelled(); });
     connector.registerHandler(ENDPOINT_SURRENDER, [](const AnswerReader& answer) {
         DuelRoad::instance().gameSurrendered(answer.jsonObject());
     });

@@ -121,6 +121,8 @@ public:
     // An empty opponent id asks for a random opponent.
     Q_INVOKABLE void startGame(const QString& opponentId = {});
     Q_INVOKABLE void respondChallenge(const QString& gameId, bool accept);
+    // Drops the player's waiting search for a random opponent.
+    Q_INVOKABLE void cancelRandomSearch();
     // Nothing within 1500 ms of the previous load; empties the lists and asks for them
     // while signed in.
     Q_INVOKABLE void loadActiveGames();
