@@ -2,6 +2,7 @@
 // working after a dialog's button was tapped, and an open dialog takes the back key first.
 #include "TestPlatform.h"
 #include "account/User.h"
+#include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
@@ -149,6 +150,9 @@ private slots:
         User::instance().setId(1);
         User::instance().setAccessToken(QStringLiteral("t"));
         User::instance().setLoginStatus(User::LOGGEDIN);
+        // The launch picture stays where it is (it takes no input): the start screen would take
+        // it off the stage, and its texture would then outlive the window.
+        Configuration::instance().setSplash(nullptr);
         navigator().pushView(QStringLiteral("StartView"));
         _window->resize(405, 1000);
         QQuickItem* scroller = named(QStringLiteral("scroller"));
