@@ -59,6 +59,9 @@ Window {
             width: parent.width
             clip: true
             interactive: Configuration.isScrolling
+            // Always vertical: the automatic direction takes none when the page is not taller
+            // than the window, and pull-to-refresh could then not be dragged.
+            flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.DragOverBounds
             contentWidth: width
             contentHeight: Math.max(height, viewHost.currentItem ? viewHost.currentItem.implicitHeight : 0)

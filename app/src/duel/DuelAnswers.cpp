@@ -4,6 +4,8 @@
 #include "duel/ChallengeManager.h"
 #include "duel/DuelManager.h"
 #include "duel/DuelRoad.h"
+#include "duel/RandomSearch.h"
+#include "duel/SentChallenges.h"
 #include "net/WebserviceConnector.h"
 
 namespace zanfolino {
@@ -16,12 +18,16 @@ void registerDuelAnswers(WebserviceConnector& connector, QObject& owner) {
     connector.registerHandler(ENDPOINT_GAMESTATUS, [](const AnswerReader& answer) {
         DuelRoad::instance().gameStatus(answer.jsonObject());
     });
-    connector.registerHandler(ENDPOINT_STARTGAME, [](const AnswerReader& answer) {
+    connector.registerHandler(ENDPOINT_STARTGAME, [&connector](const AnswerReader& answer) {
         DuelRoad::instance().gameStarted(answer.jsonObject());
+        SentChallenges::instance().confirmed(
+            connector.sentFields().value(QStringLiteral("opponent_id")).toString());
     });
     connector.registerHandler(ENDPOINT_RESPONDCHALLENGE, [](const AnswerReader&) {
         ChallengeManager::instance().applyChallengeResponse();
     });
+    connector.registerHandler(ENDPOINT_CANCELRANDOM,
+                              [](const AnswerReader&) { RandomSearch::instance().cancelled(); });
     connector.registerHandler(ENDPOINT_SURRENDER, [](const AnswerReader& answer) {
         DuelRoad::instance().gameSurrendered(answer.jsonObject());
     });

@@ -4,6 +4,7 @@
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "duel/DuelManager.h"
+#include "duel/SentChallenges.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
 #include "tracking/PiwikConstants.h"
@@ -177,8 +178,8 @@ void GameSummaryView::replay() {
         return;
     }
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_REPLAY);
-    WebserviceConnector::instance().startGame(QString::number(other->id()));
-    DialogManager::instance().toast(other->name() + CHALLENGED);
+    // The toast once the service has started the new duel.
+    SentChallenges::instance().challenge(QString::number(other->id()), other->name());
     close();
 }
 

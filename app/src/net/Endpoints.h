@@ -42,6 +42,7 @@ struct Endpoint {
     X(ENDPOINT_RESTORE,           "players/do/forgetpassword", POST, y, n, n, y, n) \
     X(ENDPOINT_STARTGAME,         "games/do/startgame",        POST, y, n, y, n, n) \
     X(ENDPOINT_RESPONDCHALLENGE,  "games/do/answergame",       POST, y, n, y, n, n) \
+    X(ENDPOINT_CANCELRANDOM,      "games/do/cancelrandom",     POST, y, n, y, y, n) \
     X(ENDPOINT_ACTIVE,            "games/get/activegames",     GET,  n, n, y, y, y) \
     X(ENDPOINT_GAMESTATUS,        "games/get/status",          GET,  n, n, y, n, n) \
     X(ENDPOINT_DISMISSGAME,       "games/get/dismissgame",     GET,  n, n, y, n, n) \

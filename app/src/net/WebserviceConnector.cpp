@@ -235,6 +235,7 @@ void WebserviceConnector::checkSendQueue() {
                              QByteArrayLiteral("application/x-www-form-urlencoded")});
     }
     setBusy(true);
+    _sentFields = request.data;
     _loader.load(http, endpoint);
 }
 

@@ -88,6 +88,9 @@ public:
         random().shuffle(answers);
     }
 
+    // The fields of the request sent last: while an answer is handled, those it answers.
+    const QVariantMap& sentFields() const { return _sentFields; }
+
     SendQueue& queue() { return _queue; }
     ZanfolinoLoader& loader() { return _loader; }
 
@@ -118,6 +121,8 @@ public:
     // An empty opponent id asks for a random opponent.
     Q_INVOKABLE void startGame(const QString& opponentId = {});
     Q_INVOKABLE void respondChallenge(const QString& gameId, bool accept);
+    // Drops the player's waiting search for a random opponent.
+    Q_INVOKABLE void cancelRandomSearch();
     // Nothing within 1500 ms of the previous load; empties the lists and asks for them
     // while signed in.
     Q_INVOKABLE void loadActiveGames();
@@ -197,6 +202,7 @@ private:
     bool _facebookRegistration = false;
     Scheduler::TimerId _timeout = Scheduler::NoTimer;
     SendQueue _queue;
+    QVariantMap _sentFields;
     ZanfolinoLoader _loader;
     std::array<AnswerHandler, ENDPOINT_COUNT> _handlers;
     std::unique_ptr<ServiceSession> _session;

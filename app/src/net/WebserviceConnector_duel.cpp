@@ -18,6 +18,10 @@ void WebserviceConnector::respondChallenge(const QString& gameId, bool accept) {
          {{QStringLiteral("game_id"), gameId}, {QStringLiteral("accept"), accept}});
 }
 
+void WebserviceConnector::cancelRandomSearch() {
+    send(ENDPOINT_CANCELRANDOM);
+}
+
 void WebserviceConnector::loadActiveGames() {
     const qint64 now = Platform::current().clock->sinceStartMs();
     if (now - _lastActiveGameLoad < kActiveGamesGuardMs) {

@@ -6,6 +6,7 @@
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
+#include "duel/RandomSearch.h"
 #include "learn/LearnManager.h"
 #include "learn/LearnView.h"
 #include "media/AvatarProvider.h"
@@ -139,8 +140,15 @@ void StartView::highscore() {
 }
 
 void StartView::openDuel(Duel* duel) {
-    if (duel == nullptr || duel->isChallange()) {
-        return;  // a challenge has no game to show yet
+    if (duel == nullptr) {
+        return;
+    }
+    if (duel->isChallange()) {
+        // A challenge has no game to show yet; the player's search can be stopped.
+        if (RandomSearch::isSearch(*duel)) {
+            RandomSearch::instance().offerCancel();
+        }
+        return;
     }
     DuelManager::instance().setActiveDuel(duel);
     WebserviceConnector::instance().getGameStatus(duel->gameID());

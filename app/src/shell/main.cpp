@@ -4,6 +4,7 @@
 #include "platform/AppSettings.h"
 #include "platform/BrowserFacebookSdk.h"
 #include "platform/ChannelPushService.h"
+#include "platform/DataFolderInstance.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/DesktopMessageComposer.h"
 #include "platform/DesktopUrlLauncher.h"
@@ -31,6 +32,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QStandardPaths>
+#include <QWindow>
+#include <cstdio>
 
 using namespace zanfolino;
 
@@ -91,6 +94,16 @@ int main(int argc, char* argv[]) {
         dataDir =
             qEnvironmentVariable("ZANFOLINO_DATA_DIR",
                                  QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    }
+
+    // Before anything reads or writes the folder: a second app on it would write the same
+    // user file and answer journal.
+    DataFolderInstance instance(dataDir);
+    if (!instance.claim()) {
+        const bool raised = instance.activateRunning();
+        std::fprintf(stderr, "zanfolino läuft schon mit dem Datenordner %s%s\n",
+                     qPrintable(instance.folder()), raised ? " und ist jetzt vorn." : ".");
+        return 0;
     }
 
     QtClock clock;
@@ -164,6 +177,12 @@ int main(int argc, char* argv[]) {
         if (engine.rootObjects().isEmpty()) {
             return 1;
         }
+        auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst());
+        QObject::connect(&instance, &DataFolderInstance::activationRequested, window, [window] {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        });
         const auto probe = TestProbe::fromEnvironment(engine);  // end-to-end runs only
         code = QGuiApplication::exec();
     }

@@ -62,8 +62,11 @@ void InviteView::invMail() {
 void InviteView::invWhats() {
     report(PiwikConstants::INVITE_WHATSAPP);
     // A URL cannot hold a percent sign without two hexadecimal digits after it, so the "%u" of
-    // a code from 256 on goes as "%25u"; everything else stays as the escape wrote it.
-    const QUrl link(WHATSAPP_LINK + classicUrlEscape(body()), QUrl::TolerantMode);
+    // a code from 256 on goes as "%25u"; everything else goes out as the escape wrote it. (A
+    // tolerant parse would escape every "%" of the link again once it met a "%u".)
+    QByteArray encoded = (WHATSAPP_LINK + classicUrlEscape(body())).toLatin1();
+    encoded.replace("%u", "%25u");
+    const QUrl link = QUrl::fromEncoded(encoded, QUrl::StrictMode);
     UrlLauncher* launcher = Platform::current().urlLauncher;
     if (launcher != nullptr && launcher->canOpen(link)) {
         launcher->open(link);

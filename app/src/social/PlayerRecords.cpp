@@ -1,8 +1,7 @@
 #include "social/PlayerRecords.h"
 
-#include "core/DialogManager.h"
+#include "duel/SentChallenges.h"
 #include "duel/ServiceValue.h"
-#include "net/WebserviceConnector.h"
 
 #include <QJsonValue>
 
@@ -21,8 +20,7 @@ bool PlayerRecords::challenge(const QVariantMap& record) {
     if (id.isEmpty()) {
         return false;
     }
-    WebserviceConnector::instance().startGame(id);
-    DialogManager::instance().toast(username(record) + CHALLENGED);
+    SentChallenges::instance().challenge(id, username(record));
     return true;
 }
 

@@ -16,6 +16,8 @@ void addDuelRoutes(Router& router, const ApiEndpointFactory& api, DuelService& d
     };
     add("apiv2/games/do/startgame", move,
         [&](const ApiCall& c) { return duels.startGame(c.accountId, c.fields); });
+    add("apiv2/games/do/cancelrandom", move,
+        [&](const ApiCall& c) { return duels.cancelRandom(c.accountId); });
     add("apiv2/games/do/answergame", move,
         [&](const ApiCall& c) { return duels.answerChallenge(c.accountId, c.fields); });
     // The app's most frequent request reads only, on a read connection of its own, which in

@@ -303,6 +303,20 @@ json DuelService::startGame(std::int64_t player, const FormFields& fields) {
     return answer;
 }
 
+json DuelService::cancelRandom(std::int64_t player) {
+    return storage_.transact([&](Tx& tx) {
+        json answer{{"cancelled", false}};
+        // A player has one waiting search at most (AlreadySeeking); an expired one goes too.
+        for (const DuelRecord& record : tx.duels().openOf(player)) {
+            if (record.state.phase == DuelPhase::Seeking && record.state.players[0] == player) {
+                tx.duels().remove(record.id);
+                answer = {{"cancelled", true}, {"game_id", record.id}};
+            }
+        }
+        return answer;
+    });
+}
+
 json DuelService::answerChallenge(std::int64_t player, const FormFields& fields) {
     const FormReader form(fields);
     const std::int64_t id = form.id("game_id", duel_errors::gameGone());

@@ -47,6 +47,10 @@ public:
 
     // games/do/startgame: `opponent_id`, empty for a random opponent → {game_id}.
     nlohmann::json startGame(std::int64_t player, const FormFields& fields);
+    // games/do/cancelrandom: drops the player's waiting search for a random opponent →
+    // {cancelled, game_id}; cancelled false (no game_id) when none waits, also when another
+    // seeker has joined it meanwhile (then the duel runs).
+    nlohmann::json cancelRandom(std::int64_t player);
     // games/do/answergame: `game_id`, `accept` ("true" or "false") → {game_id}.
     nlohmann::json answerChallenge(std::int64_t player, const FormFields& fields);
     // games/get/activegames → {challenged, games, finished, challenges}, as JSON text.

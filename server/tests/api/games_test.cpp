@@ -533,6 +533,45 @@ TEST_F(GamesTest, TwoSeekersArePairedAndTheFirstOpens) {
     EXPECT_EQ(startedGame(grete, ""), ottos);
 }
 
+// A player drops his waiting search: nobody is paired with him later; without a search, or
+// once a seeker has joined it, the request changes nothing. Signed and with a valid token only.
+TEST_F(GamesTest, ACancelledSearchPairsNobody) {
+    const Player hans = join("Hans");
+    const Player grete = join("Grete");
+    const Player otto = join("Otto");
+    const auto cancel = [&](const Player& p) {
+        const auto r = api.post("games/do/cancelrandom", {}, p.token);
+        EXPECT_EQ(r.status, 200) << r.body;
+        return r.json();
+    };
+
+    EXPECT_EQ(cancel(hans), (json{{"cancelled", false}})) << "no search: harmless";
+    const std::int64_t search = startedGame(hans, "");
+    const std::string before = rows();
+    const auto withoutSignature = api.post("games/do/cancelrandom", {}, hans.token, false);
+    EXPECT_NE(withoutSignature.status, 200) << withoutSignature.body;
+    const auto foreign = api.post("games/do/cancelrandom", {}, std::string(64, 'f'));
+    EXPECT_EQ(foreign.status, 401) << foreign.body;
+    EXPECT_EQ(foreign.json()["code"], 1);
+    EXPECT_EQ(rows(), before) << "refused requests leave the search";
+
+    EXPECT_EQ(cancel(hans), (json{{"cancelled", true}, {"game_id", search}}));
+    EXPECT_TRUE(lists(hans)["challenged"].empty());
+    EXPECT_EQ(service.snapshot("SELECT COUNT(*) FROM duels"), "0|\n");
+    EXPECT_EQ(cancel(hans), (json{{"cancelled", false}})) << "a second cancel: harmless";
+
+    const std::int64_t gretes = startedGame(grete, "");
+    EXPECT_NE(gretes, search);
+    EXPECT_EQ(lists(grete)["challenged"].size(), 1u) << "Hans no longer seeks: Grete waits";
+    EXPECT_TRUE(lists(hans)["games"].empty());
+    EXPECT_EQ(cancel(hans), (json{{"cancelled", false}})) << "Grete's search is not his";
+    EXPECT_EQ(startedGame(otto, ""), gretes) << "Grete's search still waits";
+
+    EXPECT_EQ(cancel(grete), (json{{"cancelled", false}})) << "joined meanwhile: the duel runs";
+    ASSERT_EQ(lists(grete)["games"].size(), 1u);
+    EXPECT_EQ(lists(grete)["games"][0]["username"], "Otto");
+}
+
 TEST_F(GamesTest, DeclinedAndExpiredChallengesVanish) {
     const Player hans = join("Hans");
     const Player grete = join("Grete");

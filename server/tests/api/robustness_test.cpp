@@ -324,6 +324,7 @@ TEST_F(RobustnessTest, AThousandMutatedRequestsNeverBreakTheService) {
         {"POST", "games/do/startgame", {{"opponent_id", greteId}}, true, true},
         {"POST", "games/do/startgame", {{"opponent_id", ""}}, true, true},
         {"POST", "games/do/answergame", {{"game_id", "1"}, {"accept", "true"}}, true, true},
+        {"POST", "games/do/cancelrandom", {}, true, true},
         {"GET", "games/get/status", {{"game_id", "1"}}, true, false},
         {"GET", "games/get/dismissgame", {{"game_id", "1"}}, true, false},
         {"GET", "games/do/cancel", {{"game_id", "1"}}, true, false},

@@ -352,10 +352,11 @@ private slots:
         f.newPaths();
         summary.replay();
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_REPLAY), 1);
-        QCOMPARE(f.dialogs().toasts(), QStringList{"bea herausgefordert!"});
         QCOMPARE(f.inFlight()->path(), QStringLiteral("/apiv2/games/do/startgame"));
         QCOMPARE(f.inFlight()->field("opponent_id"), QStringLiteral("9"));
+        QVERIFY(f.dialogs().toasts().isEmpty());  // once the service has started the duel
         QVERIFY(f.reply("games/do/startgame", json("{'game_id':'g2'}")));
+        QCOMPARE(f.dialogs().toasts(), QStringList{"bea herausgefordert!"});
         QCOMPARE(f.inFlight()->path(), QStringLiteral("/apiv2/games/get/dismissgame"));
         QCOMPARE(f.inFlight()->field("game_id"), QStringLiteral("g1"));
     }

@@ -1,6 +1,7 @@
 // The start screen's signed-in face: the three duel lists, bound to the duel manager only while
 // the screen is the active one, their rows' taps, the main menu's buttons and the reloads.
 #include "DuelScreensFixture.h"
+#include "duel/RandomSearch.h"
 #include "shell/Main.h"
 #include "shell/MainNavigation.h"
 
@@ -139,7 +140,7 @@ private slots:
     }
 
     // A duel row opens the duel's summary; a challenge, also the search for a random
-    // opponent, opens nothing.
+    // opponent, opens nothing (the search offers to stop, below).
     void aTapOnARow_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<int>("row");
@@ -169,6 +170,58 @@ private slots:
         QCOMPARE(f.inFlight()->field("game_id"), gameId);
         QVERIFY(f.reply("games/get/status", gameStatus(DuelFixture::ME, {{}})));
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
+    }
+
+    // A tap on "Suche Zufallsgegner..." asks whether to stop the search: "Nein" keeps it,
+    // "Ja" asks the service to drop it, and its answer reloads the lists without it. A
+    // challenge to a chosen player offers nothing.
+    void aTapOnTheSearchOffersToStopIt() {
+        StartFixture f;
+        f.later();
+        f.connector().loadActiveGames();
+        QVERIFY(f.reply("games/get/activegames",
+                        json("{'challenged':[{'opponent_id':12,'username':'emil'},{}],"
+                             "'games':[],'finished':[],'challenges':[]}")));
+        f.newPaths();
+        f.dialogs().clearHistory();
+        QCOMPARE(opponents(f.start().duelListWaitOn()),
+                 (QStringList{"emil", DuelManager::RANDOM_OPPONENT}));
+        const auto waiting = [&] { return f.start().duelListWaitOn()->dataprovider(); };
+        const auto questions = [&] {  // the busy box left out
+            QList<FakeDialogs::Dialog> asked;
+            for (const auto& dialog : f.dialogs().open()) {
+                if (!dialog.progress) {
+                    asked.append(dialog);
+                }
+            }
+            return asked;
+        };
+
+        f.start().openDuel(waiting()->get(0));  // the challenge to emil
+        QVERIFY(questions().isEmpty());
+
+        f.start().openDuel(waiting()->get(1));
+        QCOMPARE(questions().size(), 1);
+        QCOMPARE(questions().first().title, RandomSearch::CANCEL_QUESTION);
+        QCOMPARE(questions().first().title,
+                 QStringLiteral("Suche nach einem Zufallsgegner abbrechen?"));
+        QCOMPARE(questions().first().buttons, (QStringList{"Nein", "Ja"}));
+        QVERIFY(f.dialogs().press("Nein"));
+        QVERIFY(f.newPaths().isEmpty());
+
+        f.start().openDuel(waiting()->get(1));
+        f.later();  // the player reads the question
+        QVERIFY(f.dialogs().press("Ja"));
+        QCOMPARE(f.inFlight()->path(), QStringLiteral("/apiv2/games/do/cancelrandom"));
+        QVERIFY(!f.inFlight()->field("hash").isEmpty());
+        QCOMPARE(f.inFlight()->request.url.query(), QStringLiteral("access-token=token-42"));
+        QCOMPARE(opponents(f.start().duelListWaitOn()).size(), 2);  // until the answer
+        QVERIFY(f.reply("games/do/cancelrandom", json("{'cancelled':true,'game_id':5}")));
+        QVERIFY(f.reply("games/get/activegames",
+                        json("{'challenged':[{'opponent_id':12,'username':'emil'}],"
+                             "'games':[],'finished':[],'challenges':[]}")));
+        QCOMPARE(opponents(f.start().duelListWaitOn()), QStringList{"emil"});
+        QCOMPARE(f.navigator().names(), QStringList{"StartView"});
     }
 
     void theMenuButtons() {

@@ -388,6 +388,7 @@ private slots:
             {&ENDPOINT_RESTORE, "POST su"},
             {&ENDPOINT_STARTGAME, "POST st"},
             {&ENDPOINT_RESPONDCHALLENGE, "POST st"},
+            {&ENDPOINT_CANCELRANDOM, "POST stu"},
             {&ENDPOINT_ACTIVE, "GET tuv"},
             {&ENDPOINT_GAMESTATUS, "GET t"},
             {&ENDPOINT_DISMISSGAME, "GET t"},

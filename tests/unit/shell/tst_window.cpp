@@ -1,9 +1,13 @@
 // The main window as the app shows it, driven by mouse and keys: the back key (Escape) keeps
 // working after a dialog's button was tapped, and an open dialog takes the back key first.
 #include "TestPlatform.h"
+#include "account/User.h"
+#include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
+#include "net/WebserviceConnector.h"
 #include "platform/QmlDialogs.h"
+#include "shell/AppStartup.h"
 #include "shell/Main.h"
 #include "shell/QmlTypes.h"
 #include "shell/Screens.h"
@@ -86,6 +90,16 @@ class WindowTest : public QObject {
         QVERIFY(named("restore") != nullptr);
     }
 
+    // A finger's drag on the window, in window pixels, in small steps as a touch moves.
+    void drag(QPoint from, QPoint to) {
+        QTest::mousePress(_window, Qt::LeftButton, Qt::NoModifier, from);
+        constexpr int steps = 20;
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(_window, from + (to - from) * i / steps);
+        }
+        QTest::mouseRelease(_window, Qt::LeftButton, Qt::NoModifier, to);
+    }
+
 private slots:
     void initTestCase() {
         _platform = std::make_unique<TestPlatform>();
@@ -121,6 +135,46 @@ private slots:
         _engine.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         _platform.reset();
+    }
+
+    // Pull-to-refresh on the signed-in start screen whose lists are shorter than the window
+    // (405 × 1000, a 20:9 phone): a real drag down pulls the page and its release reloads the
+    // duel lists.
+    void pullToRefreshDragsAShortPage() {
+        DialogManager::instance().clear();
+        while (navigator().length() > 1) {
+            navigator().popView();
+        }
+        AppStartup::instance();  // the account feature's session for the connector
+        WebserviceConnector::instance().setIsOnline(true);
+        User::instance().setId(1);
+        User::instance().setAccessToken(QStringLiteral("t"));
+        User::instance().setLoginStatus(User::LOGGEDIN);
+        // The launch picture stays where it is (it takes no input): the start screen would take
+        // it off the stage, and its texture would then outlive the window.
+        Configuration::instance().setSplash(nullptr);
+        navigator().pushView(QStringLiteral("StartView"));
+        _window->resize(405, 1000);
+        QQuickItem* scroller = named(QStringLiteral("scroller"));
+        QVERIFY(scroller != nullptr);
+        QTRY_VERIFY(scroller->property("interactive").toBool());
+        settle();
+        QVERIFY(scroller->property("contentHeight").toReal() <= scroller->height());
+        // The requests of the sign-in answered, the busy box gone, past the duel lists' guard.
+        while (_platform->http.answer("[]")) {
+        }
+        _platform->scheduler.advance(2000);
+        QTRY_VERIFY(_dialogs.open().isEmpty());
+        _platform->http.clear();
+
+        QSignalSpy moved(scroller, SIGNAL(contentYChanged()));
+        const QPoint top = scroller->mapToScene(QPointF(scroller->width() / 2, 40)).toPoint();
+        drag(top, top + QPoint(0, 200));
+        QVERIFY(!moved.isEmpty());
+        QVERIFY(_platform->http.servicePaths().contains(QStringLiteral("games/get/activegames")));
+
+        User::instance().clear();
+        _window->resize(405, 720);
     }
 
     // The alert of an empty address on the restore screen, closed with "OK": the back key then

@@ -176,6 +176,26 @@ private slots:
         QCOMPARE(f.pages().last(), PiwikConstants::INVITE_WHATSAPP);
     }
 
+    // A code from 256 on (the "%u" form of the escape) leaves every other escape as it is: the
+    // link is the escape, with only the "%" of each "%u" escaped as the URL needs it.
+    void theWhatsAppLinkKeepsTheEscapeWithCodesAbove255() {
+        InviteFixture f;
+        f.urls().schemes.append("whatsapp");
+        User::instance().setUsername(QString::fromUtf8("Zo\xC3\xAB\xF0\x9F\x98\x80"));
+        f.open().invWhats();
+        QCOMPARE(f.urls().opened.size(), 1);
+        const QUrl& opened = f.urls().opened[0];
+        QVERIFY(opened.isValid());
+        const QByteArray link = opened.toEncoded();
+        QVERIFY2(link.contains("ist%3A%20Zo%EB%25uD83D%25uDE00%0A%0AZur%20App%3A%20https%3A//"),
+                 link.constData());
+        QVERIFY(link.startsWith("whatsapp://send?text=Hallo%2C%20lade%20dir"));
+        QVERIFY(!link.contains("%252C"));
+        QVERIFY(!link.contains("%2520"));
+        QCOMPARE(QString::fromLatin1(link).replace("%25u", "%u"),
+                 "whatsapp://send?text=" + classicUrlEscape(InviteView::body()));
+    }
+
     void aWhatsAppLinkTheProbeRefusesOnlyReportsThePage() {
         InviteFixture f;
         f.urls().schemes.append("whatsapp");

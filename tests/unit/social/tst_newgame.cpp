@@ -3,6 +3,7 @@
 // the answers of the friend changes and the search do.
 #include "SignedInFixture.h"
 #include "core/Configuration.h"
+#include "core/DialogManager.h"
 #include "social/InviteView.h"
 #include "social/NewGameView.h"
 #include "social/SearchView.h"
@@ -72,8 +73,12 @@ private slots:
         NewGameFixture f;
         f.newGame().playerTapped(0);
         f.newGame().playerTapped(1);
-        QCOMPARE(f.toasts(), (QStringList{"Anna herausgefordert!", "Bea herausgefordert!"}));
         QCOMPARE(f.challenged(), (QStringList{"7", "9"}));
+        QVERIFY(f.toasts().isEmpty());  // not before the service has started the duel
+        QVERIFY(f.reply("games/do/startgame", quoted("{'game_id':'g7'}")));
+        QCOMPARE(f.toasts(), QStringList{"Anna herausgefordert!"});
+        QVERIFY(f.reply("games/do/startgame", quoted("{'game_id':'g9'}")));
+        QCOMPARE(f.toasts(), (QStringList{"Anna herausgefordert!", "Bea herausgefordert!"}));
         QVERIFY(f.navigator().isActive<NewGameView>());
         QCOMPARE(f.newGame().playerList()->count(), 2);
 
@@ -266,10 +271,37 @@ private slots:
         search.playerTapped(0);
         search.playerTapped(2);  // no row
         QCOMPARE(f.challenged(), (QStringList{"22", "21"}));
+        QVERIFY(f.reply("games/do/startgame", quoted("{'game_id':'g22'}")));
+        QVERIFY(f.reply("games/do/startgame", quoted("{'game_id':'g21'}")));
         QCOMPARE(f.toasts(), (QStringList{"Jonna herausgefordert!", "Jonas herausgefordert!"}));
         QCOMPARE(f.audio.played, QStringList(2, SignedInFixture::GAME_SOUND));
         QVERIFY(f.navigator().isActive<SearchView>());
         QCOMPARE(search.playerList()->count(), 2);
+    }
+
+    // A player the service refuses (a duel with him runs already) gets its error alone: no
+    // toast then, nor with a later confirmed challenge of another player.
+    void aRefusedChallengeShowsTheErrorAndNoToast() {
+        NewGameFixture f;
+        auto& search = f.openSearch();
+        search.search();
+        QVERIFY(f.reply("players/get/search",
+                        quoted("[{'player_id':21,'username':'Jonas'},{'player_id':22,"
+                               "'username':'Jonna'}]")));
+        search.playerTapped(0);
+        search.playerTapped(1);
+        const QByteArray refused = quoted(
+            "{'code':51,'message':'Mit diesem Spieler hast du schon ein laufendes Spiel oder "
+            "eine offene Herausforderung.'}");
+        QVERIFY(f.fail("games/do/startgame", refused, 409));
+        QVERIFY(f.toasts().isEmpty());
+        QVERIFY(f.dialogs().isOpen(DialogManager::DIALOG_ALERT));
+        QCOMPARE(f.dialogs().open().last().message,
+                 QStringLiteral("Mit diesem Spieler hast du schon ein laufendes Spiel oder "
+                                "eine offene Herausforderung."));
+        QVERIFY(f.reply("games/do/startgame", quoted("{'game_id':'g22'}")));
+        QCOMPARE(f.toasts(), QStringList{"Jonna herausgefordert!"});
+        QVERIFY(f.navigator().isActive<SearchView>());
     }
 
     // While a request is in flight, a second search waits and a third is dropped: the one
