@@ -169,12 +169,22 @@ signals:
     void roundAnswersWaiting();
     // sendLearnAnswers queued a learn round's answers while offline: they wait in the queue.
     void learnAnswersWaiting();
+    // A request found no way to the service (refused, reset, TLS failure, transfer time-out)
+    // or got no answer within the time-out: the connectivity is worth checking again now.
+    void serviceUnreachable();
+    // A request was given up without its answer handled: an error answer, the time-out, or
+    // its second loss on the way. (One lost once goes back into the queue instead.)
+    void requestFailed(const zanfolino::Endpoint& endpoint);
 
 private:
     // Queues a request and sends it when nothing is in flight.
     void enqueue(const SendRequest& request);
     void onAnswer(const QByteArray& body);
     void onError(const QByteArray& body);
+    // No answer at all came: the connection was refused, broke or stalled.
+    void onConnectionLost();
+    // The request in flight (or whose answer is being handled) ends without its answer used.
+    void failCurrent();
     // The error table; false when the next request has been started already.
     bool handleError(const AnswerReader& error);
     void dispatch(const QJsonValue& answer);
@@ -198,6 +208,8 @@ private:
     Scheduler::TimerId _timeout = Scheduler::NoTimer;
     SendQueue _queue;
     ZanfolinoLoader _loader;
+    // The request sent last, until its answer has been handled or it has failed.
+    std::optional<SendRequest> _current;
     std::array<AnswerHandler, ENDPOINT_COUNT> _handlers;
     std::unique_ptr<ServiceSession> _session;
     qint64 _lastActiveGameLoad = 0;
