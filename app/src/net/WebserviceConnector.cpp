@@ -117,7 +117,9 @@ void WebserviceConnector::setIsOnline(bool online) {
     }
     _isOnline = online;
     if (online) {
-        loadActiveGames();
+        if (!_onlineReloadDeferred) {
+            loadActiveGames();
+        }
         if (!_loader.isLoading()) {
             checkSendQueue();
         }

@@ -60,6 +60,11 @@ public:
     // The busy period outlasted the time-out.
     void cancelRequests();
 
+    // While set, coming back online does not reload the duel lists: a push channel that went
+    // down reloads them once it is open again (what was pushed meanwhile never arrived), so that
+    // one return of the service reloads them once.
+    void setOnlineReloadDeferred(bool deferred) { _onlineReloadDeferred = deferred; }
+
     // The push service's device token, sent as `device_key` with login and registration.
     void setDeviceKey(const QString& key) { _deviceKey = key; }
 
@@ -205,6 +210,7 @@ private:
     bool _busy = false;
     bool _manualRefresh = false;
     bool _facebookRegistration = false;
+    bool _onlineReloadDeferred = false;
     Scheduler::TimerId _timeout = Scheduler::NoTimer;
     SendQueue _queue;
     ZanfolinoLoader _loader;
