@@ -95,6 +95,26 @@ Window {
             source: "qrc:/Zanfolino/assets/images/launch.jpg"
             fillMode: Image.PreserveAspectCrop
             z: 10
+
+            // What the start is waiting for, once it takes longer than a moment.
+            Text {
+                objectName: "splashStatus"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 120
+                width: parent.width - 80
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                visible: text !== ""
+                text: StartupRetry.status
+                color: Theme.textLight
+                style: Text.Outline
+                styleColor: Theme.dim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
 
         DialogHost {

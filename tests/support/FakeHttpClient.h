@@ -99,6 +99,28 @@ public:
         return false;
     }
 
+    // Completes the oldest open request whose path ends in `pathSuffix`; false when none is.
+    bool completeFirst(const QString& pathSuffix, const HttpResult& result) {
+        for (auto& sent : _sent) {
+            if (sent.open && sent.path().endsWith(pathSuffix)) {
+                sent.open = false;
+                auto done = sent.done;
+                done(result);
+                return true;
+            }
+        }
+        return false;
+    }
+    // How many requests went to a path ending in `pathSuffix`, and how many of them wait.
+    qsizetype sentTo(const QString& pathSuffix) const {
+        return std::count_if(_sent.begin(), _sent.end(),
+                             [&](const Sent& s) { return s.path().endsWith(pathSuffix); });
+    }
+    bool waitsFor(const QString& pathSuffix) const {
+        return std::any_of(_sent.begin(), _sent.end(),
+                           [&](const Sent& s) { return s.open && s.path().endsWith(pathSuffix); });
+    }
+
     // Answers every open request whose path ends in `pathSuffix` with `result`, when played.
     void script(const QString& pathSuffix, const HttpResult& result) {
         _scripts.append({pathSuffix, result});

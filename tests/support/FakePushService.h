@@ -18,6 +18,7 @@ public:
     Authorization authorization() const override { return status; }
     void requestAuthorization() override { ++authorizationRequests; }
     void registerDevice() override { ++registrations; }
+    void reconnectNow() override { ++reconnects; }
 
     // The user answered the platform's question.
     void authorize(Authorization answer) {
@@ -29,6 +30,12 @@ public:
         emit pushReceived(payload, launchedApp);
     }
     void selectNotification() { emit notificationSelected(); }
+    // The channel went away, and came back registered.
+    void loseChannel() { emit channelLost(); }
+    void restoreChannel(const QString& token) {
+        emit registered(token);
+        emit channelRestored();
+    }
 
     bool isSupported = true;
     Authorization status = Authorization::NotDetermined;
@@ -37,6 +44,7 @@ public:
     int setUps = 0;
     int authorizationRequests = 0;
     int registrations = 0;
+    int reconnects = 0;
 };
 
 }  // namespace zanfolino::test

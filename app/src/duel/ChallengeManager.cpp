@@ -1,6 +1,8 @@
 #include "duel/ChallengeManager.h"
 
 #include "core/DialogManager.h"
+#include "core/ViewHandler.h"
+#include "duel/QuestionView.h"
 #include "duel/ServiceValue.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
@@ -48,11 +50,25 @@ void ChallengeManager::checkChallenges() {
     if (_queue.isEmpty()) {
         return;
     }
+    ViewNavigator* navigator = ViewHandler::instance().navigator();
+    if (navigator != nullptr && navigator->isActive<QuestionView>()) {
+        _askAfterRound = true;
+        connect(navigator, &ViewNavigator::activeViewChanged, this,
+                &ChallengeManager::askAfterRound, Qt::UniqueConnection);
+        return;
+    }
+    _askAfterRound = false;
     auto& dialogs = DialogManager::instance();
     dialogs.clear();
     dialogs.askDialog(
         QUESTION_TITLE, [this](bool accepted) { challengeResponse(accepted); },
         questionText(ServiceValue::text(_queue.first().value(QLatin1String("username")))));
+}
+
+void ChallengeManager::askAfterRound() {
+    if (_askAfterRound && !ViewHandler::instance().navigator()->isActive<QuestionView>()) {
+        checkChallenges();
+    }
 }
 
 void ChallengeManager::challengeResponse(bool accepted) {

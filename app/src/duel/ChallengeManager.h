@@ -21,6 +21,7 @@ public:
     // as the same).
     void addChallenge(const QJsonObject& entry);
     // Asks about the first challenge, all other dialogs closed first; nothing when none waits.
+    // A question on its clock is not covered: there it asks once the question screen is left.
     void checkChallenges();
     // Takes the first challenge out and sends the answer to it.
     void challengeResponse(bool accepted);
@@ -38,7 +39,10 @@ signals:
     void emptyChanged();
 
 private:
+    void askAfterRound();
+
     QList<QJsonObject> _queue;
+    bool _askAfterRound = false;
 };
 
 }  // namespace zanfolino

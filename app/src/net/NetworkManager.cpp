@@ -26,6 +26,9 @@ void NetworkManager::init() {
     _monitor =
         Platform::current().makeReachabilityMonitor(QUrl(Configuration::instance().download()));
     connect(_monitor.get(), &ReachabilityMonitor::statusReported, this, &NetworkManager::onStatus);
+    // Online, the monitor does not look by itself: a request that found no way tells it to.
+    connect(&WebserviceConnector::instance(), &WebserviceConnector::serviceUnreachable,
+            _monitor.get(), &ReachabilityMonitor::recheck);
     _monitor->start();
 }
 

@@ -7,15 +7,24 @@ namespace zanfolino {
 SendQueue::SendQueue(std::function<bool()> isOnline, std::function<void()> warnOffline)
     : _isOnline(std::move(isOnline)), _warnOffline(std::move(warnOffline)) {}
 
+bool SendQueue::waits(const Endpoint& endpoint) const {
+    return std::any_of(_requests.cbegin(), _requests.cend(),
+                       [&](const SendRequest& waiting) { return waiting.endpoint == endpoint; });
+}
+
 void SendQueue::push(const SendRequest& request) {
-    if (request.endpoint.unique &&
-        std::any_of(_requests.cbegin(), _requests.cend(), [&](const SendRequest& waiting) {
-            return waiting.endpoint == request.endpoint;
-        })) {
+    if (request.endpoint.unique && waits(request.endpoint)) {
         return;
     }
     _requests.append(request);
     checkVital();
+}
+
+void SendQueue::putBack(const SendRequest& request) {
+    if (request.endpoint.unique && waits(request.endpoint)) {
+        return;
+    }
+    _requests.prepend(request);
 }
 
 SendRequest SendQueue::shift() {

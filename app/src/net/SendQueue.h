@@ -17,6 +17,9 @@ public:
     // Queues the request unless it goes to a unique endpoint that already has one waiting.
     void push(const SendRequest& request);
     SendRequest shift();
+    // Puts a request that was lost on its way back at the head, to go first when the
+    // connection is back; a unique endpoint's request queued meanwhile is kept instead.
+    void putBack(const SendRequest& request);
     qsizetype length() const { return _requests.size(); }
     const QList<SendRequest>& requests() const { return _requests; }
 
@@ -31,6 +34,8 @@ public:
     void checkVital();
 
 private:
+    bool waits(const Endpoint& endpoint) const;
+
     QList<SendRequest> _requests;
     std::function<bool()> _isOnline;
     std::function<void()> _warnOffline;

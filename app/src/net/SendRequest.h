@@ -15,6 +15,8 @@ struct SendRequest {
     // The access token taken along when the request was queued; without one the token is read
     // when the request is sent.
     std::optional<QString> accessToken = std::nullopt;
+    // Sent before and lost on the way (no answer came): lost a second time, it is given up.
+    bool resent = false;
 };
 
 }  // namespace zanfolino

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QUrl>
+#include <utility>
 
 namespace zanfolino {
 
@@ -47,8 +48,14 @@ WebserviceConnector::WebserviceConnector()
       _queue([this] { return _isOnline; }, [] { DialogManager::instance().alertConnection(); }),
       _loader(*Platform::current().http) {
     connect(&_loader, &ZanfolinoLoader::complete, this, &WebserviceConnector::onAnswer);
-    connect(&_loader, &ZanfolinoLoader::ioError, this,
-            [this](const QByteArray& body, int) { onError(body); });
+    connect(&_loader, &ZanfolinoLoader::ioError, this, [this](const QByteArray& body, int status) {
+        // Status 0: no HTTP answer came at all.
+        if (status == 0) {
+            onConnectionLost();
+        } else {
+            onError(body);
+        }
+    });
     auto& dialogs = DialogManager::instance();
     connect(&dialogs, &DialogManager::connectionWarningShowing, this, [this] { setBusy(false); });
     connect(&dialogs, &DialogManager::connectionWarningClosed, this,
@@ -110,7 +117,9 @@ void WebserviceConnector::setIsOnline(bool online) {
     }
     _isOnline = online;
     if (online) {
-        loadActiveGames();
+        if (!_onlineReloadDeferred) {
+            loadActiveGames();
+        }
         if (!_loader.isLoading()) {
             checkSendQueue();
         }
@@ -149,7 +158,12 @@ void WebserviceConnector::checkVital() {
 }
 
 void WebserviceConnector::cancelRequests() {
+    const bool waitedForAnswer = _loader.isLoading();
     _loader.close();
+    failCurrent();
+    if (waitedForAnswer) {
+        emit serviceUnreachable();
+    }
     ViewHandler::instance().navigator()->popToFirstView();
     setBusy(false);
     auto& dialogs = DialogManager::instance();
@@ -234,6 +248,7 @@ void WebserviceConnector::checkSendQueue() {
         http.headers.append({QByteArrayLiteral("content-type"),
                              QByteArrayLiteral("application/x-www-form-urlencoded")});
     }
+    _current = request;
     setBusy(true);
     _sentFields = request.data;
     _loader.load(http, endpoint);
@@ -241,6 +256,7 @@ void WebserviceConnector::checkSendQueue() {
 
 void WebserviceConnector::onAnswer(const QByteArray& body) {
     if (body.isEmpty()) {
+        _current.reset();
         checkSendQueue();
         return;
     }
@@ -255,6 +271,7 @@ void WebserviceConnector::onAnswer(const QByteArray& body) {
     if (!guarded([&] { dispatch(*answer); })) {
         return;  // ends by the time-out
     }
+    _current.reset();
     checkSendQueue();
 }
 
@@ -280,7 +297,31 @@ bool WebserviceConnector::guarded(const std::function<void()>& step) const {
     return false;
 }
 
+void WebserviceConnector::failCurrent() {
+    if (const auto failed = std::exchange(_current, std::nullopt)) {
+        emit requestFailed(failed->endpoint);
+    }
+}
+
+void WebserviceConnector::onConnectionLost() {
+    std::optional<SendRequest> lost = std::exchange(_current, std::nullopt);
+    // Offline until the monitor has looked again: the queue holds, and the request waits in
+    // it as every request sent while offline does. A request lost twice is given up, so that a
+    // service the probe reaches but requests do not cannot keep it going round.
+    setIsOnline(false);
+    if (lost && !lost->resent) {
+        lost->resent = true;
+        _queue.putBack(*lost);
+    } else if (lost) {
+        emit requestFailed(lost->endpoint);
+    }
+    DialogManager::instance().alertConnection();
+    setBusy(false);  // also when the warning was open already
+    emit serviceUnreachable();
+}
+
 void WebserviceConnector::onError(const QByteArray& body) {
+    failCurrent();
     const auto parsed = parseJson(body);
     if (!parsed) {
         checkSendQueue();

@@ -60,6 +60,11 @@ public:
     // The busy period outlasted the time-out.
     void cancelRequests();
 
+    // While set, coming back online does not reload the duel lists: a push channel that went
+    // down reloads them once it is open again (what was pushed meanwhile never arrived), so that
+    // one return of the service reloads them once.
+    void setOnlineReloadDeferred(bool deferred) { _onlineReloadDeferred = deferred; }
+
     // The push service's device token, sent as `device_key` with login and registration.
     void setDeviceKey(const QString& key) { _deviceKey = key; }
 
@@ -174,12 +179,22 @@ signals:
     void roundAnswersWaiting();
     // sendLearnAnswers queued a learn round's answers while offline: they wait in the queue.
     void learnAnswersWaiting();
+    // A request found no way to the service (refused, reset, TLS failure, transfer time-out)
+    // or got no answer within the time-out: the connectivity is worth checking again now.
+    void serviceUnreachable();
+    // A request was given up without its answer handled: an error answer, the time-out, or
+    // its second loss on the way. (One lost once goes back into the queue instead.)
+    void requestFailed(const zanfolino::Endpoint& endpoint);
 
 private:
     // Queues a request and sends it when nothing is in flight.
     void enqueue(const SendRequest& request);
     void onAnswer(const QByteArray& body);
     void onError(const QByteArray& body);
+    // No answer at all came: the connection was refused, broke or stalled.
+    void onConnectionLost();
+    // The request in flight (or whose answer is being handled) ends without its answer used.
+    void failCurrent();
     // The error table; false when the next request has been started already.
     bool handleError(const AnswerReader& error);
     void dispatch(const QJsonValue& answer);
@@ -200,10 +215,13 @@ private:
     bool _busy = false;
     bool _manualRefresh = false;
     bool _facebookRegistration = false;
+    bool _onlineReloadDeferred = false;
     Scheduler::TimerId _timeout = Scheduler::NoTimer;
     SendQueue _queue;
     QVariantMap _sentFields;
     ZanfolinoLoader _loader;
+    // The request sent last, until its answer has been handled or it has failed.
+    std::optional<SendRequest> _current;
     std::array<AnswerHandler, ENDPOINT_COUNT> _handlers;
     std::unique_ptr<ServiceSession> _session;
     qint64 _lastActiveGameLoad = 0;

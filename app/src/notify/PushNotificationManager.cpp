@@ -3,7 +3,10 @@
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
+#include "duel/ChallengeManager.h"
 #include "duel/DuelManager.h"
+#include "duel/GameSummaryView.h"
+#include "duel/QuestionView.h"
 #include "net/WebserviceConnector.h"
 #include "notify/NotificationManager.h"
 #include "notify/PushPayload.h"
@@ -29,6 +32,16 @@ void PushNotificationManager::init() {
     connect(push, &PushService::pushReceived, this, &PushNotificationManager::pushReceived);
     connect(push, &PushService::notificationSelected, this,
             &PushNotificationManager::notificationSelected);
+    connect(push, &PushService::channelLost, this, &PushNotificationManager::channelLost);
+    connect(push, &PushService::channelRestored, this, &PushNotificationManager::channelRestored);
+    auto& connector = WebserviceConnector::instance();
+    connect(&connector, &WebserviceConnector::isOnlineChanged, this, [this, &connector] {
+        if (_channelDown && connector.isOnline()) {
+            _push->reconnectNow();  // the service is back: so is its channel, most likely
+        }
+    });
+    connect(ViewHandler::instance().navigator(), &ViewNavigator::activeViewChanged, this,
+            &PushNotificationManager::questionScreenLeft);
     switch (push->authorization()) {
         case PushService::Authorization::Authorized:
             push->registerDevice();
@@ -75,18 +88,67 @@ void PushNotificationManager::pushReceived(const QString& payload, bool launched
         return;
     }
     NotificationManager::instance().notify(push->text, push->count);
-    if (push->code == PushPayload::CHALLENGE && !push->text.isEmpty()) {
+    if (push->code != PushPayload::CHALLENGE) {
+        return;
+    }
+    // The challenge question needs the challenge from the duel lists, which the summary's
+    // refresh does not load.
+    if (ViewHandler::instance().navigator()->isActive<GameSummaryView>()) {
+        WebserviceConnector::instance().loadActiveGames();
+    }
+    if (ViewHandler::instance().navigator()->isActive<QuestionView>()) {
+        _listsAfterRound = true;
+    } else if (!push->text.isEmpty()) {
         DialogManager::instance().alert(push->text);
     }
 }
 
-void PushNotificationManager::refreshScreen() {
-    const QString active = ViewHandler::instance().navigator()->activeViewName();
+void PushNotificationManager::channelLost() {
+    _channelDown = true;
+    WebserviceConnector::instance().setOnlineReloadDeferred(true);
+}
+
+void PushNotificationManager::channelRestored() {
+    _channelDown = false;
+    WebserviceConnector::instance().setOnlineReloadDeferred(false);
+    loadLists();
+}
+
+void PushNotificationManager::loadLists() {
+    ViewNavigator* navigator = ViewHandler::instance().navigator();
     auto& connector = WebserviceConnector::instance();
-    if (active == QLatin1String("QuestionView")) {
+    if (navigator->isActive<QuestionView>()) {
+        _listsAfterRound = true;
+        return;
+    }
+    if (navigator->isActive<GameSummaryView>()) {
+        const QString gameId = DuelManager::instance().activeGameId();
+        if (!gameId.isEmpty()) {
+            connector.getGameStatus(gameId);
+        }
+    }
+    connector.loadActiveGames();
+}
+
+void PushNotificationManager::questionScreenLeft() {
+    if (!_listsAfterRound || ViewHandler::instance().navigator()->isActive<QuestionView>()) {
+        return;
+    }
+    _listsAfterRound = false;
+    // The end of a round reloads the lists itself; a challenge they brought waits for its
+    // question already.
+    if (ChallengeManager::instance().empty()) {
+        loadLists();
+    }
+}
+
+void PushNotificationManager::refreshScreen() {
+    ViewNavigator* navigator = ViewHandler::instance().navigator();
+    auto& connector = WebserviceConnector::instance();
+    if (navigator->isActive<QuestionView>()) {
         return;  // a question on its clock is not disturbed
     }
-    if (active == QLatin1String("GameSummaryView")) {
+    if (navigator->isActive<GameSummaryView>()) {
         const QString gameId = DuelManager::instance().activeGameId();
         if (!gameId.isEmpty()) {
             connector.getGameStatus(gameId);

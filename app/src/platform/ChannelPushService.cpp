@@ -2,12 +2,15 @@
 
 #include "platform/Clock.h"
 #include "platform/CredentialStore.h"
+#include "platform/Random.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QWebSocket>
+#include <algorithm>
+#include <utility>
 
 namespace zanfolino {
 
@@ -52,12 +55,13 @@ QUrl ChannelPushService::channelUrl(const QString& baseUrl) {
 
 ChannelPushService::ChannelPushService(QUrl url, Scheduler& scheduler, Clock& clock,
                                        CredentialStore* tokens, const QString& caFile,
-                                       QObject* parent)
+                                       Random* random, QObject* parent)
     : PushService(parent),
       _url(std::move(url)),
       _scheduler(scheduler),
       _clock(clock),
       _tokens(tokens),
+      _random(random),
       _ssl(QSslConfiguration::defaultConfiguration()) {
     if (!caFile.isEmpty()) {
         _ssl.addCaCertificates(QSslCertificate::fromPath(caFile, QSsl::Pem));
@@ -111,6 +115,14 @@ void ChannelPushService::registerDevice() {
     open();
 }
 
+void ChannelPushService::reconnectNow() {
+    if (!_wanted || _retry == Scheduler::NoTimer) {
+        return;  // open, on its way, or not wanted
+    }
+    _scheduler.cancel(_retry);
+    open();
+}
+
 void ChannelPushService::open() {
     _retry = Scheduler::NoTimer;
     discardSocket();
@@ -161,7 +173,11 @@ void ChannelPushService::onText(const QString& text) {
     _pongAwaited = false;
     _ping = _scheduler.schedule(PING_INTERVAL_MS, [this] { ping(); });
     keepToken(token);
+    const bool restored = std::exchange(_lost, false);
     emit registered(_token);
+    if (restored) {
+        emit channelRestored();
+    }
 }
 
 void ChannelPushService::onPush(const QJsonValue& payload) {
@@ -199,12 +215,14 @@ void ChannelPushService::ping() {
 
 void ChannelPushService::onClosed() {
     const int code = _socket ? static_cast<int>(_socket->closeCode()) : 0;
-    discardSocket();
     if (code == REPLACED) {
         // A newer channel of this device is open (another start of the app): leave it be.
+        discardSocket();
         _wanted = false;
         return;
     }
+    noteLoss();
+    discardSocket();
     if (code == UNKNOWN_DEVICE) {
         // The service forgot the device: the next channel registers a new one.
         keepToken({});
@@ -214,9 +232,17 @@ void ChannelPushService::onClosed() {
 }
 
 void ChannelPushService::drop(qint64 delayMs) {
+    noteLoss();
     discardSocket();
     retryLater(delayMs);
     _retryMs = std::min(std::max(_retryMs, delayMs) * 2, LONGEST_RETRY_MS);
+}
+
+void ChannelPushService::noteLoss() {
+    if (_registered && !_lost) {
+        _lost = true;
+        emit channelLost();
+    }
 }
 
 void ChannelPushService::discardSocket() {
@@ -238,7 +264,11 @@ void ChannelPushService::retryLater(qint64 delayMs) {
     if (!_wanted || _retry != Scheduler::NoTimer) {
         return;
     }
-    _retry = _scheduler.schedule(delayMs, [this] { open(); });
+    qint64 wait = std::min(delayMs, LONGEST_RETRY_MS);
+    if (_random != nullptr) {
+        wait -= static_cast<qint64>(_random->next() * static_cast<double>(wait / 2));
+    }
+    _retry = _scheduler.schedule(wait, [this] { open(); });
 }
 
 void ChannelPushService::keepToken(const QString& token) {

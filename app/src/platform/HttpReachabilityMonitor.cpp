@@ -43,6 +43,12 @@ void HttpReachabilityMonitor::probe() {
     });
 }
 
+void HttpReachabilityMonitor::recheck() {
+    if (_inFlight == 0) {
+        probe();
+    }
+}
+
 void HttpReachabilityMonitor::report(bool available) {
     _available = available;
     if (!available && _offlineRetryMs > 0) {

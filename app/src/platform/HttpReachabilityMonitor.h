@@ -8,10 +8,11 @@
 
 namespace zanfolino {
 
-// Probes one URL with HEAD: when started and whenever the platform reports a change of the
-// device's network. The platform's reports are a hint at most on desktops (without a network
-// daemon they never come), so while the last probe failed it probes again every
-// `offlineRetryMs` to notice the service coming up.
+// Probes one URL with HEAD: when started, whenever the platform reports a change of the
+// device's network, and when the app's requests find the service unreachable (recheck). The
+// platform's reports are a hint at most on desktops (without a network daemon they never come),
+// so while the last probe failed it probes again every `offlineRetryMs` to notice the service
+// coming up; while it succeeds nothing but a failed request tells that the service went away.
 class HttpReachabilityMonitor final : public ReachabilityMonitor {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
 
     void start() override;
     bool available() const override { return _available; }
+    // A probe already on its way is not restarted: its answer is as fresh.
+    void recheck() override;
     const QUrl& url() const { return _url; }
     // Checks now (also called on the platform's network-change reports).
     void probe();

@@ -27,6 +27,9 @@ public:
     virtual void requestAuthorization() = 0;
     // Registers the device; the events below tell how it went.
     virtual void registerDevice() = 0;
+    // The app reaches the game service again: a channel lost meanwhile need not wait out its
+    // back-off. (A phone's platform service keeps its own connection: nothing to do.)
+    virtual void reconnectNow() {}
 
 signals:
     void authorizationChanged(zanfolino::PushService::Authorization authorization);
@@ -38,6 +41,11 @@ signals:
     void pushReceived(const QString& payload, bool launchedApp);
     // The user selected a notification the system showed for a push.
     void notificationSelected();
+    // The registered channel to the pushes went away; what is pushed until it is back never
+    // arrives. (A phone's platform service keeps the pushes for the device and never says so.)
+    void channelLost();
+    // The channel is registered again after a loss: what was pushed meanwhile is missing.
+    void channelRestored();
 };
 
 }  // namespace zanfolino

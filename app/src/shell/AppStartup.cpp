@@ -57,7 +57,7 @@ AppStartup& AppStartup::instance() {
     return SingleInstance<AppStartup>::get();
 }
 
-AppStartup::AppStartup() {
+AppStartup::AppStartup() : _retry(new StartupRetry(this)) {
     auto& connector = WebserviceConnector::instance();
     registerAccountAnswers(connector, *this);
     registerMediaAnswers(connector, *this);
@@ -93,6 +93,7 @@ void AppStartup::initSubsystems() {
     CorporateProvider::instance().init();
     SoundManager::instance().init();
     WebserviceConnector::instance().init();
+    instance().retry().start();
     CheatBuster::instance().init();
     PiwikTracker::getInstance().init();
 }

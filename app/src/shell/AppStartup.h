@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/StartupRetry.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -20,7 +22,8 @@ struct ServiceSettings {
 // the connector and listens to its signals for as long as this object lives; the subsystems
 // start on the first connectivity report; the settings answer configures them; the launch
 // screen gives way to the sponsor splash when the image caches are done, and the splash to
-// the start screen when it is finished.
+// the start screen when it is finished; the settings and the picture list are asked for again
+// until they got through.
 class AppStartup : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +36,12 @@ public:
     // Applies the service's settings, then asks for the picture lists (also when the answer
     // held none: the app cannot leave the launch screen without them).
     static void applySettings(const ServiceSettings& settings);
+
+    // Asks again for what the start-up needs and failed; the launch image's words.
+    StartupRetry& retry() { return *_retry; }
+
+private:
+    StartupRetry* _retry;
 };
 
 }  // namespace zanfolino

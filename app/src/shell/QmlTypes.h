@@ -60,6 +60,7 @@
 #include "platform/ListModel.h"
 #include "platform/NativeDialogs.h"
 #include "platform/QmlDialogs.h"
+#include "shell/AppStartup.h"
 #include "shell/Main.h"
 #include "shell/MainNavigation.h"
 #include "shell/SplashView.h"
@@ -100,6 +101,17 @@ struct ConfigurationSingleton {
 public:
     static zanfolino::Configuration* create(QQmlEngine*, QJSEngine*) {
         return cppOwned(&Configuration::instance());
+    }
+};
+
+struct StartupRetrySingleton {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::StartupRetry)
+    QML_NAMED_ELEMENT(StartupRetry)
+    QML_SINGLETON
+public:
+    static zanfolino::StartupRetry* create(QQmlEngine*, QJSEngine*) {
+        return cppOwned(&AppStartup::instance().retry());
     }
 };
 

@@ -119,7 +119,7 @@ int main(int argc, char* argv[]) {
     DesktopMessageComposer messages(urls);
     BrowserFacebookSdk facebook(settings.facebookAppId, urls, http, scheduler);
     ChannelPushService push(ChannelPushService::channelUrl(settings.baseUrl), scheduler, clock,
-                            &credentials, settings.caFile);
+                            &credentials, settings.caFile, &random);
     // The notification service reads the app's picture from a file of its own.
     const QString assets =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/notify");

@@ -317,6 +317,16 @@ private:
         } else {
             f.http().fail(mutation.body, mutation.status);
         }
+        if (mutation.status == 0) {
+            // No answer at all, whatever the client handed along: the connection is gone and
+            // the request waits, as while offline, until the monitor finds the service again.
+            if (!expect(!f.connector.isOnline() &&
+                            f.dialogs().isOpen(DialogManager::DIALOG_ALERT_CONNECTION),
+                        "a lost connection was taken for an answer")) {
+                return false;
+            }
+            f.connector.setIsOnline(true);
+        }
 
         // Requests the handler started get empty answers (nothing to handle, the queue goes on).
         for (int n = 0; n < 20 && !markerSent(f.http()) && f.http().firstOpen() != nullptr; ++n) {

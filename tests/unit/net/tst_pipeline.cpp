@@ -1,5 +1,6 @@
 #include "PipelineFixture.h"
 #include "duel/DuelManager.h"
+#include "net/NetworkManager.h"
 #include "net/RequestSigner.h"
 #include "platform/AppSettings.h"
 
@@ -20,6 +21,18 @@ public:
 QVariantMap search(const QString& text) {
     return {{QStringLiteral("search"), text}};
 }
+// The monitor's first report, online, and what it starts answered.
+FakeReachabilityMonitor* startMonitor(PipelineFixture& f) {
+    TestPlatform::standIns({"SponsorsView"});
+    NetworkManager::instance().init();
+    f.platform->monitor->report(true);
+    for (int i = 0; i < 20 && f.http().openCount() > 0; ++i) {
+        f.http().answer("{}");
+    }
+    f.http().clear();
+    return f.platform->monitor;
+}
+
 // JSON written with single quotes, for readable tables.
 QByteArray json(const char* text) {
     return QByteArray(text).replace('\'', '"');
@@ -357,6 +370,62 @@ private slots:
         QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/games/get/status"));
         QVERIFY(f.http().answer("{}"));
         QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/games/get/activegames"));
+    }
+
+    // Online, nothing but a request tells that the service went away: a request that got no
+    // answer at all makes the monitor look again at once and shows the warning, and waits in
+    // the queue as one sent offline does. An error status is an answer: no such thing.
+    void aLostConnectionRechecksWarnsAndWaits_data() {
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused") << QStringLiteral("Connection refused");
+        QTest::newRow("reset") << QStringLiteral("Connection closed");
+        QTest::newRow("TLS failure") << QStringLiteral("SSL handshake failed");
+        QTest::newRow("transfer time-out") << QStringLiteral("Operation canceled");
+    }
+    void aLostConnectionRechecksWarnsAndWaits() {
+        QFETCH(QString, error);
+        PipelineFixture f;
+        FakeReachabilityMonitor* monitor = startMonitor(f);
+        QSignalSpy failed(&f.connector, &WebserviceConnector::requestFailed);
+
+        f.connector.getHighscore();
+        QVERIFY(f.http().fail({}, 0, error));
+        QCOMPARE(monitor->rechecks(), 1);
+        QVERIFY(!f.connector.isOnline());
+        QVERIFY(!f.connector.busy());
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
+        QCOMPARE(f.connector.queue().length(), 1);
+        QCOMPARE(failed.count(), 0);
+        f.scheduler().advance(60000);  // no time-out alert over the warning
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT), 0);
+
+        monitor->report(true);  // the check finds the service: the request goes out again
+        QCOMPARE(f.http().servicePaths(),
+                 QStringList({"players/get/highscore", "players/get/highscore"}));
+        QVERIFY(f.http().fail({}, 0, error));  // lost a second time: given up
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(std::none_of(
+            f.connector.queue().requests().cbegin(), f.connector.queue().requests().cend(),
+            [](const SendRequest& r) { return r.endpoint == ENDPOINT_HIGHSCORE; }));
+        QCOMPARE(monitor->rechecks(), 2);
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
+
+        monitor->report(true);
+        QVERIFY(f.dialogs().press("OK"));
+        QCOMPARE(f.http().openCount(), 1);  // the duel lists, reloaded on coming back
+        QVERIFY(f.http().fail("<html>Bad Gateway</html>", 502));
+        QCOMPARE(monitor->rechecks(), 2);
+        QVERIFY(f.connector.isOnline());
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 0);
+    }
+
+    void noAnswerInTimeRechecksToo() {
+        PipelineFixture f;
+        startMonitor(f);
+        f.connector.getHighscore();
+        f.scheduler().advance(qint64{Configuration::instance().requestTimeout()} * 1000);
+        QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
+        QCOMPARE(f.platform->monitor->rechecks(), 1);
     }
 
     void theWarningComesBackOnlyWhileOffline() {

@@ -2,6 +2,7 @@
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
+#include "duel/ChallengeManager.h"
 #include "duel/DuelManager.h"
 #include "net/WebserviceConnector.h"
 #include "notify/PushNotificationManager.h"
@@ -15,6 +16,9 @@ using namespace zanfolino::test;
 
 namespace {
 
+const QString kChallengePush =
+    QStringLiteral("{\"message\":\"Hans hat dich herausgefordert!\",\"customerProperty\":23}");
+
 // A signed-in player on the given stack of screens, with the push manager initialised.
 struct PushFixture {
     std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
@@ -24,7 +28,9 @@ struct PushFixture {
                          const QString& os = "Android 13") {
         platform->device.os = os;
         AppStartup::instance();
-        TestPlatform::standIns({"StartView", "GameSummaryView", "QuestionView", "SettingsView"});
+        TestPlatform::standIns({"StartView", "GameSummaryView", "QuestionView", "SettingsView",
+                                "HighscoreView", "CategorySelectionView", "NewGameView",
+                                "LearnView"});
         platform->push.status = PushService::Authorization::Authorized;
         for (const auto& name : stack) {
             ViewHandler::instance().navigator()->pushView(name);
@@ -45,6 +51,18 @@ struct PushFixture {
     FakePushService& push() { return platform->push; }
     QStringList paths() const { return platform->http.servicePaths(); }
     const QList<LocalNotification>& posted() const { return platform->localNotifications.posted; }
+    // Answers every request with what the service would say: the duel lists hold Hans's
+    // challenge.
+    void serviceAnswers() {
+        platform->http.script("games/get/activegames",
+                              {true,
+                               200,
+                               R"({"challenges":[{"opponend_id":5,"username":"Hans",)"
+                               R"("game_id":"99"}],"games":[],"finished":[],"challenged":[]})",
+                               {}});
+        platform->http.script("games/get/status", {true, 200, "{}", {}});
+        platform->http.deliverScripted();
+    }
     QString alertTitle() const {
         const auto* alert = platform->dialogs.topAlert();
         return alert != nullptr ? alert->title : QString();
@@ -223,6 +241,104 @@ private slots:
         if (!alert.isEmpty()) {
             QCOMPARE(f.platform->dialogs.topAlert()->message, QString());
         }
+    }
+
+    // The question comes where the push arrives, not only back on the start screen.
+    void aChallengeIsAskedWhereItArrives_data() {
+        QTest::addColumn<QStringList>("stack");
+        QTest::newRow("start screen") << QStringList{"StartView"};
+        QTest::newRow("game summary") << QStringList{"StartView", "GameSummaryView"};
+        QTest::newRow("category choice")
+            << QStringList{"StartView", "GameSummaryView", "CategorySelectionView"};
+        QTest::newRow("settings") << QStringList{"StartView", "SettingsView"};
+        QTest::newRow("highscore") << QStringList{"StartView", "HighscoreView"};
+        QTest::newRow("new game") << QStringList{"StartView", "NewGameView"};
+        QTest::newRow("learn mode") << QStringList{"StartView", "LearnView"};
+    }
+    void aChallengeIsAskedWhereItArrives() {
+        QFETCH(QStringList, stack);
+        PushFixture f(stack);
+        f.push().deliver(kChallengePush);
+        QCOMPARE(f.alertTitle(), QStringLiteral("Hans hat dich herausgefordert!"));
+        f.serviceAnswers();
+        QCOMPARE(f.alertTitle(), ChallengeManager::QUESTION_TITLE);
+        QCOMPARE(f.platform->dialogs.topAlert()->buttons, QStringList({"Nein", "Ja"}));
+        QCOMPARE(ViewHandler::instance().navigator()->activeViewName(), stack.last());
+        QVERIFY(f.platform->dialogs.press("Ja"));
+        QCOMPARE(f.paths().last(), QStringLiteral("games/do/answergame"));
+        QCOMPARE(f.platform->http.last().field("game_id"), QStringLiteral("99"));
+    }
+
+    // A question on its clock is covered by nothing: the challenge is asked after the round,
+    // also when the duel lists came in during it.
+    void aChallengeOnTheQuestionScreenIsAskedAfterTheRound() {
+        PushFixture f({"StartView", "GameSummaryView", "QuestionView"});
+        f.push().deliver(kChallengePush);
+        QCOMPARE(f.posted().size(), 1);
+        QVERIFY(f.platform->dialogs.topAlert() == nullptr);
+        QVERIFY(f.paths().isEmpty());
+        WebserviceConnector::instance().loadActiveGames();  // as coming back online does
+        f.serviceAnswers();
+        QVERIFY(f.platform->dialogs.topAlert() == nullptr);
+
+        ViewHandler::instance().navigator()->popView();  // the round is over
+        QCOMPARE(f.alertTitle(), ChallengeManager::QUESTION_TITLE);
+        QCOMPARE(f.paths(), QStringList{"games/get/activegames"});  // nothing loaded twice
+    }
+
+    void aChallengeOnTheQuestionScreenLoadsTheListsAfterTheRound() {
+        PushFixture f({"StartView", "GameSummaryView", "QuestionView"});
+        f.push().deliver(kChallengePush);
+        QVERIFY(f.paths().isEmpty());
+        ViewHandler::instance().navigator()->popView();
+        f.serviceAnswers();
+        QCOMPARE(f.paths(), (QStringList{"games/get/status", "games/get/activegames"}));
+        QCOMPARE(f.alertTitle(), ChallengeManager::QUESTION_TITLE);
+    }
+
+    // Pushes sent while the channel was down never arrive: once it is back the lists are
+    // reloaded, once, also when the service's return brought the app back online first.
+    void aChannelBackReloadsTheListsOnce_data() {
+        QTest::addColumn<bool>("wentOffline");
+        QTest::newRow("service gone and back") << true;
+        QTest::newRow("only the channel lost") << false;
+    }
+    void aChannelBackReloadsTheListsOnce() {
+        QFETCH(bool, wentOffline);
+        PushFixture f;
+        auto& connector = WebserviceConnector::instance();
+        f.push().loseChannel();
+        if (wentOffline) {
+            connector.setIsOnline(false);
+            f.platform->scheduler.advance(180000);
+            connector.setIsOnline(true);
+            QCOMPARE(f.push().reconnects, 1);  // the channel need not wait out its back-off
+            QVERIFY(f.paths().isEmpty());
+        }
+        f.platform->scheduler.advance(5000);
+        f.push().restoreChannel("token-2");
+        QCOMPARE(f.paths(), QStringList{"games/get/activegames"});
+        f.serviceAnswers();
+        QCOMPARE(f.alertTitle(), ChallengeManager::QUESTION_TITLE);  // what was missed shows
+        QCOMPARE(f.paths().count("games/get/activegames"), 1);
+
+        // Later returns of the connection, the channel up, reload as before.
+        connector.setIsOnline(false);
+        f.platform->scheduler.advance(5000);
+        connector.setIsOnline(true);
+        QCOMPARE(f.paths().count("games/get/activegames"), 2);
+        QCOMPARE(f.push().reconnects, wentOffline ? 1 : 0);
+    }
+
+    void aChannelBackDuringARoundReloadsAfterIt() {
+        PushFixture f({"StartView", "GameSummaryView", "QuestionView"});
+        f.push().loseChannel();
+        f.platform->scheduler.advance(5000);
+        f.push().restoreChannel("token-2");
+        QVERIFY(f.paths().isEmpty());
+        ViewHandler::instance().navigator()->popView();
+        f.serviceAnswers();
+        QCOMPARE(f.paths(), (QStringList{"games/get/status", "games/get/activegames"}));
     }
 
     void aPushThatStartedTheAppIsIgnored() {

@@ -1,5 +1,6 @@
 #include "ManualScheduler.h"
 #include "MemoryCredentialStore.h"
+#include "SequenceRandom.h"
 #include "platform/ChannelPushService.h"
 
 #include <QJsonDocument>
@@ -124,7 +125,7 @@ private slots:
         f.answerRegistered();
         QTRY_VERIFY(f.push->isRegistered());
         // A service that goes away and, back, drops every channel at once.
-        for (const qint64 delay : {1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000}) {
+        for (const qint64 delay : {1000, 2000, 4000, 8000, 10000, 10000}) {
             f.closeFromService(QWebSocketProtocol::CloseCodeGoingAway);
             QVERIFY(f.waitForRetry());
             QCOMPARE(f.scheduler.nextDueIn(), delay);
@@ -137,6 +138,69 @@ private slots:
         f.closeFromService(QWebSocketProtocol::CloseCodeNormal);
         QVERIFY(f.waitForRetry());
         QCOMPARE(f.scheduler.nextDueIn(), 1000);
+    }
+
+    // Three minutes without the service: the waits never grow past the longest, drawn between
+    // half and all of their step; back, the channel is open within one wait, and its loss and
+    // return are told once each, whatever the number of tries in between.
+    void aLongOutageNeverWaitsLongerThanTheLongestWait() {
+        ChannelFixture f;
+        SequenceRandom random({0.0, 0.99, 0.5});
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1/push/channel").arg(f.server.serverPort()));
+        f.push = std::make_unique<ChannelPushService>(url, f.scheduler, f.clock, &f.tokens,
+                                                      QString(), &random);
+        QSignalSpy lost(f.push.get(), &PushService::channelLost);
+        QSignalSpy restored(f.push.get(), &PushService::channelRestored);
+        f.push->registerDevice();
+        f.nextHello();
+        f.answerRegistered();
+        QTRY_VERIFY(f.push->isRegistered());
+        QCOMPARE(restored.count(), 0);  // the first registration restores nothing
+
+        const quint16 port = f.server.serverPort();
+        f.closeFromService(QWebSocketProtocol::CloseCodeGoingAway);
+        f.server.close();  // the service is gone: every try is refused
+        const qint64 outageEnd = f.scheduler.now() + 180000;
+        QList<qint64> waits;
+        QVERIFY(f.waitForRetry());
+        while (f.scheduler.now() < outageEnd) {
+            waits.append(f.scheduler.nextDueIn());
+            f.scheduler.advance(f.scheduler.nextDueIn());
+            QVERIFY(f.waitForRetry());
+        }
+        QVERIFY(waits.size() > 15);
+        for (const qint64 wait : waits) {
+            QVERIFY2(wait <= ChannelPushService::LONGEST_RETRY_MS,
+                     qPrintable(QString::number(wait)));
+        }
+        QVERIFY(std::any_of(waits.cbegin(), waits.cend(), [](qint64 wait) {  // the jitter
+            return wait >= ChannelPushService::LONGEST_RETRY_MS / 2 &&
+                   wait < ChannelPushService::LONGEST_RETRY_MS;
+        }));
+        QCOMPARE(lost.count(), 1);
+
+        QVERIFY(f.server.listen(QHostAddress::LocalHost, port));  // the service is back
+        const qint64 back = f.scheduler.now();
+        f.scheduler.advance(f.scheduler.nextDueIn());
+        QCOMPARE(f.nextHello(), ChannelFixture::resumeHello());
+        QVERIFY(f.scheduler.now() - back <= ChannelPushService::LONGEST_RETRY_MS);
+        f.answerRegistered();
+        QTRY_COMPARE(restored.count(), 1);
+        QCOMPARE(lost.count(), 1);
+    }
+
+    // The app reached the service again: the channel does not wait out its back-off.
+    void reconnectingNowSkipsTheWait() {
+        ChannelFixture f;
+        f.push->registerDevice();
+        f.push->reconnectNow();  // on its way: nothing more
+        f.nextHello();
+        f.answerRegistered();
+        QTRY_VERIFY(f.push->isRegistered());
+        f.closeFromService(QWebSocketProtocol::CloseCodeGoingAway);
+        QVERIFY(f.waitForRetry());
+        f.push->reconnectNow();
+        QCOMPARE(f.nextHello(), ChannelFixture::resumeHello());
     }
 
     void anUnknownDeviceRegistersAnew() {

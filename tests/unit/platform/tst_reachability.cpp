@@ -41,6 +41,29 @@ private slots:
         QVERIFY(http.fail());
         QVERIFY(!monitor.available());
     }
+
+    // Online, the monitor never looks again by itself: a request that found the service gone
+    // must make it look at once, and the failed probe starts the offline retries.
+    void aRecheckProbesAtOnceAndJoinsAProbeOnItsWay() {
+        ManualClock clock;
+        ManualScheduler scheduler(clock);
+        FakeHttpClient http;
+        HttpReachabilityMonitor monitor(QUrl("https://zanfolino.test/online"), http, scheduler,
+                                        5000);
+        monitor.start();
+        QVERIFY(http.answer({}, 200));
+        QVERIFY(monitor.available());
+
+        monitor.recheck();
+        QCOMPARE(http.sent().size(), 2);
+        monitor.recheck();  // the probe on its way answers for both
+        QCOMPARE(http.sent().size(), 2);
+        QCOMPARE(http.openCount(), 1);
+        QVERIFY(http.fail({}, 0, "Connection refused"));
+        QVERIFY(!monitor.available());
+        scheduler.advance(5000);
+        QCOMPARE(http.sent().size(), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(ReachabilityTest)

@@ -8,7 +8,9 @@
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "shell/AppStartup.h"
+#include "shell/StartupRetry.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace zanfolino;
@@ -30,6 +32,31 @@ struct Startup {
         AppStartup::instance();
     }
     FakeHttpClient& http() { return platform->http; }
+    ManualScheduler& scheduler() { return platform->scheduler; }
+
+    // The first connectivity report has the settings asked for, on the launch screen.
+    void start() {
+        TestPlatform::standIns({"SplashView", "SponsorsView"});
+        ViewHandler::instance().navigator()->pushView("SplashView");
+        NetworkManager::instance().init();
+        platform->monitor->report(true);
+    }
+    // The request to `path` fails as asked.
+    void fail(const QString& kind, const QString& path) {
+        if (kind == "time-out") {  // to the instant it ends the busy period
+            for (int ms = 0; ms < 60000 && http().waitsFor(path); ++ms) {
+                scheduler().advance(1);
+            }
+        } else if (kind == "error answer") {
+            http().completeFirst(path, {false, 503, json("{'code':14,'message':'Wartung'}"), {}});
+        } else {  // the connection lost, twice: the second time the request is given up
+            const HttpResult refused{false, 0, {}, "Connection refused"};
+            http().completeFirst(path, refused);
+            platform->monitor->report(true);
+            http().completeFirst(path, refused);
+            platform->monitor->report(true);
+        }
+    }
 };
 }  // namespace
 
@@ -108,6 +135,68 @@ private slots:
         QCOMPARE(Configuration::instance().download(), QStringLiteral("https://z.test/app"));
         QCOMPARE(Configuration::instance().requestTimeout(), timeout);
         QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/photos/get/list"));
+    }
+
+    // Nothing else ever asks again: without the settings and the picture list the app would
+    // stay on its launch image until restarted.
+    void theStartAsksAgainUntilItGetsThrough_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"time-out", "error answer", "connection lost"}) {
+            QTest::addRow("settings, %s", kind) << "apps/get/settings" << kind;
+            QTest::addRow("picture list, %s", kind) << "photos/get/list" << kind;
+        }
+    }
+    void theStartAsksAgainUntilItGetsThrough() {
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        Startup f;
+        f.start();
+        const StartupRetry& retry = AppStartup::instance().retry();
+        QCOMPARE(retry.status(), QString());
+        f.scheduler().advance(StartupRetry::QUIET_MS);  // a few seconds: the image speaks
+        QCOMPARE(retry.status(), StartupRetry::CONNECTING);
+        if (path == "photos/get/list") {
+            QVERIFY(f.http().completeFirst("apps/get/settings",
+                                           {true, 200, json("{'settings':{'rounds':6}}"), {}}));
+        }
+
+        // The waits grow and stop at the longest; the image counts them down.
+        for (const qint64 wait : {2, 4, 8, 10, 10}) {
+            QVERIFY(f.http().waitsFor(path));
+            f.fail(kind, path);
+            QVERIFY2(!f.http().waitsFor(path), qPrintable(kind));
+            QCOMPARE(retry.status(), StartupRetry::waitingText(wait));
+            f.scheduler().advance(1000);
+            QCOMPARE(retry.status(), StartupRetry::waitingText(wait - 1));
+            f.scheduler().advance(wait * 1000 - 1001);
+            QVERIFY(!f.http().waitsFor(path));
+            f.scheduler().advance(1);
+            QCOMPARE(retry.status(), StartupRetry::CONNECTING);
+        }
+        QVERIFY(f.platform->dialogs.topAlert() == nullptr);  // the image says it instead
+
+        if (path == "apps/get/settings") {
+            QVERIFY(f.http().completeFirst(path, {true, 200, json("{'settings':{}}"), {}}));
+        }
+        QVERIFY(f.http().completeFirst("photos/get/list", {true, 200, "{}", {}}));
+        emit Configuration::instance().imageCachesDone();
+        QCOMPARE(retry.status(), QString());
+        const qsizetype sent = f.http().sentTo(path);
+        f.scheduler().advance(60000);  // through: nothing more to ask for
+        QCOMPARE(f.http().sentTo(path), sent);
+    }
+
+    void aQuickStartSaysNothing() {
+        Startup f;
+        f.start();
+        QSignalSpy changes(&AppStartup::instance().retry(), &StartupRetry::statusChanged);
+        QVERIFY(f.http().completeFirst("apps/get/settings", {true, 200, "{}", {}}));
+        QVERIFY(f.http().completeFirst("photos/get/list", {true, 200, "{}", {}}));
+        emit Configuration::instance().imageCachesDone();
+        f.scheduler().advance(60000);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(AppStartup::instance().retry().status(), QString());
     }
 
     void theSplashEndsWhenTheLastCacheIsDone() {
