@@ -37,8 +37,9 @@ class Duel : public QObject {
     Q_PROPERTY(bool isChallange READ isChallange WRITE setIsChallange)
     // The list's round number for a stub, else the number of rounds.
     Q_PROPERTY(quint32 roundsLength READ roundsLength NOTIFY roundsChanged)
-    // How many rounds the duel has: as the service sends it, else as the settings say.
-    Q_PROPERTY(quint32 roundCount READ roundCount NOTIFY roundCountChanged)
+    // How many rounds the duel has: as the service sends it, else as the settings say. An int:
+    // the QML tooling of Qt 6.4 knows no unsigned type.
+    Q_PROPERTY(int roundCount READ roundCountForQml NOTIFY roundCountChanged)
     // The finished list's line: the result as the service decided it and how it ended;
     // "Duell beendet" while the service has not said it.
     Q_PROPERTY(QString outcomeText READ outcomeText NOTIFY outcomeChanged)
@@ -83,6 +84,7 @@ public:
     void setIsChallange(bool challenge) { _isChallange = challenge; }
     quint32 roundsLength() const;
     quint32 roundCount() const { return _roundCount; }
+    int roundCountForQml() const { return static_cast<int>(_roundCount); }
     void setRoundCount(quint32 rounds);
 
     // The result as the service decided it, for the signed-in player `self`.
