@@ -3,14 +3,17 @@ import Zanfolino.Core
 import Zanfolino
 
 // One duel of a duel list as a row: the opponent's avatar and name and, for a running duel,
-// its round; "challenge" (a challenge the player sent, not accepted yet) shows no round and
-// opens nothing. The row draws no selection highlight.
+// its round of the duel's rounds, for a finished one its result; "challenge" (a challenge the
+// player sent, not accepted yet) shows no round and opens nothing. The row draws no selection
+// highlight.
 Item {
     id: row
     required property Duel duel
     required property bool challenge
-    // The duel's roundsLength: its round, 6 when it is over.
+    // The duel's roundsLength: its round, its last when it is over.
     required property int round
+    // How many rounds the duel has.
+    readonly property int rounds: row.duel ? row.duel.roundCount : 0
     // A row of the finished duels.
     property bool finished
     signal tapped()
@@ -89,8 +92,8 @@ Item {
             objectName: "progressText"
             width: parent.width
             text: row.state === "challenge" ? "Offene Herausforderung"
-                : row.finished ? "Duell beendet"
-                : "Runde " + row.round + " von " + dots.count
+                : row.finished ? (row.duel ? row.duel.outcomeText : "")
+                : "Runde " + row.round + " von " + row.rounds
             elide: Text.ElideRight
             color: Theme.textMuted
             font.family: Theme.fontFamily
@@ -102,8 +105,7 @@ Item {
             visible: row.state === "duel" && !row.finished
             spacing: 6
             Repeater {
-                id: dots
-                model: 6
+                model: row.rounds
                 Rectangle {
                     required property int index
                     width: 30

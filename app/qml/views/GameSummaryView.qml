@@ -4,7 +4,7 @@ import Zanfolino.Core as Core
 import Zanfolino
 
 // The summary of the active duel: both players with avatar, name and points; while it runs
-// whose move it is and the six rounds; once it is over the result, the revenge and the close.
+// whose move it is and the duel's rounds; once it is over the result, the revenge and the close.
 // The winner wears the crown; the opponent's avatar carries the add-friend picture while he
 // is not a friend.
 ZanfolinoViewSkin {
@@ -244,6 +244,17 @@ ZanfolinoViewSkin {
                 font.family: Theme.fontFamily
                 font.pixelSize: 48
                 font.bold: true
+            }
+            Text {
+                objectName: "ending"
+                width: parent.width
+                visible: text.length > 0
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: page.view.endingText
+                color: Theme.textMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
             }
             RedButton {
                 objectName: "replay"

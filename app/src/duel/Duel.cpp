@@ -15,11 +15,15 @@ void Duel::setOpponent(Player* opponent) {
         return;
     }
     Player* old = _opponent;
+    const DuelResult before = result();
     _opponent = opponent;
     if (opponent != nullptr && opponent->parent() == nullptr) {
         opponent->setParent(this);
     }
     emit opponentChanged();
+    if (result() != before) {
+        emit outcomeChanged();  // the result names the winner by his id
+    }
     if (old != nullptr && old->parent() == this) {
         old->deleteLater();
     }
@@ -88,6 +92,27 @@ void Duel::setUpdated(const QDateTime& updated) {
 
 quint32 Duel::roundsLength() const {
     return _isOverviewStub ? _overviewRoundNbr : static_cast<quint32>(_rounds.size());
+}
+
+void Duel::setRoundCount(quint32 rounds) {
+    assignChanged(_roundCount, rounds, [this] { emit roundCountChanged(); });
+}
+
+void Duel::setOutcome(const DuelOutcome& outcome, quint32 self) {
+    if (_outcome == outcome && _self == self) {
+        return;
+    }
+    const DuelResult before = result();
+    const QString line = outcomeText();
+    _outcome = outcome;
+    _self = self;
+    if (result() != before || outcomeText() != line) {
+        emit outcomeChanged();
+    }
+}
+
+DuelResult Duel::result() const {
+    return resultOf(_outcome, _self, _opponent != nullptr ? _opponent->id() : 0);
 }
 
 }  // namespace zanfolino

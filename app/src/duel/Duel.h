@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/Player.h"
+#include "duel/DuelOutcome.h"
 #include "duel/DuelRound.h"
 
 #include <QDateTime>
@@ -36,6 +37,12 @@ class Duel : public QObject {
     Q_PROPERTY(bool isChallange READ isChallange WRITE setIsChallange)
     // The list's round number for a stub, else the number of rounds.
     Q_PROPERTY(quint32 roundsLength READ roundsLength NOTIFY roundsChanged)
+    // How many rounds the duel has: as the service sends it, else as the settings say. An int:
+    // the QML tooling of Qt 6.4 knows no unsigned type.
+    Q_PROPERTY(int roundCount READ roundCountForQml NOTIFY roundCountChanged)
+    // The finished list's line: the result as the service decided it and how it ended;
+    // "Duell beendet" while the service has not said it.
+    Q_PROPERTY(QString outcomeText READ outcomeText NOTIFY outcomeChanged)
 
 public:
     static constexpr quint32 NO_ROUND = 999;
@@ -76,6 +83,16 @@ public:
     bool isChallange() const { return _isChallange; }
     void setIsChallange(bool challenge) { _isChallange = challenge; }
     quint32 roundsLength() const;
+    quint32 roundCount() const { return _roundCount; }
+    int roundCountForQml() const { return static_cast<int>(_roundCount); }
+    void setRoundCount(quint32 rounds);
+
+    // The result as the service decided it, for the signed-in player `self`.
+    const DuelOutcome& outcome() const { return _outcome; }
+    void setOutcome(const DuelOutcome& outcome, quint32 self);
+    // From the signed-in player's side; unknown while the service has not said it.
+    DuelResult result() const;
+    QString outcomeText() const { return outcomeLine(_outcome, result()); }
 
 signals:
     void gameIDChanged();
@@ -87,6 +104,8 @@ signals:
     void playerPointsChanged();
     void opponentPointsChanged();
     void updatedChanged();
+    void roundCountChanged();
+    void outcomeChanged();
 
 private:
     void selectActiveRound();
@@ -103,6 +122,9 @@ private:
     bool _isOverviewStub = false;
     quint32 _overviewRoundNbr = 0;
     bool _isChallange = false;
+    quint32 _roundCount = 0;
+    DuelOutcome _outcome;
+    quint32 _self = 0;
 };
 
 }  // namespace zanfolino

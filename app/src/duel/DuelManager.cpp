@@ -83,6 +83,17 @@ quint32 DuelManager::signedInId() {
     return user.player() != nullptr ? user.player()->id() : user.id();
 }
 
+quint32 DuelManager::roundCountOf(const QJsonObject& entry, quint32 counted) const {
+    const auto sent = ServiceValue::number(field(entry, "round_count"));
+    if (sent && *sent >= 1 && *sent <= kMostRounds) {
+        return static_cast<quint32>(*sent);
+    }
+    // A status may list fewer rounds than the duel has, never more.
+    const quint32 configured =
+        _maxRounds > 0 && _maxRounds <= kMostRounds ? _maxRounds : DEFAULT_ROUNDS;
+    return std::max(configured, std::min(counted, kMostRounds));
+}
+
 void DuelManager::setRoundTime(quint32 seconds) {
     assignChanged(_roundTime, seconds, [this] { emit roundTimeChanged(); });
 }
@@ -132,12 +143,14 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
     duel->setActivePlayer(opponentsMove ? opponent->id() : signedInId());
     duel->setUpdated(ServiceValue::dateTime(field(entry, "updated")));
     duel->setOverviewRoundNbr(ServiceValue::toUint32(field(entry, "active_round")));
+    duel->setRoundCount(roundCountOf(entry));
+    duel->setOutcome(DuelOutcome::read(entry), signedInId());
 
     if (active != 0) {
         (duel->activePlayer() == signedInId() ? _collectingWaitfor : _collectingWaiton)
             .append(duel);
     } else {
-        duel->setOverviewRoundNbr(FINISHED_ROUND);
+        duel->setOverviewRoundNbr(duel->roundCount());
         duel->setActivePlayer(Duel::FINISHED);
         _collectingFinished.append(duel);
     }
@@ -181,6 +194,7 @@ void DuelManager::addDuelDetails(const QJsonObject& status) {
     _tmpID = gameId;
     duel->setActivePlayer(ServiceValue::toUint32(field(status, "active_player")));
     duel->setUpdated(ServiceValue::dateTime(field(status, "updated")));
+    duel->setOutcome(DuelOutcome::read(status), signedInId());
 
     const QJsonValue activeRound = field(status, "active_round");
     const QJsonValue rounds = field(status, "rounds");
@@ -223,6 +237,7 @@ void DuelManager::addDuelDetails(const QJsonObject& status) {
         list.append(round);
     }
     duel->setRounds(list);
+    duel->setRoundCount(roundCountOf(status, highest));
     duel->setPlayerPoints(playerPoints);
     duel->setOpponentPoints(opponentPoints);
     duel->setActiveRoundIndex(static_cast<quint32>(ServiceValue::toInt32(activeRound) - 1));

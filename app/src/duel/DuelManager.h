@@ -33,8 +33,8 @@ class DuelManager : public QObject {
 
 public:
     static inline const QString RANDOM_OPPONENT = QStringLiteral("Suche Zufallsgegner...");
-    // The list's round number of a finished duel.
-    static constexpr quint32 FINISHED_ROUND = 6;
+    // The rounds of a duel when neither the duel nor the settings name them.
+    static constexpr quint32 DEFAULT_ROUNDS = 6;
 
     static DuelManager& instance();
 
@@ -73,6 +73,10 @@ public:
 
     // The id of the signed-in player.
     static quint32 signedInId();
+    // A duel's number of rounds from its status or list entry: its `round_count`, else
+    // maxRounds (DEFAULT_ROUNDS while unknown) or `counted` (the rounds the status lists),
+    // whichever is more.
+    quint32 roundCountOf(const QJsonObject& entry, quint32 counted = 0) const;
 
 signals:
     void roundTimeChanged();

@@ -151,7 +151,10 @@ void DuelRoad::roundAnswers(const QJsonObject& answer) {
     _refreshAfterRound = true;
     const auto& duels = DuelManager::instance();
     const Duel* duel = duels.activeDuel();
-    if (duel != nullptr && qint64{duel->activeRoundIndex()} < qint64{duels.maxRounds()} - 1) {
+    // The duel's own rounds where it has them: the settings may have changed since it began.
+    const quint32 rounds =
+        duel != nullptr && duel->roundCount() > 0 ? duel->roundCount() : duels.maxRounds();
+    if (duel != nullptr && qint64{duel->activeRoundIndex()} < qint64{rounds} - 1) {
         const auto won = ServiceValue::number(field(answer, "won"));
         if (won == 1.0) {
             SoundManager::instance().play(SoundManager::WON);

@@ -32,8 +32,15 @@ EndMessage endMessageOf(const QString& state) {
 }  // namespace
 
 GameSummaryView::GameSummaryView() {
-    for (int i = 0; i < ROUNDS; ++i) {
-        _rounds.append(new RoundOverview(i));
+    fitRounds(DuelManager::instance().roundCountOf({}));
+}
+
+void GameSummaryView::fitRounds(quint32 count) {
+    while (_rounds.rows().size() < qsizetype{count}) {
+        _rounds.append(new RoundOverview(static_cast<int>(_rounds.rows().size())));
+    }
+    while (_rounds.rows().size() > qsizetype{count}) {
+        _rounds.removeAt(_rounds.rows().size() - 1);
     }
 }
 
@@ -68,6 +75,9 @@ void GameSummaryView::refresh() {
     if (_state != PLAYING) {
         return;  // a duel once over stays over on this screen
     }
+    fitRounds(duel->roundCount() > 0 ? duel->roundCount()
+                                     : DuelManager::instance().roundCountOf(
+                                           {}, static_cast<quint32>(duel->rounds().size())));
     const QList<DuelRound*>& rounds = duel->rounds();
     for (qsizetype i = 0; i < _rounds.rows().size() && i < rounds.size(); ++i) {
         _rounds.at(i)->setRound(rounds.at(i));
@@ -75,11 +85,21 @@ void GameSummaryView::refresh() {
 }
 
 void GameSummaryView::finish(const Duel& duel) {
-    const quint32 own = duel.playerPoints();
-    const quint32 other = duel.opponentPoints();
-    const QString state = own > other ? WON : own < other ? LOST : DRAW;
-    if (_state != state) {
+    // The service's result where it sends one (who gives up loses whatever the points), else
+    // the points'.
+    const Player* other = opponent();
+    const quint32 self = DuelManager::signedInId();
+    const quint32 opponentId = other != nullptr ? other->id() : 0;
+    const DuelResult result =
+        resultOf(duel.outcome(), self, opponentId, duel.playerPoints(), duel.opponentPoints());
+    const QString state = result == DuelResult::Won    ? WON
+                          : result == DuelResult::Lost ? LOST
+                                                       : DRAW;
+    const QString ending = zanfolino::endingText(duel.outcome(), self, opponentId,
+                                                 other != nullptr ? other->name() : QString());
+    if (_state != state || _endingText != ending) {
         _state = state;
+        _endingText = ending;
         emit stateChanged();
     }
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_END);
@@ -94,8 +114,9 @@ void GameSummaryView::finish(const Duel& duel) {
     if (!_endMessageShown) {
         _endMessageShown = true;
         const EndMessage message = endMessageOf(state);
+        const QString text = QString::fromUtf8(message.text);
         DialogManager::instance().alert(QString::fromUtf8(message.title),
-                                        QString::fromUtf8(message.text));
+                                        ending.isEmpty() ? text : ending + u'\n' + text);
     }
 }
 

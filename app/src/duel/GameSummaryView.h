@@ -26,17 +26,18 @@ class GameSummaryView : public zanfolino::View {
     // the player is left out.
     Q_PROPERTY(int playerPoints READ playerPoints NOTIFY pointsChanged)
     Q_PROPERTY(int opponentPoints READ opponentPoints NOTIFY pointsChanged)
-    // Six RoundOverview, in round order.
+    // One RoundOverview per round of the duel (its roundCount), in round order.
     Q_PROPERTY(zanfolino::ListModelBase* rounds READ rounds CONSTANT)
     // The end block's result line.
     Q_PROPERTY(QString resultText READ resultText NOTIFY stateChanged)
+    // How the duel ended when not by the points: who gave up or let the time run out.
+    Q_PROPERTY(QString endingText READ endingText NOTIFY stateChanged)
     // Whose move it is, while the duel runs.
     Q_PROPERTY(QString turnText READ turnText NOTIFY turnTextChanged)
     // The add-friend picture shows while the opponent is not a friend.
     Q_PROPERTY(bool canAddFriend READ canAddFriend NOTIFY canAddFriendChanged)
 
 public:
-    static constexpr int ROUNDS = 6;
     static inline const QString PLAYING = QStringLiteral("playing");
     static inline const QString WON = QStringLiteral("won");
     static inline const QString LOST = QStringLiteral("lost");
@@ -58,6 +59,7 @@ public:
     ListModelBase* rounds() { return &_rounds; }
     RoundOverview* overview(int i) const { return _rounds.at(i); }
     QString resultText() const;
+    QString endingText() const { return _endingText; }
     bool canAddFriend() const { return _canAddFriend; }
     QString turnText() const { return _turnText; }
     bool endMessageShown() const { return _endMessageShown; }
@@ -83,8 +85,11 @@ private:
     void updateCanAddFriend();
     void updateTurnText();
     void updatePoints();
+    // As many overviews as the duel has rounds.
+    void fitRounds(quint32 count);
 
     QString _state = PLAYING;
+    QString _endingText;
     bool _endMessageShown = false;
     QPointer<Duel> _duel;
     ListModel<RoundOverview*> _rounds;

@@ -39,6 +39,21 @@ std::size_t activeRoundNumber(const DuelState& duel) {
     return duel.rounds.size();
 }
 
+// How a finished duel ended, as the answers name it.
+const char* finishReasonName(rules::FinishReason reason) {
+    switch (reason) {
+        case rules::FinishReason::Played:
+            return "points";
+        case rules::FinishReason::Surrendered:
+            return "surrender";
+        case rules::FinishReason::TimedOut:
+            return "timeout";
+        case rules::FinishReason::None:
+            break;
+    }
+    return "";
+}
+
 json flags(const std::array<bool, rules::kQuestionsPerRound>& values) {
     json list = json::array();
     for (const bool value : values) {
@@ -163,14 +178,21 @@ json DuelAnswers::gameStatus(std::int64_t gameId, const DuelState& duel, rules::
         }
         rounds[std::to_string(r + 1)] = std::move(entry);
     }
-    return {{"game_id", gameId},
-            {"opponent_username", opponent.username},
-            {"opponent_id", opponent.id},
-            {"opponent_avatar_id", opponent.avatarId},
-            {"active_player", rules::activePlayer(duel)},
-            {"updated", isoUtc(duel.updatedMs)},
-            {"active_round", activeRoundNumber(duel)},
-            {"rounds", rounds}};
+    json status = {{"game_id", gameId},
+                   {"opponent_username", opponent.username},
+                   {"opponent_id", opponent.id},
+                   {"opponent_avatar_id", opponent.avatarId},
+                   {"active_player", rules::activePlayer(duel)},
+                   {"updated", isoUtc(duel.updatedMs)},
+                   {"active_round", activeRoundNumber(duel)},
+                   {"round_count", duel.rounds.size()},
+                   {"rounds", rounds}};
+    // The result is the rules' (who gave up loses whatever the points), not the points' sum.
+    if (const rules::Outcome outcome = rules::outcomeOf(duel); outcome.finished) {
+        status["winner_id"] = outcome.winner;
+        status["finish_reason"] = finishReasonName(outcome.reason);
+    }
+    return status;
 }
 
 std::string DuelAnswers::activeGames(const std::vector<DuelListRow>& rows, rules::PlayerId player,
@@ -181,6 +203,11 @@ std::string DuelAnswers::activeGames(const std::vector<DuelListRow>& rows, rules
     std::vector<const DuelListRow*> finished;
     std::vector<const DuelListRow*> challenges;
     std::vector<rules::Millis> updated(rows.size());
+    struct Ending {
+        rules::FinishReason reason = rules::FinishReason::None;
+        rules::PlayerId winner = 0;
+    };
+    std::vector<Ending> endings(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const DuelListRow& row = rows[i];
         // What time did since the last save, by the rules' own clock.
@@ -189,10 +216,17 @@ std::string DuelAnswers::activeGames(const std::vector<DuelListRow>& rows, rules
         timed.players = row.players;
         timed.createdMs = row.createdMs;
         timed.updatedMs = row.updatedMs;
-        if (rules::lapse(timed, now, settings) == rules::Lapse::Expired) {
+        const rules::Lapse lapsed = rules::lapse(timed, now, settings);
+        if (lapsed == rules::Lapse::Expired) {
             continue;
         }
         updated[i] = timed.updatedMs;
+        // A duel that timed out since its last save is lost by the player who was on turn.
+        endings[i] =
+            lapsed == rules::Lapse::TimedOut
+                ? Ending{rules::FinishReason::TimedOut,
+                         row.players[0] == row.activePlayer ? row.players[1] : row.players[0]}
+                : Ending{row.finishReason, row.winner};
         const bool mine = row.players[0] == player;
         switch (timed.phase) {
             case DuelPhase::Seeking:
@@ -223,7 +257,12 @@ std::string DuelAnswers::activeGames(const std::vector<DuelListRow>& rows, rules
             .member("opponent_player", opponentOf(row))
             .member("updated", isoUtc(updated[index]))
             .member("active_round", std::int64_t{running ? row.activeRound : row.roundCount})
-            .endObject();
+            .member("round_count", std::int64_t{row.roundCount});
+        if (!running) {
+            out.member("winner_id", endings[index].winner)
+                .member("finish_reason", finishReasonName(endings[index].reason));
+        }
+        out.endObject();
     };
 
     JsonWriter out(256 + 256 * rows.size());

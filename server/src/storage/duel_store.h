@@ -31,6 +31,9 @@ struct DuelListRow {
     rules::PlayerId activePlayer = 0;  // 0 unless running
     int activeRound = 0;               // the round on turn from 1; the last one once finished
     int roundCount = 0;
+    // How a finished duel ended and who won it (0 for a draw, and unless finished).
+    rules::FinishReason finishReason = rules::FinishReason::None;
+    rules::PlayerId winner = 0;
     // The other player's name and avatar; empty and 0 while a search waits.
     std::string opponentName;
     std::int64_t opponentAvatarId = 0;

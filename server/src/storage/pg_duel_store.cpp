@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "duels/rules/points.h"
 #include "storage/duel_rows.h"
 #include "storage/pg_stores.h"
 
@@ -150,11 +151,12 @@ void PgDuelStore::update(std::int64_t id, const DuelState& loaded, const DuelSta
         .add(now.gaveUp)
         .add(rules::activePlayer(now))
         .add(activeRoundOf(now))
-        .add(std::int64_t{now.resultCounts});
+        .add(std::int64_t{now.resultCounts})
+        .add(rules::outcomeOf(now).winner);
     const PgResult updated = db_.exec(
         "UPDATE duels SET phase = $2, player0 = $3, player1 = $4, created_ms = $5, "
         "updated_ms = $6, round_count = $7, finish_reason = $8, gave_up = $9, "
-        "active_player = $10, active_round = $11, result_counts = $12 WHERE id = $1",
+        "active_player = $10, active_round = $11, result_counts = $12, winner = $13 WHERE id = $1",
         duel);
     if (updated.affected() != 1) {
         throw std::logic_error("no duel " + std::to_string(id) + " to update");
@@ -266,20 +268,24 @@ std::vector<DuelListRow> PgDuelStore::listOf(rules::PlayerId player, std::size_t
     // name comes from the side the player is not on.
     static constexpr const char* kOpen =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
-        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id FROM duels d "
+        "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
+        "a.avatar_id FROM duels d "
         "LEFT JOIN accounts a ON a.id = d.player1 WHERE d.player0 = $1 AND d.dismissed0 = 0 AND "
         "d.phase < 3 UNION ALL SELECT d.id, d.phase, d.player0, d.player1, "
         "d.created_ms, d.updated_ms, d.active_player, d.active_round, d.round_count, "
-        "a.username, a.avatar_id FROM duels d JOIN accounts a ON a.id = d.player0 WHERE "
+        "d.finish_reason, d.winner, a.username, a.avatar_id FROM duels d JOIN accounts a ON a.id = "
+        "d.player0 WHERE "
         "d.player1 = $1 AND d.dismissed1 = 0 AND d.phase BETWEEN 1 AND 2";
     static constexpr const char* kFinishedAsPlayer0 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
-        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id FROM duels d "
+        "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
+        "a.avatar_id FROM duels d "
         "JOIN accounts a ON a.id = d.player1 WHERE d.player0 = $1 AND d.dismissed0 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT $2";
     static constexpr const char* kFinishedAsPlayer1 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
-        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id FROM duels d "
+        "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
+        "a.avatar_id FROM duels d "
         "JOIN accounts a ON a.id = d.player0 WHERE d.player1 = $1 AND d.dismissed1 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT $2";
 
@@ -296,8 +302,10 @@ std::vector<DuelListRow> PgDuelStore::listOf(rules::PlayerId player, std::size_t
             item.activePlayer = r.integer(row, 6);
             item.activeRound = static_cast<int>(r.integer(row, 7));
             item.roundCount = static_cast<int>(r.integer(row, 8));
-            item.opponentName = r.isNull(row, 9) ? std::string() : r.text(row, 9);
-            item.opponentAvatarId = r.isNull(row, 10) ? 0 : r.integer(row, 10);
+            item.finishReason = reasonOf(r.integer(row, 9));
+            item.winner = r.integer(row, 10);
+            item.opponentName = r.isNull(row, 11) ? std::string() : r.text(row, 11);
+            item.opponentAvatarId = r.isNull(row, 12) ? 0 : r.integer(row, 12);
             rows.push_back(std::move(item));
         }
     };

@@ -234,6 +234,24 @@ ALTER TABLE player_scores ADD COLUMN held INTEGER NOT NULL DEFAULT 0;
 DROP INDEX player_scores_by_score;
 CREATE INDEX player_scores_shown ON player_scores(held, score DESC, player_id);
 )sql",
+    // 8: the winner of every finished duel (0 for a draw), so that the lists show the result
+    // without loading rounds; the duels that ended before are given theirs by the same rule:
+    // who gave up loses, else the more points (answers in time that were right) win.
+    R"sql(
+ALTER TABLE duels ADD COLUMN winner BIGINT NOT NULL DEFAULT 0;
+UPDATE duels SET winner = CASE WHEN gave_up = player0 THEN player1 ELSE player0 END
+WHERE phase = 3 AND finish_reason IN (2, 3);
+UPDATE duels SET winner = CASE WHEN m.margin > 0 THEN duels.player0
+                               WHEN m.margin < 0 THEN duels.player1 ELSE 0 END
+FROM (SELECT p.duel_id AS duel_id,
+             SUM((CASE WHEN p.side = 0 THEN 1 ELSE -1 END) *
+                 ((CASE WHEN p.answer1 = r.correct1 THEN 1 ELSE 0 END) +
+                  (CASE WHEN p.answer2 = r.correct2 THEN 1 ELSE 0 END) +
+                  (CASE WHEN p.answer3 = r.correct3 THEN 1 ELSE 0 END))) AS margin
+      FROM duel_plays p JOIN duel_rounds r ON r.duel_id = p.duel_id AND r.round_no = p.round_no
+      WHERE p.played = 1 AND p.late = 0 GROUP BY p.duel_id) AS m
+WHERE m.duel_id = duels.id AND duels.phase = 3 AND duels.finish_reason = 1;
+)sql",
 };
 
 // The version lives in a table of one row (PostgreSQL has no user_version). Made in the first

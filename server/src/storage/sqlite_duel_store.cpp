@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "duels/rules/points.h"
 #include "storage/duel_rows.h"
 #include "storage/sqlite_stores.h"
 
@@ -131,7 +132,8 @@ void SqliteDuelStore::update(std::int64_t id, const DuelState& loaded, const Due
     Statement duel(db_,
                    "UPDATE duels SET phase = ?2, player0 = ?3, player1 = ?4, created_ms = ?5, "
                    "updated_ms = ?6, round_count = ?7, finish_reason = ?8, gave_up = ?9, "
-                   "active_player = ?10, active_round = ?11, result_counts = ?12 WHERE id = ?1");
+                   "active_player = ?10, active_round = ?11, result_counts = ?12, "
+                   "winner = ?13 WHERE id = ?1");
     duel.bind(1, id)
         .bind(2, phaseCode(now.phase))
         .bind(3, now.players[0])
@@ -142,7 +144,8 @@ void SqliteDuelStore::update(std::int64_t id, const DuelState& loaded, const Due
         .bind(9, now.gaveUp)
         .bind(10, rules::activePlayer(now))
         .bind(11, activeRoundOf(now))
-        .bind(12, std::int64_t{now.resultCounts});
+        .bind(12, std::int64_t{now.resultCounts})
+        .bind(13, rules::outcomeOf(now).winner);
     if (now.players[1] == 0) {
         duel.bindNull(4);
     } else {
@@ -266,20 +269,24 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
     // player is not on.
     static constexpr const char* kOpen =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
-        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id FROM duels d "
+        "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
+        "a.avatar_id FROM duels d "
         "LEFT JOIN accounts a ON a.id = d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND "
         "d.phase < 3 UNION ALL SELECT d.id, d.phase, d.player0, d.player1, "
         "d.created_ms, d.updated_ms, d.active_player, d.active_round, d.round_count, "
-        "a.username, a.avatar_id FROM duels d JOIN accounts a ON a.id = d.player0 WHERE "
+        "d.finish_reason, d.winner, a.username, a.avatar_id FROM duels d JOIN accounts a ON a.id = "
+        "d.player0 WHERE "
         "d.player1 = ?1 AND d.dismissed1 = 0 AND d.phase BETWEEN 1 AND 2";
     static constexpr const char* kFinishedAsPlayer0 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
-        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id FROM duels d "
+        "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
+        "a.avatar_id FROM duels d "
         "JOIN accounts a ON a.id = d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT ?2";
     static constexpr const char* kFinishedAsPlayer1 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
-        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id FROM duels d "
+        "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
+        "a.avatar_id FROM duels d "
         "JOIN accounts a ON a.id = d.player0 WHERE d.player1 = ?1 AND d.dismissed1 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT ?2";
 
@@ -301,8 +308,10 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
             row.activePlayer = s.columnInt(6);
             row.activeRound = static_cast<int>(s.columnInt(7));
             row.roundCount = static_cast<int>(s.columnInt(8));
-            row.opponentName = s.columnText(9);
-            row.opponentAvatarId = s.columnIsNull(10) ? 0 : s.columnInt(10);
+            row.finishReason = reasonOf(s.columnInt(9));
+            row.winner = s.columnInt(10);
+            row.opponentName = s.columnText(11);
+            row.opponentAvatarId = s.columnIsNull(12) ? 0 : s.columnInt(12);
             rows.push_back(std::move(row));
         }
     };

@@ -37,7 +37,12 @@ std::string text(std::int64_t n) {
 
 class GamesTest : public ::testing::Test {
 protected:
-    GamesTest() : clock(SystemClock().nowMs()), service(true, nullptr, &clock), api(service) {}
+    // `rounds`: the service's rounds per duel.
+    explicit GamesTest(int rounds = 6)
+        : clock(SystemClock().nowMs()),
+          service(
+              true, [rounds](ServerConfig& c) { c.game.rounds = rounds; }, &clock),
+          api(service) {}
 
     Player join(const std::string& name) {
         const auto r =
@@ -252,6 +257,9 @@ TEST_F(GamesTest, TwoPlayersPlayAWholeDuel) {
     EXPECT_EQ(entry["avatar_id"], 4);
     EXPECT_EQ(entry["active_player"], hans.id) << "the challenger opens";
     EXPECT_EQ(entry["active_round"], 1);
+    EXPECT_EQ(entry["round_count"], 6);
+    EXPECT_FALSE(entry.contains("winner_id")) << "no result while it runs";
+    EXPECT_FALSE(entry.contains("finish_reason"));
     EXPECT_TRUE(std::regex_match(entry["updated"].get<std::string>(),
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
         << entry["updated"];
@@ -297,6 +305,9 @@ TEST_F(GamesTest, TwoPlayersPlayAWholeDuel) {
     EXPECT_EQ(seen["opponent_id"], hans.id);
     EXPECT_EQ(seen["opponent_avatar_id"], 4);
     EXPECT_EQ(seen["active_round"], 1);
+    EXPECT_EQ(seen["round_count"], 6);
+    EXPECT_FALSE(seen.contains("winner_id")) << "no result while it runs";
+    EXPECT_FALSE(seen.contains("finish_reason"));
     ASSERT_EQ(seen["rounds"].size(), 6u);
     EXPECT_EQ(seen["rounds"]["1"], (json{{"round_id", 1},
                                          {"categorie_id", round1["categorie_id"]},
@@ -354,11 +365,17 @@ TEST_F(GamesTest, TwoPlayersPlayAWholeDuel) {
     EXPECT_EQ(hansPoints, 2 + 3 + 0 + 3 + 3 + 1);
     EXPECT_EQ(gretePoints, 1 + 3 + 1 + 3 + 2 + 0);
     for (const Player& p : {hans, grete}) {
+        const json result = status(p, game);
+        EXPECT_EQ(result["winner_id"], hans.id) << p.name;
+        EXPECT_EQ(result["finish_reason"], "points") << p.name;
         const json l = lists(p);
         EXPECT_TRUE(l["games"].empty()) << p.name;
         ASSERT_EQ(l["finished"].size(), 1u) << p.name;
         EXPECT_EQ(l["finished"][0]["active_player"], 0);
         EXPECT_EQ(l["finished"][0]["active_round"], 6);
+        EXPECT_EQ(l["finished"][0]["round_count"], 6);
+        EXPECT_EQ(l["finished"][0]["winner_id"], hans.id) << p.name;
+        EXPECT_EQ(l["finished"][0]["finish_reason"], "points") << p.name;
     }
     EXPECT_EQ(fetchRoundError(hans, game), 56) << "no round is on turn any more";
 
@@ -392,6 +409,9 @@ TEST_F(GamesTest, ADrawGivesBothFivePointsAndTheSameRank) {
 
     const json over = status(grete, game);
     EXPECT_EQ(over["active_player"], 0);
+    EXPECT_EQ(over["winner_id"], 0) << "a draw has no winner";
+    EXPECT_EQ(over["finish_reason"], "points");
+    EXPECT_EQ(lists(hans)["finished"][0]["winner_id"], 0);
     const json best = highscore(otto);
     EXPECT_EQ(best["totalPlayers"], 3);
     EXPECT_EQ(best["ownRank"], 3) << "no points";
@@ -422,6 +442,16 @@ TEST_F(GamesTest, SurrenderLosesWhateverThePoints) {
     const json best = highscore(hans);
     EXPECT_EQ(scoreOf(best, hans), 0 + 10) << "the win counts, not the points";
     EXPECT_EQ(scoreOf(best, grete), 6);
+    // Both see the result the service decided, not the points: Hans has won.
+    for (const Player& p : {hans, grete}) {
+        const json over = status(p, game);
+        EXPECT_EQ(over["winner_id"], hans.id) << p.name;
+        EXPECT_EQ(over["finish_reason"], "surrender") << p.name;
+        const json finished = lists(p)["finished"];
+        ASSERT_EQ(finished.size(), 1u) << p.name;
+        EXPECT_EQ(finished[0]["winner_id"], hans.id) << p.name;
+        EXPECT_EQ(finished[0]["finish_reason"], "surrender") << p.name;
+    }
 
     const std::string before = rows();
     EXPECT_EQ(api.get("games/do/cancel", {{"game_id", text(game)}}, grete.token).status, 200)
@@ -477,6 +507,98 @@ TEST_F(GamesTest, TimeEndsDuelsAndLateAnswersCountNothing) {
     EXPECT_EQ(service.snapshot("SELECT phase, finish_reason, gave_up FROM duels"),
               "3|3|" + text(grete.id) + "|\n")
         << "the highscore saved what time did";
+}
+
+// The player whose move time runs out loses, whichever side he is on and however far he leads:
+// in the lists as time left the duel (not saved yet) and as it is saved, and in the status.
+TEST_F(GamesTest, TheMoveTimeRunningOutLosesWhateverThePoints) {
+    const Player hans = join("Hans");
+    const Player grete = join("Grete");
+    struct Case {
+        const char* name;
+        // Who lets the time run out, and each round's (opener's, other's) correct answers
+        // before: he leads 3 : 0 either way.
+        bool hansLate;
+        std::vector<std::pair<int, int>> rounds;
+    };
+    const std::vector<Case> cases = {
+        {"the challenger, on turn in round 2", true, {{3, 0}, {0, -1}}},
+        {"the challenged, on turn in round 2", false, {{0, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t game = duelOf(hans, grete);
+        for (std::size_t r = 0; r < c.rounds.size(); ++r) {
+            const bool hansOpens = r % 2 == 0;
+            playTurn(hansOpens ? hans : grete, game, c.rounds[r].first);
+            if (c.rounds[r].second >= 0) {
+                playTurn(hansOpens ? grete : hans, game, c.rounds[r].second);
+            }
+        }
+        const Player& late = c.hansLate ? hans : grete;
+        const Player& winner = c.hansLate ? grete : hans;
+        ASSERT_EQ(status(hans, game)["active_player"], late.id);
+        clock.advance(7 * kDay);
+
+        const auto sees = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (const Player& p : {hans, grete}) {
+                const json over = status(p, game);
+                EXPECT_EQ(over["active_player"], 0) << p.name;
+                EXPECT_EQ(over["winner_id"], winner.id) << p.name;
+                EXPECT_EQ(over["finish_reason"], "timeout") << p.name;
+                const json finished = lists(p)["finished"];
+                ASSERT_FALSE(finished.empty()) << p.name;
+                EXPECT_EQ(finished[0]["game_id"], game) << p.name;
+                EXPECT_EQ(finished[0]["winner_id"], winner.id) << p.name;
+                EXPECT_EQ(finished[0]["finish_reason"], "timeout") << p.name;
+            }
+        };
+        sees("before it is saved");
+        highscore(hans);  // saves what time did
+        EXPECT_EQ(service.snapshot("SELECT winner FROM duels WHERE id = " + text(game)),
+                  text(winner.id) + "|\n");
+        sees("once saved");
+    }
+}
+
+// A service of eight rounds plays eight: the duel runs through round 8 and ends with it.
+class EightRoundGamesTest : public GamesTest {
+protected:
+    EightRoundGamesTest() : GamesTest(8) {}
+};
+
+TEST_F(EightRoundGamesTest, TheDuelEndsAfterItsLastRound) {
+    const Player hans = join("Hans");
+    const Player grete = join("Grete");
+    const std::int64_t game = duelOf(hans, grete);
+    const json begun = status(hans, game);
+    EXPECT_EQ(begun["round_count"], 8);
+    EXPECT_EQ(begun["rounds"].size(), 8u);
+    EXPECT_EQ(lists(hans)["games"][0]["round_count"], 8);
+
+    playOut(hans, grete, game, {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}});
+    const json seventh = status(grete, game);
+    EXPECT_NE(seventh["active_player"], 0) << "round 8 is still to be played";
+    EXPECT_EQ(seventh["active_round"], 8);
+    EXPECT_EQ(seventh["rounds"]["8"]["status"], grete.id) << "Grete opens round 8";
+    EXPECT_FALSE(seventh.contains("winner_id"));
+
+    playTurn(grete, game, 3);
+    playTurn(hans, game, 0);
+    for (const Player& p : {hans, grete}) {
+        const json over = status(p, game);
+        EXPECT_EQ(over["active_player"], 0) << p.name;
+        EXPECT_EQ(over["active_round"], 8) << p.name;
+        EXPECT_EQ(over["finish_reason"], "points") << p.name;
+        // Hans 1 in each of rounds 1, 3, 5 and 7; Grete 1 in rounds 2, 4 and 6, 3 in round 8.
+        EXPECT_EQ(over["winner_id"], grete.id) << p.name;
+        const json finished = lists(p)["finished"];
+        ASSERT_EQ(finished.size(), 1u) << p.name;
+        EXPECT_EQ(finished[0]["active_round"], 8);
+        EXPECT_EQ(finished[0]["round_count"], 8);
+    }
+    EXPECT_EQ(fetchRoundError(hans, game), 56) << "no round 9";
 }
 
 TEST_F(GamesTest, AResentAnswerCountsOnceAndADifferentOneIsRefused) {

@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "pg_test_server.h"
 #include "storage/pg_storage.h"
+#include "storage/sqlite_db.h"
 #include "storage/sqlite_storage.h"
 #include "temp_dir.h"
 
@@ -50,6 +51,17 @@ protected:
             storages_.push_back(std::make_unique<SqliteStorage>(last_));
         }
         return *storages_.back();
+    }
+
+    // Runs statements on the database of the last fresh() one behind its storages' back, as an
+    // older service would have left it.
+    void executeOnLast(const std::string& sql) {
+        if (GetParam() == StorageKind::Postgresql) {
+            PgTestServer::get().query(last_, sql);
+        } else {
+            SqliteDb db(last_);
+            db.execute(sql.c_str());
+        }
     }
 
 private:

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "common/text.h"
 #include "duels/rules/duel.h"
+#include "duels/rules/points.h"
 #include "test_storage.h"
 
 namespace zanfolino::server {
@@ -185,6 +187,58 @@ TEST_P(DuelStoreTest, FindsWhatTimeHasEnded) {
     EXPECT_EQ(lapsed(kT0 + 5000, kT0), (std::vector<std::int64_t>{running}));
     EXPECT_EQ(lapsed(kT0, kT0 + 1), (std::vector<std::int64_t>{asked}));
     EXPECT_EQ(lapsed(kT0 + 5000, kT0 + 1), (std::vector<std::int64_t>{running, asked}));
+}
+
+// The lists show a finished duel's winner from its row; the rows of duels that had ended before
+// the row kept it get theirs from the migration, by the rules' own result.
+TEST_P(DuelStoreTest, EveryFinishedDuelKeepsItsWinnerAlsoThoseThatEndedBeforeTheColumn) {
+    const auto [hans, grete] = std::pair(players[0], players[1]);
+    const auto finishedBy = [&](rules::FinishReason reason, rules::PlayerId gaveUp) {
+        DuelState duel = busyDuel();  // round 1: Hans 2, Grete 0 (late, all three would be wrong)
+        duel.phase = DuelPhase::Finished;
+        duel.finishReason = reason;
+        duel.gaveUp = gaveUp;
+        return duel;
+    };
+    DuelState lateWinsNothing = finishedBy(rules::FinishReason::Played, 0);
+    lateWinsNothing.rounds[0].plays[1].sent = {1, 4, 2};  // right, but late: Hans still wins
+    DuelState gretesWin = finishedBy(rules::FinishReason::Played, 0);
+    gretesWin.rounds[1].plays[1].played = true;
+    gretesWin.rounds[1].plays[1].sent = {3, 3, 1};  // 3 : 2 for Grete
+    DuelState draw = finishedBy(rules::FinishReason::Played, 0);
+    draw.rounds[1].plays[1].played = true;
+    draw.rounds[1].plays[1].sent = {3, 3, 4};
+    const std::vector<std::pair<const char*, DuelState>> duels = {
+        {"played, more points", lateWinsNothing},
+        {"played, the other side more points", gretesWin},
+        {"played, equal points", draw},
+        {"surrendered while ahead", finishedBy(rules::FinishReason::Surrendered, hans)},
+        {"timed out while ahead", finishedBy(rules::FinishReason::TimedOut, hans)},
+        {"running", busyDuel()},
+    };
+    const std::vector<rules::PlayerId> winners = {hans, grete, 0, grete, grete, 0};
+    std::map<std::int64_t, std::size_t> cases;
+    for (std::size_t i = 0; i < duels.size(); ++i) {
+        ASSERT_EQ(rules::outcomeOf(duels[i].second).winner, winners[i]) << duels[i].first;
+        cases[insert(duels[i].second)] = i;
+    }
+    const auto expectWinners = [&](Storage& on, const char* when) {
+        const auto rows = on.read([&](Tx& tx) { return tx.duels().listOf(hans, 10); });
+        ASSERT_EQ(rows.size(), duels.size()) << when;
+        for (const DuelListRow& row : rows) {
+            const std::size_t i = cases.at(row.id);
+            EXPECT_EQ(row.winner, winners[i]) << duels[i].first << ", " << when;
+            EXPECT_EQ(row.finishReason, duels[i].second.finishReason) << duels[i].first;
+        }
+    };
+    expectWinners(*storage, "as saved");
+
+    // What schema version 7 had: no winner.
+    executeOnLast(GetParam() == StorageKind::Postgresql
+                      ? "ALTER TABLE duels DROP COLUMN winner; UPDATE schema_version SET "
+                        "version = 7"
+                      : "ALTER TABLE duels DROP COLUMN winner; PRAGMA user_version=7");
+    expectWinners(alongside(), "as migrated");
 }
 
 TEST_P(DuelStoreTest, RecentQuestionsComeFromThePlayersLatestDuels) {

@@ -26,6 +26,10 @@ QStringList gameIds(const DuelCollection* list) {
     return ids;
 }
 
+QJsonObject objectOf(const QByteArray& text) {
+    return object(text.constData());
+}
+
 // A game status of game 7 against player 9 with these rounds.
 QJsonObject status(const char* rounds, const char* activeRound = "'2'") {
     return object(QByteArray("{'game_id':'7','opponent_username':'bea','opponent_id':9,"
@@ -88,6 +92,91 @@ private slots:
         QCOMPARE(duel->roundsLength(), roundsLength);
         QCOMPARE(duel->opponent()->id(), 9u);
         QVERIFY(f.journal().table().hasGame("1"));
+    }
+
+    // A finished entry shows the result the service decided, whatever the points: whoever
+    // gave up or let his time run out lost; an older service says nothing, and then the row
+    // only says that the duel is over.
+    void aFinishedEntryShowsTheServicesResult_data() {
+        QTest::addColumn<QByteArray>("outcome");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("I gave up") << json("'finish_reason':'surrender','winner_id':9")
+                                   << QStringLiteral("Verloren · aufgegeben");
+        QTest::newRow("bea gave up") << json("'finish_reason':'surrender','winner_id':42")
+                                     << QStringLiteral("Gewonnen · aufgegeben");
+        QTest::newRow("my time ran out") << json("'finish_reason':'timeout','winner_id':'9'")
+                                         << QStringLiteral("Verloren · Zeit abgelaufen");
+        QTest::newRow("bea's time ran out") << json("'finish_reason':'timeout','winner_id':42")
+                                            << QStringLiteral("Gewonnen · Zeit abgelaufen");
+        QTest::newRow("won by points")
+            << json("'finish_reason':'points','winner_id':42") << QStringLiteral("Gewonnen");
+        QTest::newRow("lost by points")
+            << json("'finish_reason':'points','winner_id':9") << QStringLiteral("Verloren");
+        QTest::newRow("a draw") << json("'finish_reason':'points','winner_id':0")
+                                << QStringLiteral("Unentschieden");
+        QTest::newRow("an older service")
+            << json("'finish_reason_of_none':1") << QStringLiteral("Duell beendet");
+        QTest::newRow("no winner")
+            << json("'finish_reason':'points'") << QStringLiteral("Duell beendet");
+        QTest::newRow("a winner who is neither")
+            << json("'finish_reason':'points','winner_id':5") << QStringLiteral("Duell beendet");
+        QTest::newRow("a reason the app does not know")
+            << json("'finish_reason':'meteor','winner_id':9") << QStringLiteral("Duell beendet");
+    }
+    void aFinishedEntryShowsTheServicesResult() {
+        QFETCH(QByteArray, outcome);
+        QFETCH(QString, text);
+        DuelFixture f;
+        f.duels().addOverviewDuel(objectOf(
+            "{'game_id':1,'username':'bea','opponent_id':9,'active_player':0,'opponent_player':9,"
+            "'active_round':6," +
+            outcome + "}"));
+        f.duels().refreshCollections();
+        QCOMPARE(f.duels().finishedDuels()->count(), 1);
+        QCOMPARE(f.duels().finishedDuels()->get(0)->outcomeText(), text);
+    }
+
+    // The duel's rounds: its own where the list entry or the status names them, else the
+    // settings', six while those are unknown; a finished entry's round is its last.
+    void aDuelHasItsOwnRounds_data() {
+        QTest::addColumn<quint32>("maxRounds");
+        QTest::addColumn<QByteArray>("roundCount");
+        QTest::addColumn<quint32>("rounds");
+        QTest::newRow("3 by the settings") << 3u << QByteArray() << 3u;
+        QTest::newRow("6 by the settings") << 6u << QByteArray() << 6u;
+        QTest::newRow("8 by the settings") << 8u << QByteArray() << 8u;
+        QTest::newRow("8 by the duel") << 6u << json(",'round_count':8") << 8u;
+        QTest::newRow("3 by the duel") << 6u << json(",'round_count':'3'") << 3u;
+        QTest::newRow("unknown") << 0u << QByteArray() << 6u;
+        QTest::newRow("a wild count is left out") << 8u << json(",'round_count':100000") << 8u;
+    }
+    void aDuelHasItsOwnRounds() {
+        QFETCH(quint32, maxRounds);
+        QFETCH(QByteArray, roundCount);
+        QFETCH(quint32, rounds);
+        DuelFixture f;
+        f.duels().setMaxRounds(maxRounds);
+        f.duels().addOverviewDuel(objectOf(
+            "{'game_id':1,'opponent_id':9,'active_player':9,'opponent_player':9,'active_round':2" +
+            roundCount + "}"));
+        f.duels().addOverviewDuel(objectOf(
+            "{'game_id':2,'opponent_id':9,'active_player':0,'active_round':3" + roundCount + "}"));
+        f.duels().refreshCollections();
+        const Duel* running = f.duels().waiton()->get(0);
+        QCOMPARE(running->roundCount(), rounds);
+        QCOMPARE(running->roundsLength(), 2u);
+        const Duel* over = f.duels().finishedDuels()->get(0);
+        QCOMPARE(over->roundCount(), rounds);
+        QCOMPARE(over->roundsLength(), rounds);  // the list shows it at its end
+
+        // The status of a duel names its rounds too.
+        f.duels().setActiveDuel(const_cast<Duel*>(running));
+        QByteArray details =
+            "{'game_id':'1','opponent_id':9,'active_player':42,'active_round':'1',"
+            "'rounds':{'1':{'round_id':1,'status':42}}" +
+            roundCount + "}";
+        f.duels().addDuelDetails(objectOf(details));
+        QCOMPARE(f.duels().activeDuel()->roundCount(), rounds);
     }
 
     void listsAreNoneUntilTheFirstLoadAndEmptiedByEachLoad() {

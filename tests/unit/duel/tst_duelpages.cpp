@@ -34,7 +34,7 @@ QByteArray filledLists() {
         "'avatar_id':'12'}],"
         "'games':[{'game_id':'g1','username':'bea','opponent_id':9,'avatar_id':'3',"
         "'active_player':42,'opponent_player':9,'updated':'2024-05-01T10:00:00Z',"
-        "'active_round':3},"
+        "'active_round':3,'round_count':8},"
         "{'game_id':'g2','username':'Maximiliane_Hohenzol','opponent_id':10,"
         "'avatar_id':'8','active_player':42,'opponent_player':10,"
         "'updated':'2024-05-02T10:00:00Z','active_round':5},"
@@ -42,9 +42,11 @@ QByteArray filledLists() {
         "'active_player':12,'opponent_player':12,'updated':'2024-05-03T10:00:00Z',"
         "'active_round':1}],"
         "'finished':[{'game_id':'g3','username':'dora','opponent_id':11,'avatar_id':'5',"
-        "'updated':'2024-04-01T10:00:00Z','active_round':6},"
+        "'updated':'2024-04-01T10:00:00Z','active_round':6,'finish_reason':'surrender',"
+        "'winner_id':42},"
         "{'game_id':'g5','username':'Überflieger','opponent_id':13,'avatar_id':'21',"
-        "'updated':'2024-04-02T10:00:00Z','active_round':6}],'challenges':[]}");
+        "'updated':'2024-04-02T10:00:00Z','active_round':6,'finish_reason':'timeout',"
+        "'winner_id':13}],'challenges':[]}");
 }
 
 QByteArray emptyLists() {
@@ -73,6 +75,14 @@ QByteArray finished(const QList<QPair<int, int>>& rounds) {
         entries.append(played(own, other));
     }
     return gameStatus(0, entries);
+}
+
+// The status with the result as the service decided it.
+QByteArray withOutcome(const QByteArray& status, const char* reason, quint32 winner) {
+    QJsonObject object = QJsonDocument::fromJson(status).object();
+    object.insert("finish_reason", QString::fromLatin1(reason));
+    object.insert("winner_id", static_cast<int>(winner));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 // The game service's own pictures into the caches.
@@ -308,6 +318,21 @@ private slots:
         QVERIFY(named("banner") != nullptr);
         checkTexts("filled lists", 10);
         shoot("start-lists");
+        // A running duel's round of its own rounds; the finished ones' results.
+        QList<QQuickItem*> lines;
+        collect(
+            _window->contentItem(),
+            [](QQuickItem* item) { return item->objectName() == "progressText"; }, lines);
+        QStringList progress;
+        for (const QQuickItem* line : lines) {
+            progress.append(line->property("text").toString());
+        }
+        QVERIFY2(progress.contains(QStringLiteral("Runde 3 von 8")),
+                 qPrintable(progress.join(", ")));
+        QVERIFY2(progress.contains(QStringLiteral("Gewonnen · aufgegeben")),
+                 qPrintable(progress.join(", ")));
+        QVERIFY2(progress.contains(QStringLiteral("Verloren · Zeit abgelaufen")),
+                 qPrintable(progress.join(", ")));
         // The rest of the page, scrolled into view.
         auto* scroller = named(QStringLiteral("scroller"));
         scroller->setProperty("contentY",
@@ -369,6 +394,9 @@ private slots:
             QTest::addRow("%s", tag) << size << "won" << won;
             QTest::addRow("%s", tag) << size << "lost" << lost;
             QTest::addRow("%s", tag) << size << "draw" << draw;
+            // Given up while ahead: lost, whatever the points.
+            QTest::addRow("%s-surrendered", tag)
+                << size << "lost" << withOutcome(won, "surrender", 9);
         }
     }
     void theSummary() {
@@ -398,6 +426,12 @@ private slots:
         QVERIFY(named("banner") != nullptr);
         QCOMPARE(named("playerWinner") != nullptr, state == "won");
         QCOMPARE(named("opponentWinner") != nullptr, state == "lost");
+        const bool surrendered = QByteArray(QTest::currentDataTag()).endsWith("-surrendered");
+        QCOMPARE(named("ending") != nullptr, surrendered);  // shown only when it says something
+        if (surrendered) {
+            QCOMPARE(named("ending")->property("text").toString(),
+                     QStringLiteral("Du hast aufgegeben."));
+        }
         shoot("summary-" + state + "-alert");
         DialogManager::instance().clear();
         checkTexts(qPrintable(state), 6);

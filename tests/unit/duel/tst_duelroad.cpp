@@ -342,24 +342,33 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<quint32>("roundIndex");
         QTest::addColumn<quint32>("maxRounds");
+        // The duel's own rounds; 0: it does not know them.
+        QTest::addColumn<quint32>("duelRounds");
         QTest::addColumn<QStringList>("sounds");
         QTest::newRow("won round 1 of 6")
-            << json("{'won':1}") << 0u << 6u << QStringList{WON_SOUND};
+            << json("{'won':1}") << 0u << 6u << 0u << QStringList{WON_SOUND};
         QTest::newRow("lost round 5 of 6")
-            << json("{'won':'2'}") << 4u << 6u << QStringList{LOST_SOUND};
-        QTest::newRow("won round 6 of 6") << json("{'won':1}") << 5u << 6u << QStringList{};
-        QTest::newRow("neither") << json("{'won':0}") << 0u << 6u << QStringList{};
-        QTest::newRow("no won") << json("{}") << 0u << 6u << QStringList{};
-        QTest::newRow("no rounds per duel known") << json("{'won':1}") << 0u << 0u << QStringList{};
+            << json("{'won':'2'}") << 4u << 6u << 0u << QStringList{LOST_SOUND};
+        QTest::newRow("won round 6 of 6") << json("{'won':1}") << 5u << 6u << 0u << QStringList{};
+        QTest::newRow("neither") << json("{'won':0}") << 0u << 6u << 0u << QStringList{};
+        QTest::newRow("no won") << json("{}") << 0u << 6u << 0u << QStringList{};
+        QTest::newRow("no rounds per duel known")
+            << json("{'won':1}") << 0u << 0u << 0u << QStringList{};
+        QTest::newRow("won round 6 of the duel's 8")
+            << json("{'won':1}") << 5u << 6u << 8u << QStringList{WON_SOUND};
+        QTest::newRow("won round 3 of the duel's 3")
+            << json("{'won':1}") << 2u << 6u << 3u << QStringList{};
     }
     void theWinOrLossSoundPlaysButAfterTheLastRound() {
         QFETCH(QByteArray, answer);
         QFETCH(quint32, roundIndex);
         QFETCH(quint32, maxRounds);
+        QFETCH(quint32, duelRounds);
         QFETCH(QStringList, sounds);
         RoadFixture f;
         f.duels().setMaxRounds(maxRounds);
         auto* duel = new Duel(&f.duels());
+        duel->setRoundCount(duelRounds);
         duel->setGameID(kGame);
         duel->setActiveRoundIndex(roundIndex);
         f.duels().setActiveDuel(duel);

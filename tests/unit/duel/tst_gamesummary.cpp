@@ -38,6 +38,29 @@ QByteArray finished(int points, int opponentPoints) {
     return gameStatus(0, rounds);
 }
 
+// The status with the result as the service decided it.
+QByteArray withOutcome(const QByteArray& status, const char* reason, quint32 winner) {
+    QJsonObject object = QJsonDocument::fromJson(status).object();
+    object.insert("finish_reason", QString::fromLatin1(reason));
+    object.insert("winner_id", static_cast<int>(winner));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A running duel's status naming its rounds (`roundCount` 0: without the field), with
+// `played` rounds played by both and the next one the player's.
+QByteArray runningWith(int played, int roundCount) {
+    QList<RoundEntry> rounds;
+    for (int i = 0; i < played; ++i) {
+        rounds.append(RoundEntry{5, 0, 1, 1, {1, 0, 0}, {1, 0, 0}});
+    }
+    rounds.append(RoundEntry{0, ME, -1, -1, {}, {}});
+    QJsonObject object = QJsonDocument::fromJson(gameStatus(ME, rounds)).object();
+    if (roundCount > 0) {
+        object.insert("round_count", roundCount);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
 QStringList marks(const RoundOverview& overview, bool player) {
     QStringList states;
     for (int i = 0; i < RoundOverview::MARKS; ++i) {
@@ -252,6 +275,108 @@ private slots:
         QVERIFY(summary.endMessageShown());
         // The rounds are not shown: they keep nothing.
         QCOMPARE(summary.overview(0)->round(), nullptr);
+    }
+
+    // Whoever gives up or lets his move time run out has lost, however far he led: the
+    // service's result decides, on either side, with how it ended; without one (an older
+    // service) the points do.
+    void theServicesResultDecides_data() {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString won = QStringLiteral("Aber ruhe dich nicht auf deinen Lorbeeren aus!");
+        const QString lost = QStringLiteral("Aber versuchs doch noch einmal!");
+        QTest::newRow("I gave up while ahead 3 : 0")
+            << withOutcome(finished(3, 0), "surrender", BEA) << "lost" << LOST_SOUND
+            << "Du hast aufgegeben."
+            << "Leider verloren!" << QStringLiteral("Du hast aufgegeben.\n") + lost;
+        QTest::newRow("bea gave up while ahead 3 : 0")
+            << withOutcome(finished(0, 3), "surrender", ME) << "won" << WON_SOUND
+            << "bea hat aufgegeben."
+            << "Glückwunsch!" << QStringLiteral("bea hat aufgegeben.\n") + won;
+        QTest::newRow("my time ran out while ahead 9 : 2")
+            << withOutcome(finished(9, 2), "timeout", BEA) << "lost" << LOST_SOUND
+            << "Deine Zeit ist abgelaufen."
+            << "Leider verloren!" << QStringLiteral("Deine Zeit ist abgelaufen.\n") + lost;
+        QTest::newRow("bea's time ran out while ahead 2 : 9")
+            << withOutcome(finished(2, 9), "timeout", ME) << "won" << WON_SOUND
+            << "Die Zeit von bea ist abgelaufen."
+            << "Glückwunsch!" << QStringLiteral("Die Zeit von bea ist abgelaufen.\n") + won;
+        QTest::newRow("played to the end")
+            << withOutcome(finished(13, 9), "points", ME) << "won" << WON_SOUND << ""
+            << "Glückwunsch!" << won;
+        QTest::newRow("a draw by points") << withOutcome(finished(6, 6), "points", 0) << "draw"
+                                          << ""
+                                          << ""
+                                          << "Oh! Unentschieden!"
+                                          << "Versuch es gleich nochmal!";
+        QTest::newRow("no result sent: the points") << finished(3, 0) << "won" << WON_SOUND << ""
+                                                    << "Glückwunsch!" << won;
+        QTest::newRow("a reason unknown to the app: the points")
+            << withOutcome(finished(3, 0), "meteor", BEA) << "won" << WON_SOUND << ""
+            << "Glückwunsch!" << won;
+        QTest::newRow("a winner who is neither: the points")
+            << withOutcome(finished(0, 3), "surrender", 77) << "lost" << LOST_SOUND << ""
+            << "Leider verloren!" << lost;
+    }
+    void theServicesResultDecides() {
+        QFETCH(QByteArray, status);
+        QFETCH(QString, state);
+        QFETCH(QString, sound);
+        QFETCH(QString, ending);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        DuelScreensFixture f;
+        GameSummaryView& summary = f.openSummary(status);
+        QCOMPARE(summary.state(), state);
+        QCOMPARE(summary.endingText(), ending);
+        QCOMPARE(summary.resultText(), state == "won"    ? QStringLiteral("Du hast gewonnen!")
+                                       : state == "lost" ? QStringLiteral("Du hast verloren.")
+                                                         : QStringLiteral("Unentschieden!"));
+        QStringList sounds{GAME_SOUND};
+        if (!sound.isEmpty()) {
+            sounds.append(sound);
+        }
+        QCOMPARE(f.audio.played, sounds);
+        const auto* alert = f.dialogs().topAlert();
+        QVERIFY(alert != nullptr);
+        QCOMPARE(alert->title, title);
+        QCOMPARE(alert->message, text);
+    }
+
+    // As many overviews as the duel has rounds: its own count where the service sends it,
+    // else the settings' (six while they are unknown); the last of them can be played.
+    void theOverviewsFollowTheDuelsRounds_data() {
+        QTest::addColumn<quint32>("maxRounds");
+        QTest::addColumn<int>("roundCount");
+        QTest::addColumn<int>("overviews");
+        QTest::newRow("3 by the settings") << 3u << 0 << 3;
+        QTest::newRow("6 by the settings") << 6u << 0 << 6;
+        QTest::newRow("8 by the settings") << 8u << 0 << 8;
+        QTest::newRow("8 by the duel, 6 by the settings") << 6u << 8 << 8;
+        QTest::newRow("3 by the duel, 6 by the settings") << 6u << 3 << 3;
+        QTest::newRow("neither knows: 6") << 0u << 0 << 6;
+    }
+    void theOverviewsFollowTheDuelsRounds() {
+        QFETCH(quint32, maxRounds);
+        QFETCH(int, roundCount);
+        QFETCH(int, overviews);
+        DuelScreensFixture f;
+        f.duels().setMaxRounds(maxRounds);
+        GameSummaryView& summary = f.openSummary(runningWith(overviews - 1, roundCount));
+        QCOMPARE(summary.rounds()->rowCount(), overviews);
+        for (int i = 0; i < overviews; ++i) {
+            QCOMPARE(summary.overview(i)->title(), QStringLiteral("Spielrunde %1").arg(i + 1));
+        }
+        // The last round is the player's: a tap opens it.
+        RoundOverview* last = summary.overview(overviews - 1);
+        QCOMPARE(last->round(), f.duels().activeDuel()->rounds().at(overviews - 1));
+        f.newPaths();
+        last->tap();
+        QCOMPARE(f.newPaths(), QStringList{"categories/get/random"});
     }
 
     // A refresh plays the sound again but does not repeat the alert; a new summary screen of
