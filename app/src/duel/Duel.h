@@ -12,7 +12,9 @@ namespace zanfolino {
 
 // One duel between the signed-in player and one opponent: as an entry of the duel lists (a
 // stub without rounds, or the placeholder of a challenge that has no game yet), or filled
-// with its rounds and points once the player opens it.
+// with its rounds and points once the player opens it. One object per game for as long as the
+// app knows the game: a reload fills it in place, and a screen that shows it holds it
+// (DuelHold), so that it is not let go under the screen.
 class Duel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString gameID READ gameID WRITE setGameID NOTIFY gameIDChanged)
@@ -77,6 +79,9 @@ public:
     void setIsChallange(bool challenge) { _isChallange = challenge; }
     quint32 roundsLength() const;
 
+    // A screen (or a request on its way) holds the duel.
+    bool isHeld() const { return _holds > 0; }
+
 signals:
     void gameIDChanged();
     void opponentChanged();
@@ -87,9 +92,15 @@ signals:
     void playerPointsChanged();
     void opponentPointsChanged();
     void updatedChanged();
+    // The last hold ended: the owner may let the duel go.
+    void holdsEnded();
 
 private:
+    friend class DuelHold;
+    void hold();
+    void unhold();
     void selectActiveRound();
+    void dropRetiredRounds();
 
     QString _gameID;
     QPointer<Player> _opponent;
@@ -103,6 +114,10 @@ private:
     bool _isOverviewStub = false;
     quint32 _overviewRoundNbr = 0;
     bool _isChallange = false;
+    int _holds = 0;
+    // Rounds a new list of rounds left out while the duel was held: a screen may still play
+    // one of them.
+    QList<DuelRound*> _retiredRounds;
 };
 
 }  // namespace zanfolino
