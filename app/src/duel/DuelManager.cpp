@@ -219,11 +219,11 @@ Duel* DuelManager::duelForStatus(const QString& gameId) {
     if (Duel* known = duelOf(gameId)) {
         return known;
     }
-    // A status that arrives before any duel was opened (a notification's) gets a duel of its
-    // own.
+    // A status without a game id, or an active duel without one yet: the active duel.
     if (_activeDuel && (gameId.isEmpty() || _activeDuel->gameID().isEmpty())) {
         return _activeDuel;
     }
+    // A game not seen yet (a notification's status) gets a duel of its own.
     return makeDuel(gameId);
 }
 
