@@ -1,7 +1,5 @@
 #include "duel/CategorySelectionButton.h"
 
-#include "duel/DuelManager.h"
-#include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
@@ -26,8 +24,7 @@ void CategorySelectionButton::tap() {
     if (_category == nullptr) {
         return;
     }
-    WebserviceConnector::instance().startRound(DuelManager::instance().activeGameId(),
-                                               _category->id());
+    emit chosen(_category);
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_PLAY_CATEGORY +
                                               _category->name());
 }

@@ -9,7 +9,7 @@
 namespace zanfolino {
 
 // One category offered on the category selection: its photo, name and sponsor logo. A tap
-// starts the active duel's round in this category.
+// chooses it (the screen starts its round in it).
 class CategorySelectionButton : public QObject {
     Q_OBJECT
     // None: the button offers nothing (the service offered fewer categories).
@@ -32,6 +32,7 @@ public:
 
 signals:
     void categoryChanged();
+    void chosen(zanfolino::Category* category);
     void positionChanged();
 
 private:

@@ -1,6 +1,7 @@
 #include "duel/CategorySelectionView.h"
 
 #include "core/Configuration.h"
+#include "duel/DuelRoad.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -12,6 +13,9 @@ CategorySelectionView::CategorySelectionView() {
         if (i < TOP_BUTTONS) {
             button->setPosition(CategorySelectionButton::TOP);
         }
+        // A screen that has left (its page still sliding out) starts nothing.
+        listen(button, &CategorySelectionButton::chosen,
+               [this](Category* category) { choose(category); });
         _buttons.append(button);
     }
 }
@@ -24,12 +28,23 @@ void CategorySelectionView::initialize() {
     configuration.setHasBanner(false);
     configuration.setIsScrolling(false);
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_CATEGORY);
+    const DuelRoad::RoundInPlay opened = DuelRoad::instance().inPlay();
+    _duel.reset(opened.duel);
+    _round = opened.round;
     // One category per button in the order offered; more than four stay out, buttons beyond
     // the offered ones stay empty.
     const QVariantList categories = data().toList();
     for (qsizetype i = 0; i < _buttons.rows().size() && i < categories.size(); ++i) {
         _buttons.at(i)->setCategory(qobject_cast<Category*>(categories.at(i).value<QObject*>()));
     }
+}
+
+}  // namespace zanfolino
+
+namespace zanfolino {
+
+void CategorySelectionView::choose(Category* category) {
+    DuelRoad::instance().chooseCategory(_duel.get(), _round, category->id());
 }
 
 }  // namespace zanfolino

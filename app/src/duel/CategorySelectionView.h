@@ -2,14 +2,18 @@
 
 #include "core/View.h"
 #include "duel/CategorySelectionButton.h"
+#include "duel/DuelHold.h"
 #include "platform/ListModel.h"
 
 #include <QList>
+#include <QPointer>
 
 namespace zanfolino {
 
 // The choice of the category of a new round, from the categories the service offered at
-// random (the screen's data, a list of Category): four buttons, the upper two "top".
+// random (the screen's data, a list of Category): four buttons, the upper two "top". The round
+// is the one opened when the screen opens; a chosen category starts that round whatever
+// reloads come meanwhile.
 class CategorySelectionView : public zanfolino::View {
     Q_OBJECT
     // Four CategorySelectionButton.
@@ -27,7 +31,11 @@ public:
     CategorySelectionButton* button(int i) const { return _buttons.at(i); }
 
 private:
+    void choose(Category* category);
+
     ListModel<CategorySelectionButton*> _buttons;
+    DuelHold _duel;
+    QPointer<DuelRound> _round;
 };
 
 }  // namespace zanfolino

@@ -48,9 +48,33 @@ void Duel::setRounds(const QList<DuelRound*>& rounds) {
     selectActiveRound();
     for (DuelRound* round : old) {
         if (!_rounds.contains(round) && round->parent() == this) {
+            _retiredRounds.append(round);
+        }
+    }
+    if (!isHeld()) {
+        dropRetiredRounds();
+    }
+}
+
+void Duel::dropRetiredRounds() {
+    for (DuelRound* round : std::as_const(_retiredRounds)) {
+        if (!_rounds.contains(round)) {
             round->deleteLater();
         }
     }
+    _retiredRounds.clear();
+}
+
+void Duel::hold() {
+    ++_holds;
+}
+
+void Duel::unhold() {
+    if (_holds == 0 || --_holds > 0) {
+        return;
+    }
+    dropRetiredRounds();
+    emit holdsEnded();
 }
 
 void Duel::setActiveRoundIndex(quint32 index) {

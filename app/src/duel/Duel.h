@@ -13,7 +13,9 @@ namespace zanfolino {
 
 // One duel between the signed-in player and one opponent: as an entry of the duel lists (a
 // stub without rounds, or the placeholder of a challenge that has no game yet), or filled
-// with its rounds and points once the player opens it.
+// with its rounds and points once the player opens it. One object per game for as long as the
+// app knows the game: a reload fills it in place, and a screen that shows it holds it
+// (DuelHold), so that it is not let go under the screen.
 class Duel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString gameID READ gameID WRITE setGameID NOTIFY gameIDChanged)
@@ -94,6 +96,9 @@ public:
     DuelResult result() const;
     QString outcomeText() const { return outcomeLine(_outcome, result()); }
 
+    // A screen (or a request on its way) holds the duel.
+    bool isHeld() const { return _holds > 0; }
+
 signals:
     void gameIDChanged();
     void opponentChanged();
@@ -106,9 +111,15 @@ signals:
     void updatedChanged();
     void roundCountChanged();
     void outcomeChanged();
+    // The last hold ended: the owner may let the duel go.
+    void holdsEnded();
 
 private:
+    friend class DuelHold;
+    void hold();
+    void unhold();
     void selectActiveRound();
+    void dropRetiredRounds();
 
     QString _gameID;
     QPointer<Player> _opponent;
@@ -125,6 +136,10 @@ private:
     quint32 _roundCount = 0;
     DuelOutcome _outcome;
     quint32 _self = 0;
+    int _holds = 0;
+    // Rounds a new list of rounds left out while the duel was held: a screen may still play
+    // one of them.
+    QList<DuelRound*> _retiredRounds;
 };
 
 }  // namespace zanfolino

@@ -64,6 +64,36 @@ std::map<quint32, QJsonObject> roundEntriesOf(const QJsonValue& rounds) {
     return entries;
 }
 
+// The duel's opponent when he is player `id`, else a new player of that id given to the duel.
+Player* opponentOf(Duel& duel, quint32 id) {
+    Player* opponent = duel.opponent();
+    if (opponent == nullptr || opponent->id() != id) {
+        opponent = new Player();
+        opponent->setId(id);
+        duel.setOpponent(opponent);
+    }
+    return opponent;
+}
+
+// Fills the round from its entry of a game status; what the entry leaves out goes back to
+// "not yet". True when the entry carries the round's results.
+bool fillRound(DuelRound& round, const QJsonObject& entry) {
+    round.setId(ServiceValue::toUint32(field(entry, "round_id")));
+    const QJsonValue category = field(entry, "categorie_id");
+    round.setCategory(ServiceValue::isPresent(category) ? ServiceValue::toInt32(category) : -1);
+    round.setActivePlayerID(ServiceValue::toUint32(field(entry, "status")));
+    const QJsonValue points = field(entry, "points");
+    round.setPoints(ServiceValue::isPresent(points) ? ServiceValue::toInt32(points) : -1);
+    const QJsonValue opponents = field(entry, "points_opponent");
+    round.setOpponentPoints(ServiceValue::isPresent(opponents) ? ServiceValue::toInt32(opponents)
+                                                               : -1);
+    const bool results = ServiceValue::isPresent(field(entry, "answersPlayer"));
+    round.setGivenAnswersPlayer(results ? flagsOf(field(entry, "answersPlayer")) : QList<bool>{});
+    round.setGivenAnswersOpponent(results ? flagsOf(field(entry, "answersOpponent"))
+                                          : QList<bool>{});
+    return results;
+}
+
 bool earlier(const Duel* a, const Duel* b) {
     const bool aDated = a->updated().isValid();
     const bool bDated = b->updated().isValid();
@@ -104,13 +134,26 @@ void DuelManager::setActiveDuel(Duel* duel) {
     }
     Duel* old = _activeDuel;
     _activeDuel = duel;
-    _tmpID = duel->gameID();
     emit activeDuelChanged();
     release(old);
 }
 
 QString DuelManager::activeGameId() const {
     return _activeDuel ? _activeDuel->gameID() : QString();
+}
+
+Duel* DuelManager::duelOf(const QString& gameId) const {
+    return gameId.isEmpty() ? nullptr : _games.value(gameId).data();
+}
+
+Duel* DuelManager::makeDuel(const QString& gameId) {
+    auto* duel = new Duel(this);
+    duel->setGameID(gameId);
+    if (!gameId.isEmpty()) {
+        _games.insert(gameId, duel);
+    }
+    connect(duel, &Duel::holdsEnded, this, [this, duel] { release(duel); });
+    return duel;
 }
 
 bool DuelManager::isCollected(const Duel* duel) const {
@@ -121,21 +164,31 @@ bool DuelManager::isCollected(const Duel* duel) const {
 }
 
 void DuelManager::release(Duel* duel) {
-    // A page may still show it until it has seen the change: deleted later, not now.
-    if (duel != nullptr && duel != _activeDuel && duel->parent() == this && !isCollected(duel)) {
-        duel->deleteLater();
+    if (duel == nullptr || duel == _activeDuel || duel->parent() != this || duel->isHeld() ||
+        isCollected(duel)) {
+        return;
     }
+    if (_games.value(duel->gameID()) == duel) {
+        _games.remove(duel->gameID());
+    }
+    // A page may still show it until it has seen the change: deleted later, not now.
+    duel->deleteLater();
 }
 
 void DuelManager::addOverviewDuel(const QJsonObject& entry) {
-    auto* duel = new Duel(this);
+    const QString gameId = ServiceValue::text(field(entry, "game_id"));
+    Duel* duel = duelOf(gameId);
+    if (duel == nullptr) {
+        duel = makeDuel(gameId);
+    }
+    // A game listed twice shows once, where its last entry puts it.
+    for (QList<Duel*>* list : {&_collectingWaitfor, &_collectingWaiton, &_collectingFinished}) {
+        list->removeAll(duel);
+    }
     duel->setIsOverviewStub(true);
-    auto* opponent = new Player();
+    Player* opponent = opponentOf(*duel, ServiceValue::toUint32(field(entry, "opponent_id")));
     opponent->setName(ServiceValue::text(field(entry, "username")));
-    opponent->setId(ServiceValue::toUint32(field(entry, "opponent_id")));
     opponent->setAvatar(ServiceValue::text(field(entry, "avatar_id")));
-    duel->setOpponent(opponent);
-    duel->setGameID(ServiceValue::text(field(entry, "game_id")));
 
     const quint32 active = ServiceValue::toUint32(field(entry, "active_player"));
     const bool opponentsMove =
@@ -154,14 +207,11 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
         duel->setActivePlayer(Duel::FINISHED);
         _collectingFinished.append(duel);
     }
-    if (!_tmpID.isEmpty() && _tmpID == duel->gameID()) {
-        setActiveDuel(duel);
-    }
     CheatBuster::instance().addGame(duel->gameID());
 }
 
 void DuelManager::addChallenge(const QJsonObject& entry) {
-    auto* duel = new Duel(this);
+    Duel* duel = makeDuel();
     duel->setIsChallange(true);
     auto* opponent = new Player();
     const QString name = ServiceValue::text(field(entry, "username"));
@@ -175,23 +225,34 @@ void DuelManager::addChallenge(const QJsonObject& entry) {
     _collectingWaiton.append(duel);
 }
 
-void DuelManager::addDuelDetails(const QJsonObject& status) {
-    if (!_activeDuel) {
-        // A status that arrives before any duel was opened (a notification's) gets a duel
-        // of its own.
-        setActiveDuel(new Duel(this));
+Duel* DuelManager::duelForStatus(const QString& gameId) {
+    if (_activeDuel && !gameId.isEmpty() && _activeDuel->gameID() == gameId) {
+        return _activeDuel;
     }
-    Duel* duel = _activeDuel;
-    auto* opponent = new Player();
+    if (Duel* known = duelOf(gameId)) {
+        return known;
+    }
+    // A status without a game id, or an active duel without one yet: the active duel.
+    if (_activeDuel && (gameId.isEmpty() || _activeDuel->gameID().isEmpty())) {
+        return _activeDuel;
+    }
+    // A game not seen yet (a notification's status) gets a duel of its own.
+    return makeDuel(gameId);
+}
+
+void DuelManager::addDuelDetails(const QJsonObject& status) {
+    const QString gameId = ServiceValue::text(field(status, "game_id"));
+    Duel* duel = duelForStatus(gameId);
+    setActiveDuel(duel);
+    if (!gameId.isEmpty() && duel->gameID() != gameId) {
+        duel->setGameID(gameId);
+        _games.insert(gameId, duel);
+    }
+    Player* opponent = opponentOf(*duel, ServiceValue::toUint32(field(status, "opponent_id")));
     opponent->setName(ServiceValue::text(field(status, "opponent_username")));
-    opponent->setId(ServiceValue::toUint32(field(status, "opponent_id")));
     opponent->setAvatar(ServiceValue::text(field(status, "opponent_avatar_id")));
     opponent->setFriend(
         User::instance().isFriend(ServiceValue::text(field(status, "opponent_id"))));
-    duel->setOpponent(opponent);
-    const QString gameId = ServiceValue::text(field(status, "game_id"));
-    duel->setGameID(gameId);
-    _tmpID = gameId;
     duel->setActivePlayer(ServiceValue::toUint32(field(status, "active_player")));
     duel->setUpdated(ServiceValue::dateTime(field(status, "updated")));
     duel->setOutcome(DuelOutcome::read(status), signedInId());
@@ -205,33 +266,20 @@ void DuelManager::addDuelDetails(const QJsonObject& status) {
     const auto entries = roundEntriesOf(rounds);
     const quint32 activeKey = ServiceValue::toUint32(activeRound);
     const quint32 highest = entries.empty() ? 0 : entries.rbegin()->first;
+    const QList<DuelRound*>& held = duel->rounds();
     QList<DuelRound*> list;
     quint32 playerPoints = 0;
     quint32 opponentPoints = 0;
     // A round missing from the map keeps its place as a round nobody has played, so that
-    // positions stay round numbers - 1.
+    // positions stay round numbers - 1. The round of a number the duel has already is updated
+    // in place: a screen may be playing it.
     for (quint32 number = 1; number <= highest; ++number) {
-        auto* round = new DuelRound();
+        DuelRound* round =
+            number <= static_cast<quint64>(held.size()) ? held.at(number - 1) : new DuelRound();
         const auto found = entries.find(number);
-        if (found != entries.end()) {
-            const QJsonObject& entry = found->second;
-            round->setId(ServiceValue::toUint32(field(entry, "round_id")));
-            if (ServiceValue::isPresent(field(entry, "categorie_id"))) {
-                round->setCategory(ServiceValue::toInt32(field(entry, "categorie_id")));
-            }
-            round->setActivePlayerID(ServiceValue::toUint32(field(entry, "status")));
-            if (ServiceValue::isPresent(field(entry, "points"))) {
-                round->setPoints(ServiceValue::toInt32(field(entry, "points")));
-            }
-            if (ServiceValue::isPresent(field(entry, "points_opponent"))) {
-                round->setOpponentPoints(ServiceValue::toInt32(field(entry, "points_opponent")));
-            }
-            if (ServiceValue::isPresent(field(entry, "answersPlayer"))) {
-                round->setGivenAnswersPlayer(flagsOf(field(entry, "answersPlayer")));
-                round->setGivenAnswersOpponent(flagsOf(field(entry, "answersOpponent")));
-                playerPoints += static_cast<quint32>(std::max(0, round->points()));
-                opponentPoints += static_cast<quint32>(std::max(0, round->opponentPoints()));
-            }
+        if (fillRound(*round, found != entries.end() ? found->second : QJsonObject())) {
+            playerPoints += static_cast<quint32>(std::max(0, round->points()));
+            opponentPoints += static_cast<quint32>(std::max(0, round->opponentPoints()));
         }
         round->setActive(number == activeKey);
         list.append(round);
@@ -245,14 +293,10 @@ void DuelManager::addDuelDetails(const QJsonObject& status) {
 }
 
 void DuelManager::flush() {
-    QList<Duel*> old = _collectingWaitfor + _collectingWaiton + _collectingFinished;
     _collectingWaitfor = {};
     _collectingWaiton = {};
     _collectingFinished = {};
-    refreshCollections();
-    for (Duel* duel : old) {
-        release(duel);
-    }
+    publishCollections();
 }
 
 void DuelManager::publish(QPointer<DuelCollection>& published, QList<Duel*>& collecting,
@@ -266,10 +310,18 @@ void DuelManager::publish(QPointer<DuelCollection>& published, QList<Duel*>& col
     }
 }
 
-void DuelManager::refreshCollections() {
+void DuelManager::publishCollections() {
     publish(_waitfor, _collectingWaitfor, &DuelManager::waitforChanged);
     publish(_waiton, _collectingWaiton, &DuelManager::waitonChanged);
     publish(_finishedDuels, _collectingFinished, &DuelManager::finishedDuelsChanged);
+}
+
+void DuelManager::refreshCollections() {
+    publishCollections();
+    const QList<Duel*> duels = findChildren<Duel*>(Qt::FindDirectChildrenOnly);
+    for (Duel* duel : duels) {
+        release(duel);
+    }
 }
 
 void DuelManager::surrenderActiveDuel(bool confirmed) {

@@ -3,6 +3,7 @@
 #include "duel/Duel.h"
 #include "duel/DuelCollection.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -16,8 +17,11 @@ namespace zanfolino {
 // the active duel (the one the player has opened) with its rounds and points, and the duel
 // settings of the service.
 //
-// Every load of the lists makes new duels; the active duel moves to the new duel of the same
-// game, and stays the old one when the lists no longer hold its game.
+// One duel object per game: a load of the lists or a game's status updates the duel, its
+// rounds and its opponent already held for that game, in place, and makes new ones only for
+// games it has not seen. A duel leaves once no list holds it, it is not the active one and no
+// screen holds it (DuelHold). The challenge placeholders, which have no game, are new with
+// every load.
 class DuelManager : public QObject {
     Q_OBJECT
     // Seconds allowed per question.
@@ -44,8 +48,7 @@ public:
     void setMaxRounds(quint32 rounds) { _maxRounds = rounds; }
 
     Duel* activeDuel() const { return _activeDuel; }
-    // Never set to none; remembers the duel's game id, so that the next load makes its new
-    // duel of that game the active one.
+    // Never set to none.
     void setActiveDuel(Duel* duel);
     // The active duel's game id; empty while none is active.
     QString activeGameId() const;
@@ -55,18 +58,24 @@ public:
     DuelCollection* waiton() const { return _waiton; }
     DuelCollection* finishedDuels() const { return _finishedDuels; }
 
-    // One entry of the running or finished games of the duel lists: a new stub into the
-    // collecting list it belongs to.
+    // The duel of this game, none when no duel of it is known.
+    Duel* duelOf(const QString& gameId) const;
+
+    // One entry of the running or finished games of the duel lists: the game's duel (a new
+    // stub for a game not seen before) updated and put into the collecting list it belongs
+    // to.
     void addOverviewDuel(const QJsonObject& entry);
     // One of the player's own open challenges: a placeholder into the collecting list of
     // waiton.
     void addChallenge(const QJsonObject& entry);
-    // The answer of a game's status, filled into the active duel.
+    // The answer of a game's status, filled into the game's duel, which becomes the active
+    // one.
     void addDuelDetails(const QJsonObject& status);
-    // Empties the collecting lists and publishes them empty.
+    // Empties the collecting lists and publishes them empty. The duels stay, for the next
+    // load to update.
     void flush();
     // Publishes the collecting lists, each sorted by the time of the last change, undated
-    // entries last.
+    // entries last; lets go the duels that no list, screen or the active duel holds.
     void refreshCollections();
     // The answer to the surrender question: sends the surrender of the active duel.
     Q_INVOKABLE void surrenderActiveDuel(bool confirmed);
@@ -87,15 +96,21 @@ signals:
 
 private:
     bool isCollected(const Duel* duel) const;
+    void publishCollections();
     void publish(QPointer<DuelCollection>& published, QList<Duel*>& collecting,
                  void (DuelManager::*announce)());
-    // Lets a duel go that no list holds and that is not active.
+    // A new duel of this manager, for `gameId` when that is not empty.
+    Duel* makeDuel(const QString& gameId = {});
+    // The duel the status of `gameId` fills: the active one when it is that game's (or has no
+    // game yet), else the game's own or a new one.
+    Duel* duelForStatus(const QString& gameId);
+    // Lets a duel go that no list holds, that is not active and that no screen holds.
     void release(Duel* duel);
 
     quint32 _roundTime = 0;
     quint32 _maxRounds = 0;
     QPointer<Duel> _activeDuel;
-    QString _tmpID;
+    QHash<QString, QPointer<Duel>> _games;
     QList<Duel*> _collectingWaitfor;
     QList<Duel*> _collectingWaiton;
     QList<Duel*> _collectingFinished;

@@ -4,6 +4,7 @@
 #include "core/ViewHandler.h"
 #include "core/ZanfolinoTransitionFactory.h"
 #include "duel/CategoryManager.h"
+#include "duel/CategorySelectionView.h"
 #include "duel/ChallengeManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
@@ -43,6 +44,51 @@ DuelRoad& DuelRoad::instance() {
     return SingleInstance<DuelRoad>::get();
 }
 
+void DuelRoad::remember(Duel* duel, DuelRound* round) {
+    _opened.reset(duel);
+    _openedRound = round;
+}
+
+void DuelRoad::forget() {
+    remember(nullptr, nullptr);
+}
+
+DuelRoad::RoundInPlay DuelRoad::inPlay() const {
+    Duel* active = DuelManager::instance().activeDuel();
+    if (_opened && _opened.get() == active && _openedRound) {
+        return {active, _openedRound};
+    }
+    return {active, active != nullptr ? active->activeRound() : nullptr};
+}
+
+void DuelRoad::openRound(Duel* duel, DuelRound* round) {
+    if (duel == nullptr || round == nullptr) {
+        return;
+    }
+    remember(duel, round);
+    auto& connector = WebserviceConnector::instance();
+    const qint32 category = round->category();
+    if (category != 0 && category != -1) {
+        connector.getRoundStatus(duel->gameID(), round->id());
+        return;
+    }
+    connector.getRandomCategories();
+}
+
+void DuelRoad::chooseCategory(Duel* duel, DuelRound* round, const QString& categoryId) {
+    if (duel == nullptr || round == nullptr) {
+        abandonRound();  // a category screen opened for no round
+        return;
+    }
+    remember(duel, round);
+    WebserviceConnector::instance().startRound(duel->gameID(), categoryId);
+}
+
+void DuelRoad::abandonRound() {
+    forget();
+    WebserviceConnector::instance().cancelRequests();
+}
+
 void DuelRoad::activeGames(const QJsonObject& answer) {
     auto& connector = WebserviceConnector::instance();
     auto& duels = DuelManager::instance();
@@ -73,16 +119,22 @@ void DuelRoad::gameStatus(const QJsonObject& answer) {
         showSummaryFromStart();
         return;
     }
-    SoundManager::instance().play(SoundManager::GAME);
     ViewNavigator& views = navigator();
-    if (!views.isActive<GameSummaryView>()) {
-        views.push<GameSummaryView>();
-    } else if (auto* summary = qobject_cast<GameSummaryView*>(views.activeView())) {
+    if (views.isActive<CategorySelectionView>() || views.isActive<QuestionView>()) {
+        return;  // a round being opened or played is not left; its end leads to the summary
+    }
+    SoundManager::instance().play(SoundManager::GAME);
+    auto* summary = qobject_cast<GameSummaryView*>(views.activeView());
+    const Duel* duel = DuelManager::instance().activeDuel();
+    if (summary != nullptr && (summary->duel() == nullptr || summary->duel() == duel)) {
         summary->refresh();
+    } else {
+        views.push<GameSummaryView>();
     }
 }
 
 void DuelRoad::showSummaryFromStart() {
+    forget();
     ViewNavigator& views = navigator();
     views.popToFirstView();
     views.push<GameSummaryView>({}, ZanfolinoTransitionFactory::POP);
@@ -99,6 +151,7 @@ void DuelRoad::gameSurrendered(const QJsonObject& answer) {
 }
 
 void DuelRoad::gameDismissed(const QJsonObject& answer) {
+    forget();
     WebserviceConnector::instance().loadActiveGames();
     navigator().popToFirstView();
     SoundManager::instance().play(SoundManager::BACK);
@@ -106,10 +159,12 @@ void DuelRoad::gameDismissed(const QJsonObject& answer) {
 }
 
 void DuelRoad::round(const QJsonObject& answer) {
-    Duel* duel = DuelManager::instance().activeDuel();
-    DuelRound* round = duel != nullptr ? duel->activeRound() : nullptr;
+    const RoundInPlay opened = inPlay();
+    Duel* duel = opened.duel;
+    DuelRound* round = opened.round;
     if (round == nullptr) {
-        return;  // no round is being opened
+        abandonRound();  // no round to fill
+        return;
     }
     CategoryManager::instance().checkCategory(
         ServiceValue::text(field(answer, "categorie_id")),
@@ -130,7 +185,8 @@ void DuelRoad::round(const QJsonObject& answer) {
     const qsizetype given = round->answers().size();
     const QList<QJsonObject> entries = entriesOf(answer, "questions");
     if (given < QUESTIONS_PER_ROUND && entries.size() < QUESTIONS_PER_ROUND) {
-        return;  // a round that cannot be played: no screen
+        abandonRound();  // a round that cannot be played
+        return;
     }
 
     QList<Question*> questions;

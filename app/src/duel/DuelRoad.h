@@ -1,7 +1,10 @@
 #pragma once
 
+#include "duel/DuelHold.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 
 namespace zanfolino {
 
@@ -9,17 +12,37 @@ namespace zanfolino {
 // the active duel, resumes a round from the answer journal and opens its questions, and after
 // a round's answers leads through the reloaded lists and the duel's status back to the game
 // summary.
+//
+// The round a screen opens is the one its answer fills and the question screen plays, whatever
+// reloads come in between; an answer that leaves nothing to play ends as a request's time-out
+// does (the alert, back to the start screen), never on a screen that waits for nothing.
 class DuelRoad {
 public:
     static constexpr int QUESTIONS_PER_ROUND = 3;
     static constexpr int ANSWERS_PER_QUESTION = 4;
     static inline const QString SURRENDERED = QStringLiteral("Spiel aufgegeben");
 
+    // A round and the duel it belongs to.
+    struct RoundInPlay {
+        Duel* duel = nullptr;
+        DuelRound* round = nullptr;
+    };
+
     static DuelRoad& instance();
+
+    // The round on turn tapped: its questions when it has a category, else the categories to
+    // choose from.
+    void openRound(Duel* duel, DuelRound* round);
+    // The round started in the chosen category.
+    void chooseCategory(Duel* duel, DuelRound* round, const QString& categoryId);
+    // The round opened last while its duel is the active one, else the active duel's active
+    // round.
+    RoundInPlay inPlay() const;
 
     // The duel lists.
     void activeGames(const QJsonObject& answer);
-    // The active duel's status.
+    // The active duel's status: the summary shows it, unless a round is being opened or
+    // played.
     void gameStatus(const QJsonObject& answer);
     // A duel the player has started.
     void gameStarted(const QJsonObject& answer);
@@ -41,8 +64,16 @@ public:
 private:
     // Back to the start screen and the game summary on top of it.
     void showSummaryFromStart();
+    void remember(Duel* duel, DuelRound* round);
+    void forget();
+    // Ends as a request's time-out does: the alert and the start screen.
+    void abandonRound();
 
     bool _refreshAfterRound = false;
+    // Held from the tap until the round is over: the answer has a round to fill even when no
+    // screen holds the duel.
+    DuelHold _opened;
+    QPointer<DuelRound> _openedRound;
 };
 
 }  // namespace zanfolino

@@ -58,8 +58,10 @@ void GameSummaryView::shown() {
 }
 
 void GameSummaryView::refresh() {
-    Duel* duel = DuelManager::instance().activeDuel();
-    setDuel(duel);
+    if (!_duel) {
+        setDuel(DuelManager::instance().activeDuel());
+    }
+    Duel* duel = _duel.get();
     updateCanAddFriend();
     updateTurnText();
     updatePoints();
@@ -121,10 +123,13 @@ void GameSummaryView::finish(const Duel& duel) {
 }
 
 void GameSummaryView::setDuel(Duel* duel) {
-    if (_duel == duel) {
+    if (_duel.get() == duel) {
         return;
     }
-    _duel = duel;
+    _duel.reset(duel);
+    for (RoundOverview* overview : _rounds.rows()) {
+        overview->setDuel(duel);
+    }
     emit duelChanged();
 }
 
@@ -133,7 +138,7 @@ Player* GameSummaryView::player() const {
 }
 
 Player* GameSummaryView::opponent() const {
-    return _duel != nullptr ? _duel->opponent() : nullptr;
+    return _duel ? _duel->opponent() : nullptr;
 }
 
 QString GameSummaryView::resultText() const {
@@ -159,9 +164,9 @@ void GameSummaryView::updateCanAddFriend() {
 }
 
 void GameSummaryView::updatePoints() {
-    const int own = _duel != nullptr ? static_cast<int>(_duel->playerPoints()) : 0;
-    int other = _duel != nullptr ? static_cast<int>(_duel->opponentPoints()) : 0;
-    if (_duel != nullptr) {
+    const int own = _duel ? static_cast<int>(_duel->playerPoints()) : 0;
+    int other = _duel ? static_cast<int>(_duel->opponentPoints()) : 0;
+    if (_duel) {
         // A result the round overview hides does not show in the sum either. The duel counts
         // a round's points when the round carries the answers.
         for (const DuelRound* round : _duel->rounds()) {
@@ -179,7 +184,7 @@ void GameSummaryView::updatePoints() {
 
 void GameSummaryView::updateTurnText() {
     QString text;
-    if (_duel != nullptr && _duel->activePlayer() != 0) {
+    if (_duel && _duel->activePlayer() != 0) {
         const Player* other = opponent();
         if (_duel->activePlayer() == User::instance().id()) {
             text = QStringLiteral("Du bist am Zug!");
@@ -205,7 +210,7 @@ void GameSummaryView::replay() {
 }
 
 void GameSummaryView::close() {
-    if (_duel == nullptr) {
+    if (!_duel) {
         return;
     }
     WebserviceConnector::instance().dismissGame(_duel->gameID());

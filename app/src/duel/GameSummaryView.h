@@ -2,6 +2,7 @@
 
 #include "core/View.h"
 #include "duel/Duel.h"
+#include "duel/DuelHold.h"
 #include "duel/RoundOverview.h"
 #include "platform/ListModel.h"
 
@@ -12,9 +13,10 @@ namespace zanfolino {
 
 class Player;
 
-// The screen of one duel, the active duel of DuelManager: both players with their points and,
-// while the duel runs, one overview per round; once it is over the result (announced once per
-// opening of the screen), the revenge and the close of the duel.
+// The screen of one duel, the active duel of DuelManager when the screen opens, which it keeps
+// until it closes: both players with their points and, while the duel runs, one overview per
+// round; once it is over the result (announced once per opening of the screen), the revenge
+// and the close of the duel.
 class GameSummaryView : public zanfolino::View {
     Q_OBJECT
     // "playing", "won", "lost" or "draw".
@@ -52,7 +54,7 @@ public:
     Q_INVOKABLE void refresh();
 
     QString state() const { return _state; }
-    Duel* duel() const { return _duel; }
+    Duel* duel() const { return _duel.get(); }
     Player* player() const;
     int playerPoints() const { return _playerPoints; }
     int opponentPoints() const { return _opponentPoints; }
@@ -91,7 +93,7 @@ private:
     QString _state = PLAYING;
     QString _endingText;
     bool _endMessageShown = false;
-    QPointer<Duel> _duel;
+    DuelHold _duel;
     ListModel<RoundOverview*> _rounds;
     int _playerPoints = 0;
     int _opponentPoints = 0;

@@ -5,6 +5,7 @@
 #include "duel/CategoryManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRoad.h"
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
@@ -43,28 +44,31 @@ void QuestionView::initialize() {
     _alive = true;
     _learnMode = data().toBool();
     _round = roundToPlay();
-    if (!_learnMode) {
-        _gameId = DuelManager::instance().activeGameId();
+    if (!_round) {
+        // Nothing to play: ends as a request's time-out does, not on an empty screen.
+        emit roundChanged();
+        WebserviceConnector::instance().cancelRequests();
+        return;
     }
-    if (_round) {
-        if (_round->category() > 0) {
-            _category = CategoryManager::instance().get(static_cast<quint32>(_round->category()));
-        }
-        QList<PointIndicator*> points;
-        for (qsizetype i = 0; i < _round->questions().size(); ++i) {
-            points.append(new PointIndicator());
-        }
-        _points.replace(points);
-        listen(_round.data(), &DuelRound::currentQuestionChanged,
-               [this] { emit questionChanged(); });
-        // A round that goes while on screen (its duel replaced by a reload of the lists)
-        // leaves an empty screen whose clock answers nothing.
-        listen(_round.data(), &QObject::destroyed, [this] {
-            _timer.stopTimer();
-            emit roundChanged();
-            emit questionChanged();
-        });
+    if (_round->category() > 0) {
+        _category = CategoryManager::instance().get(static_cast<quint32>(_round->category()));
     }
+    QList<PointIndicator*> points;
+    for (qsizetype i = 0; i < _round->questions().size(); ++i) {
+        points.append(new PointIndicator());
+    }
+    _points.replace(points);
+    markAnswered();
+    listen(_round.data(), &DuelRound::currentQuestionChanged, [this] { emit questionChanged(); });
+    // The duel's round stays while the screen holds the duel; a round that goes all the
+    // same (a learn round replaced) ends as a request's time-out does, not on a screen
+    // whose clock answers nothing.
+    listen(_round.data(), &QObject::destroyed, [this] {
+        _timer.stopTimer();
+        emit roundChanged();
+        emit questionChanged();
+        WebserviceConnector::instance().cancelRequests();
+    });
     emit roundChanged();
     buildButtons();
     if (hasAnswer()) {
@@ -88,13 +92,15 @@ void QuestionView::deactivated() {
     _timer.stopTimer();
 }
 
-DuelRound* QuestionView::roundToPlay() const {
+DuelRound* QuestionView::roundToPlay() {
     if (_learnMode) {
         const auto& source = learnRounds().activeRound;
         return source ? source() : nullptr;
     }
-    const Duel* duel = DuelManager::instance().activeDuel();
-    return duel != nullptr ? duel->activeRound() : nullptr;
+    const DuelRoad::RoundInPlay opened = DuelRoad::instance().inPlay();
+    _duel.reset(opened.duel);
+    _gameId = opened.duel != nullptr ? opened.duel->gameID() : QString();
+    return opened.round;
 }
 
 Question* QuestionView::question() const {
@@ -189,7 +195,7 @@ void QuestionView::showAnswer(qint32 number, AnswerButton* tapped) {
     if (tapped != nullptr) {
         tapped->setState(right ? AnswerButton::CORRECT : AnswerButton::WRONG);
     }
-    const Duel* duel = DuelManager::instance().activeDuel();
+    const Duel* duel = _duel.get();
     const qint32 opponents = shown->opponendAnswer();
     if (!_learnMode && opponents > 0 && duel != nullptr && duel->opponent() != nullptr) {
         const QUrl avatar(AvatarProvider::instance().urlFor(duel->opponent()->avatar()));

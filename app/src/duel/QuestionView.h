@@ -3,6 +3,7 @@
 #include "core/View.h"
 #include "duel/AnswerButton.h"
 #include "duel/Category.h"
+#include "duel/DuelHold.h"
 #include "duel/DuelRound.h"
 #include "duel/PointIndicator.h"
 #include "duel/Timer.h"
@@ -22,7 +23,11 @@ namespace zanfolino {
 //
 // States: "question" (the clock runs, an answer can be tapped) and "answer" (the result is
 // shown; a tap on the answer area moves on). Every answer of a duel round is in the answer
-// journal before it is shown as right or wrong.
+// journal before it is shown as right or wrong; the marks of the answers given before (a round
+// resumed from the journal) show from the start.
+//
+// A duel round is the one the duel road opened (DuelRoad::inPlay), kept with its duel until the
+// screen closes; reloads of the lists or the duel's status update it in place.
 class QuestionView : public zanfolino::View {
     Q_OBJECT
     Q_PROPERTY(zanfolino::DuelRound* round READ round NOTIFY roundChanged)
@@ -94,7 +99,8 @@ signals:
     void questionChanged();
 
 private:
-    DuelRound* roundToPlay() const;
+    // The round and, for a duel round, its duel.
+    DuelRound* roundToPlay();
     void buildButtons();
     void enterQuestion();
     // An answer by `button`, or by the clock when there is none.
@@ -107,6 +113,7 @@ private:
     bool _learnMode = false;
     bool _alive = false;
     QPointer<DuelRound> _round;
+    DuelHold _duel;
     QString _gameId;
     QPointer<Category> _category;
     QString _state = QUESTION;

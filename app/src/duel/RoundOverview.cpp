@@ -2,7 +2,7 @@
 
 #include "account/User.h"
 #include "core/DialogManager.h"
-#include "duel/DuelManager.h"
+#include "duel/DuelRoad.h"
 #include "net/WebserviceConnector.h"
 
 namespace zanfolino {
@@ -35,8 +35,7 @@ void RoundOverview::setRound(DuelRound* round) {
     if (round == nullptr) {
         return;
     }
-    const Duel* duel = DuelManager::instance().activeDuel();
-    const Player* opponent = duel != nullptr ? duel->opponent() : nullptr;
+    const Player* opponent = _duel != nullptr ? _duel->opponent() : nullptr;
     _oppStatus.setPoints(round->opponentPoints());
     _oppStatus.setActive(opponent != nullptr && round->activePlayerID() == opponent->id());
     _playerStatus.setPoints(round->points());
@@ -82,17 +81,11 @@ void RoundOverview::tap() {
     if (!_playerStatus.active() || _round == nullptr) {
         return;
     }
-    auto& connector = WebserviceConnector::instance();
-    if (!connector.isOnline()) {
+    if (!WebserviceConnector::instance().isOnline()) {
         DialogManager::instance().alertConnection();
         return;
     }
-    const qint32 category = _round->category();
-    if (category != 0 && category != -1) {
-        connector.getRoundStatus(DuelManager::instance().activeGameId(), _round->id());
-        return;
-    }
-    connector.getRandomCategories();
+    DuelRoad::instance().openRound(_duel, _round);
 }
 
 }  // namespace zanfolino

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duel/Duel.h"
 #include "duel/DuelRound.h"
 #include "duel/PointIndicator.h"
 #include "duel/StatusIndicator.h"
@@ -35,8 +36,10 @@ public:
 
     QString title() const { return _title; }
     DuelRound* round() const { return _round; }
-    // Shows the round, none shows nothing more; the active duel says who the opponent is.
-    // The opponent's result stays hidden while it is the player's turn in the round.
+    // The duel the round belongs to (the summary's); it says who the opponent is.
+    void setDuel(Duel* duel) { _duel = duel; }
+    // Shows the round, none shows nothing more. The opponent's result stays hidden while it is
+    // the player's turn in the round.
     void setRound(DuelRound* round);
     StatusIndicator* playerStatus() { return &_playerStatus; }
     StatusIndicator* oppStatus() { return &_oppStatus; }
@@ -51,7 +54,8 @@ public:
     static bool hidesOpponent(const DuelRound& round);
 
     // Acts only in the player's turn: the connection alert while offline, else the round's
-    // questions (with a category) or the random categories to choose from.
+    // questions (with a category) or the random categories to choose from, for this round of
+    // this duel.
     Q_INVOKABLE void tap();
 
 signals:
@@ -63,6 +67,7 @@ private:
     void showMarks(bool player, bool opponent);
 
     QString _title;
+    QPointer<Duel> _duel;
     QPointer<DuelRound> _round;
     StatusIndicator _playerStatus;
     StatusIndicator _oppStatus;

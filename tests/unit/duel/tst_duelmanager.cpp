@@ -3,6 +3,7 @@
 #include "core/DialogManager.h"
 #include "duel/CategoryManager.h"
 #include "duel/ChallengeManager.h"
+#include "duel/DuelHold.h"
 #include "duel/ServiceValue.h"
 #include "media/CategoryProvider.h"
 #include "media/SponsorManager.h"
@@ -263,30 +264,130 @@ private slots:
         }
     }
 
-    void theActiveDuelMovesToTheNewStubOfItsGame() {
+    // A load of the lists updates the duel it holds for a game, with its rounds and opponent;
+    // the published lists are new and point to the same duel.
+    void aReloadUpdatesTheDuelsInPlace() {
         DuelFixture f;
         const QByteArray lists = json(
-            "{'challenged':[],'games':[{'game_id':'7','active_player':42}],'finished':[],"
-            "'challenges':[]}");
-        f.openDuel(lists, "7", QJsonDocument(status("{'1':{'round_id':1}}")).toJson());
+            "{'challenged':[],'games':[{'game_id':'7','username':'bea','opponent_id':9,"
+            "'active_player':42,'active_round':1}],'finished':[],'challenges':[]}");
+        f.openDuel(lists, "7", QJsonDocument(status("{'1':{'round_id':1}}", "1")).toJson());
         Duel* opened = f.duels().activeDuel();
-        QCOMPARE(opened->rounds().size(), 1);
+        const DuelCollection* published = f.duels().waitfor();
+        DuelRound* round = opened->rounds().at(0);
+        Player* bea = opened->opponent();
         f.later();
         QSignalSpy active(&f.duels(), &DuelManager::activeDuelChanged);
         f.connector().loadActiveGames();
-        QCOMPARE(f.duels().activeDuel(), opened);  // the lists are empty, the duel stays
-        QVERIFY(f.reply("games/get/activegames", lists));
-        Duel* fresh = f.duels().activeDuel();
-        QVERIFY(fresh != opened);
-        QCOMPARE(active.count(), 1);
-        QCOMPARE(fresh->gameID(), QStringLiteral("7"));
-        QVERIFY(fresh->rounds().isEmpty());  // until the next details
+        QCOMPARE(f.duels().waitfor()->count(), 0);  // the lists empty at once, the duel stays
+        QVERIFY(f.reply("games/get/activegames",
+                        json("{'challenged':[],'games':[{'game_id':'7','username':'bea2',"
+                             "'opponent_id':9,'active_player':9,'opponent_player':9,"
+                             "'updated':'2024-05-02T10:00:00Z','active_round':2}],"
+                             "'finished':[],'challenges':[]}")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.duels().activeDuel(), opened);
+        QCOMPARE(active.count(), 0);
+        QVERIFY(f.duels().waiton() != published);
+        QCOMPARE(f.duels().waiton()->duels(), QList<Duel*>{opened});
+        QCOMPARE(opened->activePlayer(), 9u);
+        QCOMPARE(opened->roundsLength(), 2u);
+        QCOMPARE(opened->opponent(), bea);
+        QCOMPARE(bea->name(), QStringLiteral("bea2"));
+        QCOMPARE(opened->rounds(), QList<DuelRound*>{round});  // until the next details
+
+        // The next status fills the same rounds; a new round is added behind them.
+        f.connector().getGameStatus("7");
+        QVERIFY(f.reply("games/get/status",
+                        QJsonDocument(status("{'1':{'round_id':1,'points':2,'answersPlayer':[1]},"
+                                             "'2':{'round_id':2}}"))
+                            .toJson()));
+        QCOMPARE(f.duels().activeDuel(), opened);
+        QCOMPARE(opened->rounds().size(), 2);
+        QCOMPARE(opened->rounds().at(0), round);
+        QCOMPARE(round->points(), 2);
+        QCOMPARE(opened->activeRound(), opened->rounds().at(1));
 
         f.later();
         f.connector().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames",
                         json("{'challenged':[],'games':[],'finished':[],'challenges':[]}")));
-        QCOMPARE(f.duels().activeDuel(), fresh);  // no longer listed: stays active
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.duels().activeDuel(), opened);  // no longer listed: stays active
+    }
+
+    // A duel that leaves the lists goes, unless it is the active one or a screen holds it;
+    // a held one goes once the hold ends.
+    void aDuelLeavesWhenNothingHoldsIt() {
+        DuelFixture f;
+        const auto load = [&f](const char* games) {
+            f.later();
+            f.connector().loadActiveGames();
+            QVERIFY(
+                f.reply("games/get/activegames", json(QByteArray("{'challenged':[],'games':[") +
+                                                      games + "],'finished':[],'challenges':[]}")));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        load(
+            "{'game_id':'a','active_player':42},{'game_id':'b','active_player':42},"
+            "{'game_id':'c','active_player':42}");
+        const QPointer<Duel> a = f.duels().duelOf("a");
+        const QPointer<Duel> b = f.duels().duelOf("b");
+        const QPointer<Duel> c = f.duels().duelOf("c");
+        QVERIFY(a && b && c);
+        f.duels().setActiveDuel(a);
+        auto hold = std::make_unique<DuelHold>(b);
+        load("");
+        QVERIFY(a);   // active
+        QVERIFY(b);   // held
+        QVERIFY(!c);  // nothing holds it
+        QCOMPARE(f.duels().duelOf("c"), nullptr);
+        load("{'game_id':'b','active_player':9,'opponent_player':9}");
+        QCOMPARE(f.duels().waiton()->duels(), QList<Duel*>{b.data()});  // the held one again
+        load("");
+        hold.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!b);
+        QVERIFY(a);
+    }
+
+    // Rounds that a status leaves out stay while a screen holds the duel: it may be playing
+    // one of them.
+    void aHeldDuelKeepsTheRoundsAStatusLeavesOut() {
+        DuelFixture f;
+        f.duels().addDuelDetails(status("{'1':{'round_id':1},'2':{'round_id':2}}"));
+        Duel* duel = f.duels().activeDuel();
+        const QPointer<DuelRound> second = duel->rounds().at(1);
+        auto hold = std::make_unique<DuelHold>(duel);
+        f.duels().addDuelDetails(status("{'1':{'round_id':1}}", "1"));
+        QCOMPARE(duel->rounds().size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(second);
+        hold.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!second);
+    }
+
+    // A status of another game than the active duel's goes into that game's duel, which
+    // becomes the active one; the other duel is left as it is (and stays while a screen holds
+    // it).
+    void aStatusOfAnotherGameFillsThatGamesDuel() {
+        DuelFixture f;
+        f.duels().addDuelDetails(status("{'1':{'round_id':1}}", "1"));
+        Duel* seven = f.duels().activeDuel();
+        DuelHold hold(seven);
+        QJsonObject other = status("{'1':{'round_id':5},'2':{'round_id':6}}");
+        other.insert("game_id", "8");
+        f.duels().addDuelDetails(other);
+        Duel* eight = f.duels().activeDuel();
+        QVERIFY(eight != seven);
+        QCOMPARE(eight->gameID(), QStringLiteral("8"));
+        QCOMPARE(eight->rounds().size(), 2);
+        QCOMPARE(seven->gameID(), QStringLiteral("7"));
+        QCOMPARE(seven->rounds().size(), 1);
+        QCOMPARE(f.duels().duelOf("7"), seven);
+        f.duels().addDuelDetails(status("{'1':{'round_id':1}}", "1"));
+        QCOMPARE(f.duels().activeDuel(), seven);
     }
 
     void detailsFillTheActiveDuelInPlace() {
@@ -380,13 +481,13 @@ private slots:
     void withoutActiveRoundOrRoundsOnlyThePlayersAndTheTimeChange_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("no active round") << json(
-            "{'game_id':'8','opponent_username':'cem','opponent_id':3,'active_player':0,"
+            "{'game_id':'7','opponent_username':'cem','opponent_id':3,'active_player':0,"
             "'updated':1714557600000,'rounds':{'1':{'round_id':5}}}");
         QTest::newRow("no rounds") << json(
-            "{'game_id':'8','opponent_username':'cem','opponent_id':3,'active_player':0,"
+            "{'game_id':'7','opponent_username':'cem','opponent_id':3,'active_player':0,"
             "'updated':1714557600000,'active_round':'1'}");
         QTest::newRow("active round no number") << json(
-            "{'game_id':'8','opponent_username':'cem','opponent_id':3,'active_player':0,"
+            "{'game_id':'7','opponent_username':'cem','opponent_id':3,'active_player':0,"
             "'updated':1714557600000,'active_round':'eins','rounds':{'1':{'round_id':5}}}");
     }
     void withoutActiveRoundOrRoundsOnlyThePlayersAndTheTimeChange() {
@@ -397,12 +498,11 @@ private slots:
         Duel* duel = f.duels().activeDuel();
         const DuelRound* round = duel->rounds().at(0);
         f.duels().addDuelDetails(QJsonDocument::fromJson(answer).object());
-        QCOMPARE(duel->gameID(), QStringLiteral("8"));
+        QCOMPARE(f.duels().activeDuel(), duel);
         QCOMPARE(duel->opponent()->name(), QStringLiteral("cem"));
         QCOMPARE(duel->activePlayer(), 0u);
         QCOMPARE(duel->rounds(), QList<DuelRound*>{const_cast<DuelRound*>(round)});
         QCOMPARE(duel->playerPoints(), 2u);
-        QVERIFY(!f.journal().table().hasGame("8"));
     }
 
     void surrenderOnlyWhenConfirmed() {

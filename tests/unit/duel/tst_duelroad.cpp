@@ -261,7 +261,7 @@ private slots:
     // Round answers the service should not send.
     void oddRoundAnswers_data() {
         QTest::addColumn<QJsonObject>("answer");
-        QTest::addColumn<int>("questions");  // 0: no question screen
+        QTest::addColumn<int>("questions");  // 0: nothing to play
         QTest::addColumn<QStringList>("shownTexts");
         QTest::addColumn<quint32>("correct");
         QTest::addColumn<QString>("answerText");
@@ -270,9 +270,9 @@ private slots:
         QTest::newRow("four questions: three are played")
             << roundAnswer({question(1, 2), question(2, 1), question(3, 4), question(4, 1)}) << 3
             << QStringList{"b1", "c1", "d1", "a1"} << 2u << "b1";
-        QTest::newRow("two questions: no screen")
+        QTest::newRow("two questions: ends as a time-out")
             << roundAnswer({question(1, 2), question(2, 1)}) << 0 << QStringList{} << 0u << "";
-        QTest::newRow("no questions: no screen")
+        QTest::newRow("no questions: ends as a time-out")
             << roundAnswer(QJsonArray{}) << 0 << QStringList{} << 0u << "";
         QJsonObject six = question(1, 5);
         six.insert("answers", QJsonArray{"a", "b", "c", "d", "e", "f"});
@@ -301,7 +301,9 @@ private slots:
         QVERIFY(f.reply("rounds/get/status", bytes(answer)));
         DuelRound* round = f.duels().activeDuel()->activeRound();
         if (questions == 0) {
-            QCOMPARE(f.navigator().activeViewName(), QStringLiteral("GameSummaryView"));
+            QCOMPARE(f.navigator().names(), QStringList{"StartView"});
+            QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
+            QVERIFY(!f.connector().busy());
             QVERIFY(f.inFlight() == nullptr);
             return;
         }
@@ -328,13 +330,20 @@ private slots:
         QCOMPARE(sentAnswers(*f.inFlight()), (QList<qint32>{1, 2, 3}));
     }
 
-    void aRoundAnswerWithoutARoundToFillIsIgnored() {
+    // No round to fill: the alert of a time-out and the start screen, not a screen that waits
+    // for nothing.
+    void aRoundAnswerWithoutARoundToFillEndsAsATimeOut() {
         RoadFixture f;
         f.openDuel(lists(), kGame, status(21, "'7'"));
         QCOMPARE(f.duels().activeDuel()->activeRound(), nullptr);
         f.connector().getRoundStatus(kGame, kRound);
         QVERIFY(f.reply("rounds/get/status", bytes(roundAnswer())));
-        QCOMPARE(f.navigator().activeViewName(), QStringLiteral("GameSummaryView"));
+        QCOMPARE(f.navigator().names(), QStringList{"StartView"});
+        QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
+        QCOMPARE(f.dialogs().topAlert()->message,
+                 QStringLiteral("Ups, da ist etwas schief gelaufen. Bitte versuche es später "
+                                "noch einmal."));
+        QVERIFY(!f.connector().busy());
         QVERIFY(f.journal().getRound(kGame, kRound).isEmpty());
     }
 

@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(view->question()->text(), QStringLiteral("Frage 2"));
         QCOMPARE(view->timer()->progress(), 100.0);
         QVERIFY(view->timer()->running());
-        QCOMPARE(marks(*view), QStringList(3, PointIndicator::BLANK));
+        QCOMPARE(marks(*view), (QStringList{"correct", "blank", "blank"}));  // 3 was right
         view->answerTapped(buttonFor(*view, 1));
         QCOMPARE(marks(*view), (QStringList{"correct", "correct", "blank"}));
         view->answerAreaTapped();
@@ -452,38 +452,53 @@ private slots:
         QVERIFY(f.paths().isEmpty());
     }
 
-    // Opened without a round to play (no duel open, no learn mode plugged in): an empty
-    // screen whose taps do nothing.
-    void aScreenWithoutARound() {
+    // The marks of the answers journaled before the app was killed show from the start: right
+    // and wrong ones, and a question whose clock ran out.
+    void aResumedRoundShowsTheJournaledMarks_data() {
+        QTest::addColumn<QList<qint32>>("journaled");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("question 1 right")
+            << QList<qint32>{3} << QStringList{"correct", "blank", "blank"};
+        QTest::newRow("question 1 wrong")
+            << QList<qint32>{4} << QStringList{"wrong", "blank", "blank"};
+        QTest::newRow("right, then the clock ran out")
+            << QList<qint32>{3, -1} << QStringList{"correct", "wrong", "blank"};
+    }
+    void aResumedRoundShowsTheJournaledMarks() {
+        QFETCH(QList<qint32>, journaled);
+        QFETCH(QStringList, shown);
+        RoundFixture f(journaled);
+        QuestionView* view = f.open();
+        QVERIFY(view != nullptr);
+        QCOMPARE(view->questionNumber(), journaled.size() + 1);
+        QCOMPARE(view->state(), QuestionView::QUESTION);
+        QCOMPARE(marks(*view), shown);
+    }
+
+    // Opened without a round to play (no duel open, no learn mode plugged in): it ends as a
+    // request's time-out does, with the alert and back on the start screen.
+    void aScreenWithoutARoundEndsAsATimeOut() {
         RoundFixture f;
         f.navigator().push<QuestionView>(true);
-        auto* view = qobject_cast<QuestionView*>(f.navigator().activeView());
-        QVERIFY(view != nullptr);
-        QCOMPARE(view->round(), nullptr);
-        QVERIFY(view->answerButtons().isEmpty());
-        QVERIFY(!view->timer()->running());
-        view->answerAreaTapped();
-        view->switchQuestion();
+        QCOMPARE(f.navigator().names(), QStringList{"StartView"});
+        QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
         QVERIFY(f.paths().isEmpty());
     }
 
-    // The duel lists reloaded while a question is shown: the active duel moves to the new
-    // entry of its game and the old one goes with its rounds. The screen is left empty and its
+    // A learn round that goes while it is shown: the same end, not an empty screen whose
     // clock answers nothing.
-    void aRoundThatGoesWhileShown() {
+    void aRoundThatGoesWhileShownEndsAsATimeOut() {
         RoundFixture f;
-        QuestionView* view = f.open();
+        auto* round = learnRound(&f.duels());
+        QuestionView::setLearnRounds({[round] { return round; }, {}});
+        f.navigator().push<QuestionView>(true);
+        QPointer<QuestionView> view = qobject_cast<QuestionView*>(f.navigator().activeView());
         QVERIFY(view != nullptr);
-        f.later();
-        f.connector().loadActiveGames();
-        QVERIFY(f.reply("games/get/activegames", lists()));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(view->round(), nullptr);
-        QCOMPARE(view->question(), nullptr);
-        QVERIFY(!view->timer()->running());
-        f.seconds(kSeconds);
-        view->answerTapped(view->answerButtons().value(0));
-        QVERIFY(f.journaled().isEmpty());
+        QVERIFY(view->timer()->running());
+        delete round;
+        QCOMPARE(f.navigator().names(), QStringList{"StartView"});
+        QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
+        QVERIFY(!view || !view->timer()->running());
     }
 };
 
