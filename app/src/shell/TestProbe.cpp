@@ -211,8 +211,22 @@ QByteArray TestProbe::answer(const QByteArray& line) const {
     if (command == QLatin1String("controls")) {
         return controls();
     }
+    if (command == QLatin1String("texts")) {
+        if (argument.isEmpty()) {
+            return error(command + QStringLiteral(" needs an objectName path"));
+        }
+        QByteArray out = QByteArrayLiteral("ok");
+        const auto found = findAll(argument);
+        for (const QQuickItem* item : found) {
+            if (drawn(item) && item->property("text").isValid()) {
+                out += '\t' + escaped(item->property("text").toString()).replace('\t', "\\t");
+            }
+        }
+        return out;
+    }
     return error(
-        QStringLiteral("unknown command \"%1\" (screen, item, text, window, transition, controls)")
+        QStringLiteral(
+            "unknown command \"%1\" (screen, item, text, texts, window, transition, controls)")
             .arg(command));
 }
 
@@ -279,6 +293,15 @@ QByteArray TestProbe::controls() const {
 }
 
 QQuickItem* TestProbe::find(const QString& path) const {
+    const QList<QQuickItem*> candidates = findAll(path);
+    if (candidates.isEmpty()) {
+        return nullptr;
+    }
+    const auto visible = std::find_if(candidates.cbegin(), candidates.cend(), drawn);
+    return visible != candidates.cend() ? *visible : candidates.first();
+}
+
+QList<QQuickItem*> TestProbe::findAll(const QString& path) const {
     QList<QQuickItem*> candidates{_window->contentItem()};
     for (const QString& name : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         QList<QQuickItem*> found;
@@ -292,11 +315,10 @@ QQuickItem* TestProbe::find(const QString& path) const {
             }
         }
     }
-    if (candidates.isEmpty() || candidates.first() == _window->contentItem()) {
-        return nullptr;
+    if (!candidates.isEmpty() && candidates.first() == _window->contentItem()) {
+        candidates.clear();
     }
-    const auto visible = std::find_if(candidates.cbegin(), candidates.cend(), drawn);
-    return visible != candidates.cend() ? *visible : candidates.first();
+    return candidates;
 }
 
 // A screen's page holds its screen in the property "view": a page whose screen is not the one

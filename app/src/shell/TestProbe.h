@@ -23,6 +23,8 @@ class ViewNavigator;
 //                 the part of the item that can be seen (inside its clipping ancestors and the
 //                 window), in window coordinates; "hidden" when nothing of it can
 //   text <path>   ok <the item's text property>           (line ends and backslashes escaped)
+//   texts <path>  ok<TAB><text>...  the texts of every drawn item the path finds, in tree order
+//                 (tabs escaped as "\\t" too)
 //   window        ok <x> <y> <width> <height>             the window's area on the screen
 //   transition    ok <running|none>                       whether pages are sliding
 //   controls      ok <none|alert|busy> <path>@<x>,<y>,<w>,<h> ...
@@ -63,6 +65,8 @@ private:
     // The answer to "controls".
     QByteArray controls() const;
     QQuickItem* find(const QString& path) const;
+    // Every item the path finds, in tree order.
+    QList<QQuickItem*> findAll(const QString& path) const;
     bool onLivePage(const QQuickItem* item) const;
 
     QPointer<QQuickWindow> _window;

@@ -149,8 +149,13 @@ private slots:
         QTest::newRow("unknown command")
             << QByteArray("click next")
             << QByteArray(
-                   "error unknown command \"click\" (screen, item, text, window, "
-                   "transition, controls)");
+                   "error unknown command \"click\" (screen, item, text, texts, "
+                   "window, transition, controls)");
+        QTest::newRow("the texts of every drawn match, not those sliding out")
+            << QByteArray("texts next") << QByteArray("ok\tWeiter");
+        QTest::newRow("texts below another item")
+            << QByteArray("texts uname/input") << QByteArray("ok\tzwei\\nZeilen \\\\ Ende");
+        QTest::newRow("texts of nothing") << QByteArray("texts nothing") << QByteArray("ok");
     }
     void itemsByPath() {
         QFETCH(QByteArray, command);
