@@ -587,6 +587,14 @@ def draw_schedule(seed, steps, apps, players):
     return schedule
 
 
+def lead_on(controls):
+    """The controls that can lead on: not the dialog's shield nor the refresh; while a
+    question's result shows, only its answer area (the answers are given)."""
+    found = [c for c in controls if c[0] != SHIELD and c[0].split("/")[-1] != "logoArea"]
+    result = [c for c in found if c[0].split("/")[-1] == "answerGroup"]
+    return result or found
+
+
 def describe(step, names, players):
     kind = step[0]
     if kind in ("tap", "escape", "kill", "turn", "cut"):
@@ -789,6 +797,11 @@ class World:
             return "nothing to tap on %s (%s)" % (app.screen(), dialog)
         weights = [next((w for pattern, w in TAP_WEIGHTS if pattern.search(c[0])), 1.0)
                    for c in usable]
+        if any(c[0].split("/")[-1] == "answerGroup" for c in usable):
+            # The result of a question shows: a player taps its area to go on, seldom the
+            # answers, which are given.
+            weights = [0.5 if re.search(r"answer\d$", c[0]) else w
+                       for c, w in zip(usable, weights)]
         r = u * sum(weights)
         chosen = usable[-1]
         for control, weight in zip(usable, weights):
@@ -946,7 +959,7 @@ class World:
             return
         state["silent_since"] = None
         dialog, controls = seen
-        leads_on = [c for c in controls if c[0] != SHIELD and c[0].split("/")[-1] != "logoArea"]
+        leads_on = lead_on(controls)
         clock = app.item("timer/progress") if screen == "QuestionView" else None
         clock_running = clock is not None and state["clock"] is not None and \
             clock[2] != state["clock"][2]
@@ -1142,9 +1155,30 @@ class World:
         for name in list(self.cut_left):
             self.heal_cut(name)
         deadline = time.monotonic() + SETTLE + 5
+        last_tap = 0
         while time.monotonic() < deadline:
             self.check(final=True)
+            # A round left on screen is played on: its controls are tapped one after the other,
+            # so that a stranded round shows.
+            if time.monotonic() - last_tap > 3:
+                last_tap = time.monotonic()
+                for app in self.apps:
+                    self.settle_tap(app)
             time.sleep(0.5)
+
+    def settle_tap(self, app):
+        if app.screen() not in ("QuestionView", "CategorySelectionView"):
+            return
+        seen = app.controls()
+        if seen is None or seen[0] != "none":
+            return
+        state = self.app_state[app.name]
+        untried = [c for c in lead_on(seen[1]) if c[0] not in state["tapped"]]
+        if untried:
+            path, x, y, w, h = untried[0]
+            app.tap_at(x + w // 2, y + h // 2)
+            state["tapped"].add(path)
+            self.figures["settle_taps"] = self.figures.get("settle_taps", 0) + 1
 
     def keep_screenshots(self, folder, label):
         os.makedirs(folder, exist_ok=True)
