@@ -52,7 +52,8 @@ After every step (and while waiting), for every app:
   finished     the finished list of a start screen holds the service's finished duels
   tallies      every highscore tally equals what the stored rounds give (nothing counted twice)
 The journal, summaries and finished checks must hold within 20 s of calm (no outage, no cut,
-the app not restarted). At the end every cut and outage is healed and they get 30 s more.
+the app not restarted). At the end every cut and outage is healed, a round left on a question or category screen is
+tapped on, and the checks get up to 30 s more (8 s when nothing lags behind).
 
 A failure prints the seed, the schedule up to the failed step with what each step hit, the
 invariant and what was seen, keeps a screenshot of every app in E2E_CHAOS_OUT (default
@@ -1154,10 +1155,16 @@ class World:
         self.heal_service()
         for name in list(self.cut_left):
             self.heal_cut(name)
-        deadline = time.monotonic() + SETTLE + 5
+        began = time.monotonic()
+        deadline = began + SETTLE + 5
         last_tap = 0
         while time.monotonic() < deadline:
             self.check(final=True)
+            # Done when nothing lags behind and no round is left on screen.
+            if time.monotonic() - began > 8 and not self.pending and all(
+                    app.screen() not in ("QuestionView", "CategorySelectionView")
+                    for app in self.apps):
+                return
             # A round left on screen is played on: its controls are tapped one after the other,
             # so that a stranded round shows.
             if time.monotonic() - last_tap > 3:
