@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QtMath>
 #include <algorithm>
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -85,6 +86,34 @@ QRectF seenPart(const QQuickItem* item) {
         rect &= QRectF(0, 0, window->width(), window->height());
     }
     return rect;
+}
+
+// A control: something a tap acts on (a button or a mouse area).
+bool isControl(const QQuickItem* item) {
+    return item->inherits("QQuickAbstractButton") || item->inherits("QQuickMouseArea");
+}
+
+// The objectNames of the item and its named ancestors, from the top, joined by "/" ("-" when
+// none has a name).
+QString namedPath(const QQuickItem* item) {
+    QStringList names;
+    for (const QQuickItem* it = item; it != nullptr; it = it->parentItem()) {
+        if (!it->objectName().isEmpty()) {
+            names.prepend(it->objectName());
+        }
+    }
+    return names.isEmpty() ? QStringLiteral("-") : names.join(QLatin1Char('/'));
+}
+
+void collectAll(QQuickItem* under, const std::function<bool(QQuickItem*)>& wanted,
+                QList<QQuickItem*>& found) {
+    const auto children = under->childItems();
+    for (QQuickItem* child : children) {
+        if (wanted(child)) {
+            found << child;
+        }
+        collectAll(child, wanted, found);
+    }
 }
 
 void collect(QQuickItem* under, const QString& name, QList<QQuickItem*>& found) {
@@ -179,8 +208,26 @@ QByteArray TestProbe::answer(const QByteArray& line) const {
     if (command == QLatin1String("item") || command == QLatin1String("text")) {
         return describe(command, argument);
     }
-    return error(QStringLiteral("unknown command \"%1\" (screen, item, text, window, transition)")
-                     .arg(command));
+    if (command == QLatin1String("controls")) {
+        return controls();
+    }
+    if (command == QLatin1String("texts")) {
+        if (argument.isEmpty()) {
+            return error(command + QStringLiteral(" needs an objectName path"));
+        }
+        QByteArray out = QByteArrayLiteral("ok");
+        const auto found = findAll(argument);
+        for (const QQuickItem* item : found) {
+            if (drawn(item) && item->property("text").isValid()) {
+                out += '\t' + escaped(item->property("text").toString()).replace('\t', "\\t");
+            }
+        }
+        return out;
+    }
+    return error(
+        QStringLiteral(
+            "unknown command \"%1\" (screen, item, text, texts, window, transition, controls)")
+            .arg(command));
 }
 
 QByteArray TestProbe::describe(const QString& command, const QString& path) const {
@@ -209,7 +256,52 @@ QByteArray TestProbe::describe(const QString& command, const QString& path) cons
         .toUtf8();
 }
 
+QByteArray TestProbe::controls() const {
+    // The dialog drawn last is on top and takes every tap.
+    QList<QQuickItem*> dialogs;
+    collectAll(
+        _window->contentItem(),
+        [](QQuickItem* item) {
+            return item->objectName() == QLatin1String("dialog") && drawn(item);
+        },
+        dialogs);
+    QQuickItem* under = dialogs.isEmpty() ? _window->contentItem() : dialogs.last();
+    QByteArray out = dialogs.isEmpty()                      ? QByteArrayLiteral("ok none")
+                     : under->property("progress").toBool() ? QByteArrayLiteral("ok busy")
+                                                            : QByteArrayLiteral("ok alert");
+    QList<QQuickItem*> found;
+    collectAll(
+        under,
+        [this](QQuickItem* item) {
+            return isControl(item) && item->isEnabled() && drawn(item) && onLivePage(item);
+        },
+        found);
+    for (const QQuickItem* item : std::as_const(found)) {
+        const QRectF rect = seenPart(item);
+        if (rect.isEmpty()) {
+            continue;
+        }
+        out += QStringLiteral(" %1@%2,%3,%4,%5")
+                   .arg(namedPath(item))
+                   .arg(qRound(rect.x()))
+                   .arg(qRound(rect.y()))
+                   .arg(qRound(rect.width()))
+                   .arg(qRound(rect.height()))
+                   .toUtf8();
+    }
+    return out;
+}
+
 QQuickItem* TestProbe::find(const QString& path) const {
+    const QList<QQuickItem*> candidates = findAll(path);
+    if (candidates.isEmpty()) {
+        return nullptr;
+    }
+    const auto visible = std::find_if(candidates.cbegin(), candidates.cend(), drawn);
+    return visible != candidates.cend() ? *visible : candidates.first();
+}
+
+QList<QQuickItem*> TestProbe::findAll(const QString& path) const {
     QList<QQuickItem*> candidates{_window->contentItem()};
     for (const QString& name : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         QList<QQuickItem*> found;
@@ -223,11 +315,10 @@ QQuickItem* TestProbe::find(const QString& path) const {
             }
         }
     }
-    if (candidates.isEmpty() || candidates.first() == _window->contentItem()) {
-        return nullptr;
+    if (!candidates.isEmpty() && candidates.first() == _window->contentItem()) {
+        candidates.clear();
     }
-    const auto visible = std::find_if(candidates.cbegin(), candidates.cend(), drawn);
-    return visible != candidates.cend() ? *visible : candidates.first();
+    return candidates;
 }
 
 // A screen's page holds its screen in the property "view": a page whose screen is not the one

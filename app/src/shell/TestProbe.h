@@ -23,8 +23,15 @@ class ViewNavigator;
 //                 the part of the item that can be seen (inside its clipping ancestors and the
 //                 window), in window coordinates; "hidden" when nothing of it can
 //   text <path>   ok <the item's text property>           (line ends and backslashes escaped)
+//   texts <path>  ok<TAB><text>...  the texts of every drawn item the path finds, in tree order
+//                 (tabs escaped as "\\t" too)
 //   window        ok <x> <y> <width> <height>             the window's area on the screen
 //   transition    ok <running|none>                       whether pages are sliding
+//   controls      ok <none|alert|busy> <path>@<x>,<y>,<w>,<h> ...
+//                 whether a dialog is on top (a busy one, or one with buttons), then every
+//                 drawn, enabled button and mouse area that a tap can reach (only those of the
+//                 dialog on top while there is one), by the objectNames of it and its named
+//                 ancestors ("-" when none has one), with the part that can be seen
 //
 // Anything else, or no such item, answers "error <why>". A path is objectNames separated by
 // "/", each one found below the one before ("uname/input"); among several matches the first
@@ -55,7 +62,11 @@ private:
     void serveNext();
     // The answer to "item" or "text".
     QByteArray describe(const QString& command, const QString& path) const;
+    // The answer to "controls".
+    QByteArray controls() const;
     QQuickItem* find(const QString& path) const;
+    // Every item the path finds, in tree order.
+    QList<QQuickItem*> findAll(const QString& path) const;
     bool onLivePage(const QQuickItem* item) const;
 
     QPointer<QQuickWindow> _window;

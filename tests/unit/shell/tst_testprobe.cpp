@@ -55,7 +55,21 @@ const QByteArray WINDOW =
     "                Rectangle { objectName: 'cut'; x: 80; width: 40; height: 20 }\n"
     "                Rectangle { objectName: 'cutAway'; x: 150; width: 40; height: 20 }\n"
     "            }\n"
+    "            Item {\n"
+    "                objectName: 'row'; y: 600; width: 800; height: 40\n"
+    "                MouseArea { width: 100; height: 40 }\n"
+    "                Button { objectName: 'off'; x: 200; width: 100; height: 40; enabled: false }\n"
+    "                Button { objectName: 'gone'; x: 400; width: 100; height: 40; visible: false "
+    "}\n"
+    "                MouseArea { objectName: 'outside'; x: 2000; width: 100; height: 40 }\n"
+    "            }\n"
     "        }\n"
+    "    }\n"
+    "    Item {\n"
+    "        objectName: 'dialog'; visible: false; property bool progress: false\n"
+    "        width: 400; height: 600\n"
+    "        Button { objectName: 'button_0'; x: 10; y: 500; width: 100; height: 40;\n"
+    "                 visible: !parent.progress }\n"
     "    }\n"
     "}\n";
 
@@ -135,7 +149,13 @@ private slots:
         QTest::newRow("unknown command")
             << QByteArray("click next")
             << QByteArray(
-                   "error unknown command \"click\" (screen, item, text, window, transition)");
+                   "error unknown command \"click\" (screen, item, text, texts, "
+                   "window, transition, controls)");
+        QTest::newRow("the texts of every drawn match, not those sliding out")
+            << QByteArray("texts next") << QByteArray("ok\tWeiter");
+        QTest::newRow("texts below another item")
+            << QByteArray("texts uname/input") << QByteArray("ok\tzwei\\nZeilen \\\\ Ende");
+        QTest::newRow("texts of nothing") << QByteArray("texts nothing") << QByteArray("ok");
     }
     void itemsByPath() {
         QFETCH(QByteArray, command);
@@ -148,6 +168,20 @@ private slots:
         QCOMPARE(ask("item next"), QByteArray("error no item next"));
         QCOMPARE(ask("item settingsButton"), QByteArray("ok 350 5 40 40 visible enabled"));
         _navigator.popView();
+    }
+
+    // What a tap can reach: drawn, enabled controls of the live page and outside the pages,
+    // or only those of a dialog while one is shown.
+    void theControlsATapCanReach() {
+        QCOMPARE(ask("controls"), QByteArray("ok none livePage/row@0,350,50,20"));
+        auto* dialog = _window->findChild<QQuickItem*>(QStringLiteral("dialog"));
+        QVERIFY(dialog);
+        dialog->setVisible(true);
+        QCOMPARE(ask("controls"), QByteArray("ok alert dialog/button_0@10,500,100,40"));
+        dialog->setProperty("progress", true);
+        QCOMPARE(ask("controls"), QByteArray("ok busy"));
+        dialog->setProperty("progress", false);
+        dialog->setVisible(false);
     }
 
     void theWindowOnTheScreen() {
