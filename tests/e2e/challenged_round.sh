@@ -2,8 +2,8 @@
 # A round that others' challenges interrupt: anna (signed in in the app) opens her round against
 # bea; while she is on the category choice, carl (a third player, through the service's API)
 # challenges her, the push reloads her lists and she turns him down; while she is on the question
-# screen he challenges her again. Her round still plays to its end and reaches the service, and
-# her summary shows it. Short questions, one round. Prints how long it took; keeps screenshots
+# screen he challenges her again, which she is asked once the round is over. Her round still
+# plays to its end and reaches the service, and her summary shows it. Short questions, one round. Prints how long it took; keeps screenshots
 # when E2E_SHOTS names a folder.
 #   challenged_round.sh <app> <game service> <source folder>
 set -euo pipefail
@@ -72,8 +72,10 @@ probe wait-item answerGroup/next
 probe click answerGroup
 probe wait-gone answerGroup
 player challenge "$carl_token" "$anna_id" >/dev/null
-wait_dialog challenged-on-question
-close_dialogs
+# Nothing covers the question screen: the challenge is asked once the round is over.
+sleep 2
+[ "$(probe ask item dialog/button_0 | cut -d' ' -f6)" != visible ] ||
+  fail "a dialog covered the question screen"
 probe wait-screen QuestionView
 
 # The rest of the round: question 2 answered unless its clock ran out meanwhile, then question 3.
@@ -93,7 +95,8 @@ probe wait-screen GameSummaryView
 points=$(player points "$anna_token" "$game" 1)
 [ "$points" -ge 0 ] || fail "the service has no points of anna's round"
 probe wait-text rounds/playerStatus/pdisplay "$points"
-close_dialogs  # carl's second challenge, asked once the lists reload after the round
+wait_dialog challenged-after-round  # carl's second challenge, asked once the round is over
+close_dialogs
 look summary-played
 
 no_qml_errors "$work/app.log"

@@ -37,7 +37,9 @@ GameSummaryView::GameSummaryView() {
 
 void GameSummaryView::fitRounds(quint32 count) {
     while (_rounds.rows().size() < qsizetype{count}) {
-        _rounds.append(new RoundOverview(static_cast<int>(_rounds.rows().size())));
+        auto* overview = new RoundOverview(static_cast<int>(_rounds.rows().size()));
+        overview->setDuel(_duel.get());  // a duel of more rounds than first thought
+        _rounds.append(overview);
     }
     while (_rounds.rows().size() > qsizetype{count}) {
         _rounds.removeAt(_rounds.rows().size() - 1);
