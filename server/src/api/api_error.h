@@ -60,6 +60,9 @@ enum class ErrorCode : int {
     AnswersDiffer = 65,
     ChoiceInvalid = 66,
     GameRunning = 67,
+    // Limits of the challenges a player may send.
+    TooManyOpenChallenges = 80,
+    TooManyChallenges = 81,
     LearnGameGone = 70,
     LearnRoundUnknown = 71,
     LearnAnswerInvalid = 72,

@@ -196,6 +196,18 @@ CREATE TABLE push_devices (
 );
 CREATE INDEX push_devices_by_session ON push_devices(session_hash);
 )sql",
+    // 7: the challenges each player sent within the last hour (his rate), and the address a push
+    // device registered from (the unbound registrations of an address)
+    R"sql(
+CREATE TABLE challenges_sent (
+    player_id BIGINT  NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    sent_ms   BIGINT  NOT NULL
+);
+CREATE INDEX challenges_sent_by_player ON challenges_sent(player_id, sent_ms);
+ALTER TABLE push_devices ADD COLUMN registered_from TEXT COLLATE "C" NOT NULL DEFAULT '';
+CREATE INDEX push_devices_by_address ON push_devices(registered_from, created_ms)
+    WHERE session_hash IS NULL;
+)sql",
 };
 
 // The version lives in a table of one row (PostgreSQL has no user_version). Made in the first

@@ -145,7 +145,11 @@ public:
                                             std::size_t limit) override;
     std::vector<std::int64_t> lapsed(rules::Millis movedBeforeMs, rules::Millis createdBeforeMs,
                                      std::size_t limit) override;
-    std::vector<DuelListRow> listOf(rules::PlayerId player, std::size_t finishedLimit) override;
+    std::vector<DuelListRow> listOf(rules::PlayerId player, std::size_t finishedLimit,
+                                    std::size_t challengesLimit) override;
+    SentChallenges challengesSentSince(rules::PlayerId player, rules::Millis sinceMs) override;
+    void noteChallengeSent(rules::PlayerId player, rules::Millis nowMs,
+                           rules::Millis forgetBeforeMs) override;
     std::vector<rules::QuestionId> recentQuestions(rules::PlayerId player,
                                                    std::size_t duels) override;
     void addToTally(rules::PlayerId player, const rules::ScoreTally& change) override;
