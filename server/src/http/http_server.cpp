@@ -630,6 +630,9 @@ void HttpServer::stop() {
         return;
     }
     m.stopped = true;
+    if (m.options.stopping) {
+        m.options.stopping();
+    }
     if (!m.threads.empty()) {
         // Stop accepting, close what waits for a request, let the requests in flight finish
         // and be answered until the drain bound, answer what has not started by then, and wait

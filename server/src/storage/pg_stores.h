@@ -117,7 +117,8 @@ class PgPushDeviceStore final : public PushDeviceStore {
 public:
     explicit PgPushDeviceStore(PgConnection& db) : db_(db) {}
 
-    void add(const std::string& tokenHash, std::int64_t nowMs) override;
+    void add(const std::string& tokenHash, const std::string& address, std::int64_t nowMs) override;
+    std::int64_t unboundRegisteredFrom(const std::string& address, std::int64_t sinceMs) override;
     bool exists(const std::string& tokenHash) override;
     bool touch(const std::string& tokenHash, std::int64_t nowMs) override;
     void bind(const std::string& tokenHash, const std::string& sessionHash) override;

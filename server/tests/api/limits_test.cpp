@@ -5,7 +5,9 @@
 
 #include "common/clock.h"
 #include "fake_clock.h"
+#include "push/push_hub.h"
 #include "test_service.h"
+#include "websocket_client.h"
 
 namespace zanfolino::server::testing {
 namespace {
@@ -13,6 +15,8 @@ namespace {
 using nlohmann::json;
 
 constexpr std::int64_t kMinute = 60 * 1000;
+constexpr std::int64_t kDay = 24 * 60 * kMinute;
+constexpr const char* kRegister = R"({"type":"register"})";
 
 struct Player {
     std::int64_t id = 0;
@@ -144,6 +148,122 @@ TEST_F(ChallengeLimitsTest, TheListsCarryTheNewestFiftyChallengesToAPlayer) {
     ASSERT_EQ(after["challenges"].size(), 50u);
     EXPECT_EQ(after["challenges"][49]["game_id"], games[2]);
     EXPECT_EQ(after["games"].size(), 1u);
+}
+
+class PushDeviceLimitsTest : public ::testing::Test {
+protected:
+    PushDeviceLimitsTest()
+        : clock(SystemClock().nowMs()),
+          service(
+              true, [](ServerConfig& c) { c.limits.pushRegistrationsPerAddress = 3; }, &clock),
+          api(service) {}
+
+    std::unique_ptr<WebSocketClient> connect() {
+        return std::make_unique<WebSocketClient>(service.port(), TestCertificates::get().ca);
+    }
+
+    // The token of a new device; empty when its channel was closed instead.
+    std::string registered(std::uint16_t* closeCode = nullptr) {
+        auto channel = connect();
+        channel->send(kRegister);
+        const auto answer = channel->next();
+        if (closeCode != nullptr) {
+            *closeCode = channel->closeCode();
+        }
+        return answer ? nlohmann::json::parse(*answer).value("token", "") : std::string();
+    }
+
+    std::uint16_t resumed(const std::string& token) {
+        auto channel = connect();
+        channel->send(nlohmann::json{{"type", "resume"}, {"token", token}}.dump());
+        return channel->next() ? 0 : channel->closeCode();
+    }
+
+    void bind(const std::string& name, const std::string& token) {
+        FormFields fields = deviceFields();
+        fields.insert({{"avatar_id", "1"},
+                       {"username", name},
+                       {"email", name + "@example.de"},
+                       {"password", "geheim1"}});
+        fields["device_key"] = token;
+        EXPECT_EQ(api.post("players/do/register", fields).status, 200);
+    }
+
+    std::string devices() const { return service.snapshot("SELECT COUNT(*) FROM push_devices"); }
+
+    FakeClock clock;
+    TestService service;
+    ApiClient api;
+};
+
+TEST_F(PushDeviceLimitsTest, AnAddressRegistersSoManyUnboundDevicesAnHour) {
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 3; ++i) {
+        tokens.push_back(registered());
+        ASSERT_FALSE(tokens.back().empty());
+    }
+    std::uint16_t code = 0;
+    EXPECT_EQ(registered(&code), "");
+    EXPECT_EQ(code, PushHub::kTooManyDevices);
+    EXPECT_EQ(devices(), "3|\n");
+    // Known devices come back whatever the count.
+    EXPECT_EQ(resumed(tokens[0]), 0);
+    // A device a login has bound no longer counts: it belongs to a player.
+    bind("hans", tokens[1]);
+    EXPECT_FALSE(registered().empty());
+    EXPECT_EQ(registered(), "");
+    // An hour later the address may register again.
+    clock.advance(60 * kMinute);
+    EXPECT_FALSE(registered().empty());
+}
+
+TEST_F(PushDeviceLimitsTest, UnboundDevicesAreForgottenAfterADay) {
+    const std::string unbound = registered();
+    const std::string bound = registered();
+    bind("hans", bound);
+    clock.advance(kDay - 1000);
+    EXPECT_EQ(resumed(unbound), 0);  // seen again: another day from now
+    clock.advance(kDay + 1000);
+    registered();  // registrations forget the devices gone for a day
+    EXPECT_EQ(resumed(unbound), PushHub::kUnknownDevice);
+    EXPECT_EQ(resumed(bound), 0);
+}
+
+// A restart brings every device back at once: their hellos are written in batches, not each
+// on its own worker, so a full worker queue turns none of them away.
+TEST(PushHelloStormTest, EveryDeviceComesBackWhenAllSayHelloAtOnce) {
+    TestService service(true, [](ServerConfig& c) {
+        c.limits.pushRegistrationsPerAddress = 0;
+        c.limits.queueLimit = 2;
+        c.workerThreads = 2;
+    });
+    constexpr int kDevices = 100;
+    const auto connect = [&] {
+        return std::make_unique<WebSocketClient>(service.port(), TestCertificates::get().ca);
+    };
+    std::vector<std::string> tokens;
+    for (int i = 0; i < kDevices; ++i) {
+        auto channel = connect();
+        channel->send(kRegister);
+        const auto answer = channel->next();
+        ASSERT_TRUE(answer) << channel->closeCode();
+        tokens.push_back(nlohmann::json::parse(*answer)["token"]);
+    }
+    std::vector<std::unique_ptr<WebSocketClient>> channels;
+    for (int i = 0; i < kDevices; ++i) {
+        channels.push_back(connect());
+    }
+    for (int i = 0; i < kDevices; ++i) {
+        channels[i]->send(nlohmann::json{{"type", "resume"}, {"token", tokens[i]}}.dump());
+    }
+    int refused = 0;
+    for (auto& channel : channels) {
+        if (!channel->next()) {
+            ++refused;
+            EXPECT_EQ(channel->closeCode(), 0);
+        }
+    }
+    EXPECT_EQ(refused, 0);
 }
 
 }  // namespace
