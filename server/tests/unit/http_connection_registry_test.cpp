@@ -73,6 +73,29 @@ TEST(ConnectionRegistry, AtTheTotalCapTheOldestIdleConnectionMakesRoom) {
     EXPECT_EQ(c.closed.size(), 1u);
 }
 
+// A flood from a few addresses makes room with its own connections: at the total cap the
+// address holding the most gives its oldest idle one, however long a player's channel idles.
+TEST(ConnectionRegistry, AtTheTotalCapTheAddressHoldingTheMostMakesRoom) {
+    Connections c({6, 10});
+    for (const char* name : {"P1", "A1", "A2", "A3", "B1", "B2"}) {
+        c.open(name);
+    }
+    EXPECT_TRUE(c.open("C1"));
+    EXPECT_EQ(c.closed, std::vector<std::string>{"A1"});
+    c.gone("A1");
+    // A and B hold two each: the one whose idle connection waits the longest.
+    EXPECT_TRUE(c.open("C2"));
+    EXPECT_EQ(c.closed.back(), "A2");
+    c.gone("A2");
+    // Busy connections stay: B's are busy, so C, the next biggest, makes room.
+    c.busy("B1");
+    c.busy("B2");
+    EXPECT_TRUE(c.open("D1"));
+    EXPECT_EQ(c.closed.back(), "C1");
+    c.gone("C1");
+    EXPECT_EQ(c.closed, (std::vector<std::string>{"A1", "A2", "C1"}));  // never P1
+}
+
 TEST(ConnectionRegistry, ClosesConnectionsIdleSinceBeforeAGivenTime) {
     Connections c({8, 8});
     c.open("A1");  // idle since 0 s
