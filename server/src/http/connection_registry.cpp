@@ -102,6 +102,24 @@ std::size_t ConnectionRegistry::closeIdle(TimePoint before) {
     return closers.size();
 }
 
+std::size_t ConnectionRegistry::relievePressure(TimePoint before) {
+    std::vector<Closer> closers;
+    {
+        const std::lock_guard lock(mutex_);
+        // Only ever from the address holding the most: while its connections are too new to
+        // go, the others' wait too (a flood's newcomers must not make a player's channel go).
+        while (open_ * 4 > limits_.total * 3 && !ranks_.empty() &&
+               ranks_.begin()->idleSince < before) {
+            closers.push_back(
+                closeLocked(addresses_.at(ranks_.begin()->address).idleOrder.front()));
+        }
+    }
+    for (auto& close : closers) {
+        close();
+    }
+    return closers.size();
+}
+
 std::size_t ConnectionRegistry::size() const {
     const std::lock_guard lock(mutex_);
     return connections_.size();

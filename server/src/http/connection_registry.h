@@ -48,6 +48,10 @@ public:
     // Closes the connections idle since before `before`; all idle ones without an argument.
     std::size_t closeIdle(TimePoint before = TimePoint::max());
 
+    // Under pressure: closes connections idle since before `before` of the address that holds
+    // the most, until the pressure is gone or that address has none so old; how many.
+    std::size_t relievePressure(TimePoint before);
+
     std::size_t size() const;
     // More than three quarters of the total cap are open: idle connections get less time.
     bool underPressure() const;

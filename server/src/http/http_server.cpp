@@ -522,8 +522,8 @@ struct HttpServer::Impl {
             if (draining) {
                 registry.closeIdle();  // those that finished their answer since the last look
             } else if (registry.underPressure()) {
-                registry.closeIdle(std::chrono::steady_clock::now() -
-                                   options.idleTimeoutUnderPressure);
+                registry.relievePressure(std::chrono::steady_clock::now() -
+                                         options.idleTimeoutUnderPressure);
             }
             const std::size_t open = registry.size();
             if (open + kTrimAfterClosed <= mostSinceTrim) {
