@@ -48,6 +48,12 @@ void SignatureVerifier::accept(Tx& tx, const SignedRequestKey& key, std::int64_t
     }
 }
 
+void SignatureVerifier::refuseRepeat(Tx& tx, const SignedRequestKey& key) {
+    if (tx.replays().known(key)) {
+        throw errors::replayed();
+    }
+}
+
 void SignatureVerifier::acceptAlone(const SignedRequestKey& key, std::int64_t accountId) {
     storage_.transact([&](Tx& tx) { accept(tx, key, accountId); });
 }

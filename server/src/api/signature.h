@@ -37,6 +37,8 @@ public:
     // it came before, and, for a request with an access token (`accountId` not 0), when that
     // session has ended since it was checked.
     void accept(Tx& tx, const SignedRequestKey& key, std::int64_t accountId);
+    // Refuses a request accepted before (in a reading transaction of its work).
+    void refuseRepeat(Tx& tx, const SignedRequestKey& key);
     // Runs `work`, the request's handling, with its acceptance made in its first write
     // transaction, or in one of its own when the work wrote nothing.
     template <typename Work>
@@ -57,6 +59,7 @@ public:
     Acceptance(SignatureVerifier& verifier, const SignedRequestKey& key, std::int64_t accountId)
         : verifier_(verifier), key_(key), accountId_(accountId) {}
     void run(Tx& tx) override { verifier_.accept(tx, key_, accountId_); }
+    void check(Tx& tx) override { verifier_.refuseRepeat(tx, key_); }
 
 private:
     SignatureVerifier& verifier_;

@@ -106,6 +106,7 @@ public:
     explicit PgReplayStore(PgConnection& db) : db_(db) {}
 
     bool remember(const SignedRequestKey& key, std::int64_t expiresMs) override;
+    bool known(const SignedRequestKey& key) override;
     void forgetExpired(std::int64_t nowMs) override;
     std::int64_t size() override;
 

@@ -41,6 +41,9 @@ class TransactionPrelude {
 public:
     virtual ~TransactionPrelude() = default;
     virtual void run(Tx& tx) = 0;
+    // What a reading transaction does first until a write carried run(): refuse early what
+    // run() would refuse.
+    virtual void check(Tx& tx) = 0;
 
     // While it lives, the thread's first write transaction that commits carries the prelude.
     class Scope {
@@ -102,14 +105,19 @@ private:
     template <typename Work>
     std::invoke_result_t<Work&, Tx&> runAs(Access access, Work& work) {
         using Result = std::invoke_result_t<Work&, Tx&>;
-        TransactionPrelude* prelude =
-            access == Access::Write ? TransactionPrelude::pending_ : nullptr;
-        if (prelude != nullptr && prelude->done_) {
-            prelude = nullptr;
+        TransactionPrelude* pending = TransactionPrelude::pending_;
+        if (pending != nullptr && pending->done_) {
+            pending = nullptr;
         }
-        const auto begin = [prelude](Tx& tx) {
-            if (prelude != nullptr) {
-                prelude->run(tx);
+        TransactionPrelude* prelude = access == Access::Write ? pending : nullptr;
+        const auto begin = [pending, access](Tx& tx) {
+            if (pending == nullptr) {
+                return;
+            }
+            if (access == Access::Write) {
+                pending->run(tx);
+            } else {
+                pending->check(tx);
             }
         };
         if constexpr (std::is_void_v<Result>) {
