@@ -78,6 +78,7 @@ PushLimits pushLimits(const ServerConfig& config) {
     PushLimits limits;
     limits.channelsPerPlayer = static_cast<std::size_t>(config.pushChannelsPerPlayer);
     limits.channels = static_cast<std::size_t>(config.pushChannels);
+    limits.registrationsPerAddress = config.limits.pushRegistrationsPerAddress;
     return limits;
 }
 
@@ -141,7 +142,8 @@ struct Service::Parts {
           accounts(storage, hasher, *facebook, outbox, pictures.ids("avatars"), clock,
                    accountPolicy(config), &push),
           friends(storage, clock),
-          duels(storage, catalog, questions, clock, duelSettings(config.game), &notifier),
+          duels(storage, catalog, questions, clock, duelSettings(config.game), &notifier,
+                challengeLimits(config.limits)),
           highscore(storage, duels, clock),
           search(storage),
           learn(storage, questions, catalog, clock),
@@ -228,6 +230,7 @@ HttpServerOptions Service::httpOptions(const ServerConfig& config) const {
     options.queueWait = std::chrono::seconds(config.limits.queueWaitSeconds);
     options.expectedHashTime = parts_->hasher.hashTime();
     options.drainTimeout = std::chrono::seconds(config.limits.drainSeconds);
+    options.stopping = [&push = parts_->push] { push.stopHellos(); };
     return options;
 }
 

@@ -94,16 +94,21 @@ Handler ApiEndpointFactory::makeText(EndpointRules rules, ApiTextHandler handler
 
 Handler ApiEndpointFactory::makeFixed(EndpointRules rules, const nlohmann::json& answer) const {
     return [this, rules, rendered = jsonAnswer(answer)](const HttpRequest& request) {
-        try {
-            accept(rules, request);
-        } catch (const ApiError& e) {
-            return errorAnswer(e);
-        }
-        return rendered;
+        return handle(rules, request, [&rendered](const ApiCall&) { return rendered; });
     };
 }
 
-ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest& request) const {
+HttpResponse ApiEndpointFactory::run(
+    const ApiCall& call, const std::optional<SignedRequestKey>& key,
+    const std::function<HttpResponse(const ApiCall&)>& answer) const {
+    if (!key) {
+        return answer(call);
+    }
+    return verifier_.acceptWith(*key, call.accountId, [&] { return answer(call); });
+}
+
+ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest& request,
+                                   std::optional<SignedRequestKey>& key) const {
     if (request.method != rules.method) {
         throw errors::methodNotAllowed();
     }
@@ -128,7 +133,7 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
         }
     }
     if (rules.isSigned) {
-        verifier_.verify(call.fields, request.path, call.accessToken);
+        key = verifier_.verify(call.fields, request.path, call.accessToken);
     }
     if (rules.needsToken) {
         call.accountId = authenticate_(call.accessToken);
@@ -140,8 +145,9 @@ HttpResponse ApiEndpointFactory::handle(
     const EndpointRules& rules, const HttpRequest& request,
     const std::function<HttpResponse(const ApiCall&)>& answer) const {
     try {
-        const ApiCall call = accept(rules, request);
-        return answer(call);
+        std::optional<SignedRequestKey> key;
+        const ApiCall call = accept(rules, request, key);
+        return run(call, key, answer);
     } catch (const ApiError& e) {
         return errorAnswer(e);
     } catch (const std::exception& e) {

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "api/caller.h"
 #include "api/form.h"
 #include "http/http_types.h"
+#include "storage/replay_store.h"
 
 namespace zanfolino::server {
 
@@ -53,7 +55,13 @@ private:
     // Runs the checks and `answer`, turning every failure into an error answer.
     HttpResponse handle(const EndpointRules& rules, const HttpRequest& request,
                         const std::function<HttpResponse(const ApiCall&)>& answer) const;
-    ApiCall accept(const EndpointRules& rules, const HttpRequest& request) const;
+    // The checks; for a signed request also its key, accepted once its work is done.
+    ApiCall accept(const EndpointRules& rules, const HttpRequest& request,
+                   std::optional<SignedRequestKey>& key) const;
+    // Runs the answer of a checked call, with a signed request's acceptance in its work's
+    // transaction.
+    HttpResponse run(const ApiCall& call, const std::optional<SignedRequestKey>& key,
+                     const std::function<HttpResponse(const ApiCall&)>& answer) const;
 
     SignatureVerifier& verifier_;
     Authenticator authenticate_;

@@ -61,6 +61,9 @@ enum class ErrorCode : int {
     ChoiceInvalid = 66,
     GameRunning = 67,
     CategoryNotOffered = 68,
+    // Limits of the challenges a player may send.
+    TooManyOpenChallenges = 80,
+    TooManyChallenges = 81,
     LearnGameGone = 70,
     LearnRoundUnknown = 71,
     LearnAnswerInvalid = 72,

@@ -1,5 +1,6 @@
 #include "api/replay_guard.h"
 
+#include "api/api_error.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {
@@ -13,16 +14,18 @@ constexpr unsigned kCleanUpEvery = 256;
 ReplayGuard::ReplayGuard(Storage& storage, std::int64_t windowMs)
     : storage_(storage), windowMs_(windowMs) {}
 
-bool ReplayGuard::accept(const SignedRequestKey& request, std::int64_t nowMs) {
-    const bool cleanUp = ++acceptedSinceCleanUp_ % kCleanUpEvery == 0;
+void ReplayGuard::record(Tx& tx, const SignedRequestKey& request) {
     // A timestamp is valid until it lies a window behind the clock; only until then can the
     // request come again without being refused as stale.
-    return storage_.transact([&](Tx& tx) {
-        if (cleanUp) {
-            tx.replays().forgetExpired(nowMs);
-        }
-        return tx.replays().remember(request, request.timestampMs + windowMs_);
-    });
+    if (!tx.replays().remember(request, request.timestampMs + windowMs_)) {
+        throw errors::replayed();
+    }
+}
+
+void ReplayGuard::forgetExpiredNowAndThen(std::int64_t nowMs) {
+    if (++recordedSinceCleanUp_ % kCleanUpEvery == 0) {
+        storage_.transact([&](Tx& tx) { tx.replays().forgetExpired(nowMs); });
+    }
 }
 
 }  // namespace zanfolino::server

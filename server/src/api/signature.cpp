@@ -36,10 +36,30 @@ std::string signFields(const FormFields& fields, const std::string& secret) {
 }
 
 SignatureVerifier::SignatureVerifier(std::string secret, const Clock& clock, Storage& storage)
-    : secret_(std::move(secret)), clock_(clock), replays_(storage, kTimestampWindowMs) {}
+    : secret_(std::move(secret)),
+      clock_(clock),
+      storage_(storage),
+      replays_(storage, kTimestampWindowMs) {}
 
-void SignatureVerifier::verify(const FormFields& fields, const std::string& path,
-                               const std::string& accessToken) {
+void SignatureVerifier::accept(Tx& tx, const SignedRequestKey& key, std::int64_t accountId) {
+    replays_.record(tx, key);
+    if (accountId != 0 && tx.sessions().accountFor(key.tokenHash, clock_.nowMs()) != accountId) {
+        throw errors::invalidToken();
+    }
+}
+
+void SignatureVerifier::refuseRepeat(Tx& tx, const SignedRequestKey& key) {
+    if (tx.replays().known(key)) {
+        throw errors::replayed();
+    }
+}
+
+void SignatureVerifier::acceptAlone(const SignedRequestKey& key, std::int64_t accountId) {
+    storage_.transact([&](Tx& tx) { accept(tx, key, accountId); });
+}
+
+SignedRequestKey SignatureVerifier::verify(const FormFields& fields, const std::string& path,
+                                           const std::string& accessToken) {
     const FormReader form(fields);
     const std::string& hash = form.text("hash");
     const std::string& appId = form.text("app_id");
@@ -58,11 +78,7 @@ void SignatureVerifier::verify(const FormFields& fields, const std::string& path
     if (!equalConstantTime(hash, signFields(fields, secret_))) {
         throw errors::badSignature();
     }
-    const SignedRequestKey key{path, accessToken.empty() ? std::string() : sha256Hex(accessToken),
-                               hash, *timestamp};
-    if (!replays_.accept(key, now)) {
-        throw errors::replayed();
-    }
+    return {path, accessToken.empty() ? std::string() : sha256Hex(accessToken), hash, *timestamp};
 }
 
 }  // namespace zanfolino::server

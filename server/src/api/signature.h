@@ -6,6 +6,7 @@
 #include "api/form.h"
 #include "api/replay_guard.h"
 #include "common/clock.h"
+#include "storage/storage.h"
 
 namespace zanfolino::server {
 
@@ -22,20 +23,63 @@ std::string signedText(const FormFields& fields);
 // Computes `hash` for the fields (used by tests and tools that play the app).
 std::string signFields(const FormFields& fields, const std::string& secret);
 
-// Checks `app_id`, the timestamp window, the HMAC and that the request is new (see
+// Checks `app_id`, the timestamp window and the HMAC, and that the request is new (see
 // ReplayGuard). Throws ApiError on any failure.
 class SignatureVerifier {
 public:
     SignatureVerifier(std::string secret, const Clock& clock, Storage& storage);
 
-    // `path` and `accessToken` are the request's: with the fields they make it distinct.
-    void verify(const FormFields& fields, const std::string& path = {},
-                const std::string& accessToken = {});
+    // Checks everything but newness; the request's key. `path` and `accessToken` are the
+    // request's: with the fields they make it distinct.
+    SignedRequestKey verify(const FormFields& fields, const std::string& path = {},
+                            const std::string& accessToken = {});
+    // Records the verified request as accepted, in the transaction of its work: refused when
+    // it came before, and, for a request with an access token (`accountId` not 0), when that
+    // session has ended since it was checked.
+    void accept(Tx& tx, const SignedRequestKey& key, std::int64_t accountId);
+    // Refuses a request accepted before (in a reading transaction of its work).
+    void refuseRepeat(Tx& tx, const SignedRequestKey& key);
+    // Runs `work`, the request's handling, with its acceptance made in its first write
+    // transaction, or in one of its own when the work wrote nothing.
+    template <typename Work>
+    auto acceptWith(const SignedRequestKey& key, std::int64_t accountId, Work&& work);
 
 private:
+    class Acceptance;
+    void acceptAlone(const SignedRequestKey& key, std::int64_t accountId);
+
     const std::string secret_;
     const Clock& clock_;
+    Storage& storage_;
     ReplayGuard replays_;
 };
+
+class SignatureVerifier::Acceptance final : public TransactionPrelude {
+public:
+    Acceptance(SignatureVerifier& verifier, const SignedRequestKey& key, std::int64_t accountId)
+        : verifier_(verifier), key_(key), accountId_(accountId) {}
+    void run(Tx& tx) override { verifier_.accept(tx, key_, accountId_); }
+    void check(Tx& tx) override { verifier_.refuseRepeat(tx, key_); }
+
+private:
+    SignatureVerifier& verifier_;
+    const SignedRequestKey& key_;
+    const std::int64_t accountId_;
+};
+
+template <typename Work>
+auto SignatureVerifier::acceptWith(const SignedRequestKey& key, std::int64_t accountId,
+                                   Work&& work) {
+    Acceptance acceptance(*this, key, accountId);
+    auto result = [&] {
+        const TransactionPrelude::Scope scope(acceptance);
+        return work();
+    }();
+    if (!acceptance.done()) {
+        acceptAlone(key, accountId);
+    }
+    replays_.forgetExpiredNowAndThen(clock_.nowMs());
+    return result;
+}
 
 }  // namespace zanfolino::server

@@ -168,6 +168,13 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.game.moveTimeoutDays = static_cast<int>(number(key, value, 1, 365));
         } else if (key == "challenge-expiry-days") {
             c.game.challengeExpiryDays = static_cast<int>(number(key, value, 1, 365));
+        } else if (key == "open-challenges") {
+            c.limits.openChallenges = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "challenges-per-hour") {
+            c.limits.challengesPerHour = static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "push-registrations-per-address") {
+            c.limits.pushRegistrationsPerAddress =
+                static_cast<int>(number(key, value, 0, 1'000'000));
         } else if (key == "max-connections") {
             c.limits.maxConnections = static_cast<int>(number(key, value, 1, 1'000'000));
         } else if (key == "max-connections-per-address") {
@@ -352,6 +359,10 @@ std::string usage() {
   --move-timeout-days N  a running duel whose active player waits this long is lost by him (7)
   --challenge-expiry-days N
                          an unanswered challenge or search vanishes after this (7)
+  --open-challenges N    challenges of one player waiting for an answer (30; 0: no limit)
+  --challenges-per-hour N          challenges one player may send per hour (60; 0: no limit)
+  --push-registrations-per-address N   new push devices per address and hour that no login
+                         has bound yet (20; 0: no limit)
   --max-connections N    open connections in total (5000; at most the descriptor limit allows)
   --max-connections-per-address N  open connections from one address (256)
   --idle-timeout N       seconds a keep-alive connection may wait for its next request (120;

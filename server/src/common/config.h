@@ -42,6 +42,9 @@ struct ServiceLimits {
     int analyticsDays = 30;              // the capture keeps this many days of page views
     int analyticsRows = 50'000;          // and at most this many
     int drainSeconds = 10;               // on stop: time for the requests in flight to finish
+    int openChallenges = 30;             // challenges of one player waiting for an answer
+    int challengesPerHour = 60;          // challenges one player may send per hour
+    int pushRegistrationsPerAddress = 20;  // new push devices per address and hour, while unbound
 };
 
 struct ServerConfig {

@@ -36,6 +36,19 @@ ApiError gameRunning() {
     return {409, ErrorCode::GameRunning, "Nur beendete Spiele können entfernt werden."};
 }
 
+ApiError tooManyOpenChallenges(std::int64_t limit) {
+    return {409, ErrorCode::TooManyOpenChallenges,
+            "Du hast schon " + std::to_string(limit) +
+                " offene Herausforderungen. Warte, bis einige davon beantwortet sind."};
+}
+
+ApiError tooManyChallenges(std::int64_t waitMs) {
+    return retryLater(429, ErrorCode::TooManyChallenges,
+                      "Du hast in der letzten Stunde zu viele Spieler herausgefordert. Bitte "
+                      "versuche es {wait} noch einmal.",
+                      waitMs);
+}
+
 ApiError of(rules::Error error) {
     using rules::Error;
     switch (error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "api/api_error.h"
 #include "duels/rules/result.h"
 
@@ -22,5 +24,9 @@ ApiError answerInvalid();
 ApiError choiceInvalid(const char* field);
 // Only a finished duel leaves the lists.
 ApiError gameRunning();
+// The player has `limit` challenges waiting for an answer already.
+ApiError tooManyOpenChallenges(std::int64_t limit);
+// The player has sent as many challenges within the hour as he may; the next in `waitMs`.
+ApiError tooManyChallenges(std::int64_t waitMs);
 
 }  // namespace zanfolino::server::duel_errors

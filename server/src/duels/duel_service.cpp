@@ -36,6 +36,7 @@ constexpr std::size_t kRecentDuels = 5;
 constexpr std::size_t kCategoriesOffered = 4;
 // Waiting searches looked at when a player seeks a random opponent.
 constexpr std::size_t kSearchesConsidered = 100;
+constexpr Millis kHourMs = 60 * 60 * 1000;
 
 // One engine per worker thread: the rules take their random choices from it.
 rules::Random& randomSource() {
@@ -125,6 +126,26 @@ std::vector<rules::DuelLink> linksOf(Tx& tx, PlayerId player, Millis now,
         }
     }
     return links;
+}
+
+// Refuses a challenge beyond the player's limits, else counts it towards his rate.
+void countChallenge(Tx& tx, PlayerId player, const std::vector<rules::DuelLink>& links, Millis now,
+                    const ChallengeLimits& limits) {
+    if (limits.open > 0) {
+        const auto open = std::count_if(links.begin(), links.end(), [&](const auto& link) {
+            return link.phase == DuelPhase::Challenged && link.players[0] == player;
+        });
+        if (open >= limits.open) {
+            throw duel_errors::tooManyOpenChallenges(limits.open);
+        }
+    }
+    if (limits.perHour > 0) {
+        const SentChallenges sent = tx.duels().challengesSentSince(player, now - kHourMs + 1);
+        if (sent.count >= limits.perHour) {
+            throw duel_errors::tooManyChallenges(sent.firstMs + kHourMs - now);
+        }
+    }
+    tx.duels().noteChallengeSent(player, now, now - kHourMs + 1);
 }
 
 bool acceptField(const FormReader& form) {
@@ -217,14 +238,23 @@ rules::Settings duelSettings(const GameSettings& game) {
     return settings;
 }
 
+ChallengeLimits challengeLimits(const ServiceLimits& limits) {
+    ChallengeLimits c;
+    c.open = limits.openChallenges;
+    c.perHour = limits.challengesPerHour;
+    return c;
+}
+
 DuelService::DuelService(Storage& storage, const Catalog& catalog, const QuestionBank& questions,
-                         const Clock& clock, rules::Settings settings, PushNotifier* notifier)
+                         const Clock& clock, rules::Settings settings, PushNotifier* notifier,
+                         ChallengeLimits limits)
     : storage_(storage),
       questions_(questions),
       clock_(clock),
       settings_(settings),
       answers_(catalog, questions),
-      notifier_(notifier) {}
+      notifier_(notifier),
+      limits_(limits) {}
 
 void DuelService::sweep(Tx& tx, Millis now, DuelPushes& pushes, std::size_t limit) {
     const auto due =
@@ -274,6 +304,7 @@ json DuelService::startGame(std::int64_t player, const FormFields& fields) {
         const auto links = linksOf(tx, player, now, settings_);
         checked(rules::checkStart(player, opponent, known, links));
         if (opponent != 0) {
+            countChallenge(tx, player, links, now, limits_);
             pushes.add([opponent, actor = actorOf(tx, player)](PushNotifier& n) {
                 n.challengeReceived(opponent, actor);
             });
@@ -350,8 +381,8 @@ json DuelService::answerChallenge(std::int64_t player, const FormFields& fields)
 
 std::string DuelService::activeGames(std::int64_t player) {
     const Millis now = clock_.nowMs();
-    const auto rows =
-        storage_.read([&](Tx& tx) { return tx.duels().listOf(player, kFinishedListed); });
+    const auto rows = storage_.read(
+        [&](Tx& tx) { return tx.duels().listOf(player, kFinishedListed, limits_.listed); });
     return answers_.activeGames(rows, player, now, settings_);
 }
 

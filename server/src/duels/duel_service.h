@@ -34,6 +34,15 @@ private:
 // The rules' settings from the service's.
 rules::Settings duelSettings(const GameSettings& game);
 
+// Anyone can challenge anyone, and each challenge is a push alert: how many a player may send.
+struct ChallengeLimits {
+    std::int64_t open = 30;     // sent and not yet answered; 0: no limit
+    std::int64_t perHour = 60;  // sent within the last hour; 0: no limit
+    // The challenges to a player that his lists carry, the newest.
+    std::size_t listed = 50;
+};
+ChallengeLimits challengeLimits(const ServiceLimits& limits);
+
 // The duel endpoints' behaviour. Each takes the player of the access token and the verified
 // form fields and returns the JSON answer, or throws ApiError. Every move is one storage
 // transaction: load the duel, apply what time did to it (rules::lapse), apply the move by the
@@ -43,7 +52,8 @@ class DuelService {
 public:
     // The notifier tells the other player's devices what a move did; none: no pushes.
     DuelService(Storage& storage, const Catalog& catalog, const QuestionBank& questions,
-                const Clock& clock, rules::Settings settings, PushNotifier* notifier = nullptr);
+                const Clock& clock, rules::Settings settings, PushNotifier* notifier = nullptr,
+                ChallengeLimits limits = {});
 
     // games/do/startgame: `opponent_id`, empty for a random opponent → {game_id}.
     nlohmann::json startGame(std::int64_t player, const FormFields& fields);
@@ -95,6 +105,7 @@ private:
     const rules::Settings settings_;
     const DuelAnswers answers_;
     PushNotifier* const notifier_;
+    const ChallengeLimits limits_;
 };
 
 // players/get/highscore.

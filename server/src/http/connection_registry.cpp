@@ -19,21 +19,24 @@ ConnectionRegistry::Id ConnectionRegistry::admit(const std::string& address, Clo
             replaced.push_back(closeLocked(from.idleOrder.front()));
         }
         if (open_ >= limits_.total) {
-            if (idleOrder_.empty()) {
+            if (ranks_.empty()) {
                 forgetAddressIfEmptyLocked(address);
                 for (auto& close : replaced) {
                     close();  // already taken out of the counts: it goes either way
                 }
                 return 0;
             }
-            replaced.push_back(closeLocked(idleOrder_.front()));
+            const Address& most = addresses_.at(ranks_.begin()->address);
+            replaced.push_back(closeLocked(most.idleOrder.front()));
         }
         id = nextId_++;
         Connection& c = connections_[id];
         c.address = address;
         c.closer = std::move(closer);
-        ++addresses_[address].open;
+        Address& a = addresses_[address];
+        ++a.open;
         ++open_;
+        rankLocked(address, a);
         makeIdleLocked(id, c, now);
     }
     for (auto& close : replaced) {
@@ -99,6 +102,24 @@ std::size_t ConnectionRegistry::closeIdle(TimePoint before) {
     return closers.size();
 }
 
+std::size_t ConnectionRegistry::relievePressure(TimePoint before) {
+    std::vector<Closer> closers;
+    {
+        const std::lock_guard lock(mutex_);
+        // Only ever from the address holding the most: while its connections are too new to
+        // go, the others' wait too (a flood's newcomers must not make a player's channel go).
+        while (open_ * 4 > limits_.total * 3 && !ranks_.empty() &&
+               ranks_.begin()->idleSince < before) {
+            closers.push_back(
+                closeLocked(addresses_.at(ranks_.begin()->address).idleOrder.front()));
+        }
+    }
+    for (auto& close : closers) {
+        close();
+    }
+    return closers.size();
+}
+
 std::size_t ConnectionRegistry::size() const {
     const std::lock_guard lock(mutex_);
     return connections_.size();
@@ -120,12 +141,32 @@ void ConnectionRegistry::makeIdleLocked(Id id, Connection& c, TimePoint now) {
     c.inAll = idleOrder_.insert(idleOrder_.end(), id);
     Address& a = addresses_[c.address];
     c.inAddress = a.idleOrder.insert(a.idleOrder.end(), id);
+    rankLocked(c.address, a);
 }
 
 void ConnectionRegistry::leaveIdleLocked(Connection& c) {
     c.idle = false;
     idleOrder_.erase(c.inAll);
-    addresses_[c.address].idleOrder.erase(c.inAddress);
+    Address& a = addresses_[c.address];
+    a.idleOrder.erase(c.inAddress);
+    rankLocked(c.address, a);
+}
+
+void ConnectionRegistry::rankLocked(const std::string& address, Address& a) {
+    std::optional<Rank> now;
+    if (!a.idleOrder.empty()) {
+        now = Rank{a.open, connections_.at(a.idleOrder.front()).idleSince, address};
+    }
+    if (a.ranked && now && !(*a.ranked < *now) && !(*now < *a.ranked)) {
+        return;  // unchanged
+    }
+    if (a.ranked) {
+        ranks_.erase(*a.ranked);
+    }
+    if (now) {
+        ranks_.insert(*now);
+    }
+    a.ranked = std::move(now);
 }
 
 ConnectionRegistry::Closer ConnectionRegistry::closeLocked(Id id) {
@@ -135,7 +176,9 @@ ConnectionRegistry::Closer ConnectionRegistry::closeLocked(Id id) {
     }
     c.closing = true;
     --open_;
-    --addresses_[c.address].open;
+    Address& a = addresses_[c.address];
+    --a.open;
+    rankLocked(c.address, a);
     forgetAddressIfEmptyLocked(c.address);
     return std::move(c.closer);
 }

@@ -522,8 +522,8 @@ struct HttpServer::Impl {
             if (draining) {
                 registry.closeIdle();  // those that finished their answer since the last look
             } else if (registry.underPressure()) {
-                registry.closeIdle(std::chrono::steady_clock::now() -
-                                   options.idleTimeoutUnderPressure);
+                registry.relievePressure(std::chrono::steady_clock::now() -
+                                         options.idleTimeoutUnderPressure);
             }
             const std::size_t open = registry.size();
             if (open + kTrimAfterClosed <= mostSinceTrim) {
@@ -630,6 +630,9 @@ void HttpServer::stop() {
         return;
     }
     m.stopped = true;
+    if (m.options.stopping) {
+        m.options.stopping();
+    }
     if (!m.threads.empty()) {
         // Stop accepting, close what waits for a request, let the requests in flight finish
         // and be answered until the drain bound, answer what has not started by then, and wait

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ struct HttpServerOptions {
     std::chrono::seconds drainTimeout{10};
     bool reusePort = false;    // SO_REUSEPORT: other processes may listen on the same port
     bool logRequests = false;  // one line per request on stdout: address, method, path, status
+    // Called first on stop: whatever reaches the connections from threads of its own stops
+    // before the connections go.
+    std::function<void()> stopping;
 };
 
 // The event-driven HTTP(S) front: asio network threads read and write, blocking handlers run on

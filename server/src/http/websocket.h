@@ -19,11 +19,15 @@ public:
 };
 
 // What one connection does with the text messages it receives. onText runs on the worker pool,
-// one call at a time per connection and in order (so it may use the storage); onClosed comes
-// last, once, however the connection ended, on a network thread (so it must not block).
+// one call at a time per connection and in order (so it may use the storage), or, for a handler
+// that does not block, on a network thread; onClosed comes last, once, however the connection
+// ended, on a network thread (so it must not block).
 class WebSocketHandler {
 public:
     virtual ~WebSocketHandler() = default;
+    // False: onText only hands the message on and returns at once, so it needs no worker (and
+    // is never refused for want of one).
+    virtual bool blocks() const { return true; }
     virtual void onText(const std::string& text) = 0;
     virtual void onClosed() = 0;
 };

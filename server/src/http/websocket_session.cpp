@@ -146,6 +146,11 @@ private:
         }
         std::string text = beast::buffers_to_string(buffer_.data());
         buffer_.consume(buffer_.size());
+        if (!handler_->blocks()) {
+            handler_->onText(text);
+            read();
+            return;
+        }
         // The handler may block (storage): on the worker pool, and the next read only after it.
         auto self = this->shared_from_this();
         WorkQueue::Job job;

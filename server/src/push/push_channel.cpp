@@ -3,29 +3,31 @@
 #include <nlohmann/json.hpp>
 
 #include "push/device_token.h"
-#include "push/push_hub.h"
 
 namespace zanfolino::server {
 
-PushChannel::PushChannel(PushHub& hub, const std::shared_ptr<WebSocketPeer>& peer)
-    : hub_(hub), peer_(peer), identity_(peer.get()) {}
+PushChannel::PushChannel(PushHub& hub, const std::shared_ptr<WebSocketPeer>& peer,
+                         std::string address)
+    : hub_(hub), peer_(peer), identity_(peer.get()), address_(std::move(address)) {}
 
 WebSocketRoute PushChannel::route(PushHub& hub) {
-    return [&hub](std::shared_ptr<WebSocketPeer> peer, const HttpRequest&) {
-        return std::make_shared<PushChannel>(hub, peer);
+    return [&hub](std::shared_ptr<WebSocketPeer> peer, const HttpRequest& request) {
+        return std::make_shared<PushChannel>(hub, peer, request.remoteAddress);
     };
 }
 
-void PushChannel::onText(const std::string& text) {
-    const auto peer = peer_.lock();
-    if (!peer) {
-        return;
+void PushChannel::refuse(std::uint16_t code, const char* reason) {
+    if (const auto peer = peer_.lock()) {
+        peer->close(code, reason);
     }
-    const auto refuse = [&](std::uint16_t code, const char* reason) { peer->close(code, reason); };
-    if (!tokenHash_.empty()) {
+}
+
+void PushChannel::onText(const std::string& text) {
+    if (spoken_) {
         refuse(closecode::kPolicyViolation, "the device speaks only once");
         return;
     }
+    spoken_ = true;
     const auto hello = nlohmann::json::parse(text, nullptr, false);
     const auto field = [&](const char* name) -> std::string {
         if (!hello.is_object()) {
@@ -35,44 +37,68 @@ void PushChannel::onText(const std::string& text) {
         return it != hello.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
     const std::string type = field("type");
-    if (type == "register") {
-        const auto token = hub_.registerDevice(peer);
-        if (!token) {
-            refuse(closecode::kTryAgainLater, "too many channels");
+    if (type != "register" && type != "resume") {
+        refuse(closecode::kPolicyViolation, "expected register or resume");
+        return;
+    }
+    std::string token;
+    if (type == "resume") {
+        token = field("token");
+        if (token.empty()) {
+            refuse(PushHub::kUnknownDevice, "unknown device");
             return;
         }
-        established(*token);
-    } else if (type == "resume") {
-        const std::string token = field("token");
-        switch (hub_.resume(token, peer)) {
-            case ChannelRefusal::None:
-                established(token);
-                break;
-            case ChannelRefusal::UnknownDevice:
-                refuse(PushHub::kUnknownDevice, "unknown device");
-                break;
-            case ChannelRefusal::PlayerFull:
-                refuse(PushHub::kTooManyChannels, "too many channels for this player");
-                break;
-            case ChannelRefusal::ServiceFull:
-                refuse(closecode::kTryAgainLater, "too many channels");
-                break;
-        }
-    } else {
-        refuse(closecode::kPolicyViolation, "expected register or resume");
     }
+    hub_.hello({std::move(token), address_, peer_,
+                [self = shared_from_this()](ChannelRefusal refusal, const std::string& t) {
+                    self->answered(refusal, t);
+                }});
 }
 
-void PushChannel::established(const std::string& token) {
-    tokenHash_ = deviceTokenHash(token);
+void PushChannel::answered(ChannelRefusal refusal, const std::string& token) {
+    switch (refusal) {
+        case ChannelRefusal::None:
+            break;
+        case ChannelRefusal::UnknownDevice:
+            refuse(PushHub::kUnknownDevice, "unknown device");
+            return;
+        case ChannelRefusal::PlayerFull:
+            refuse(PushHub::kTooManyChannels, "too many channels for this player");
+            return;
+        case ChannelRefusal::ServiceFull:
+            refuse(closecode::kTryAgainLater, "too many channels");
+            return;
+        case ChannelRefusal::AddressFull:
+            refuse(PushHub::kTooManyDevices, "too many new devices from this address");
+            return;
+    }
+    const std::string hash = deviceTokenHash(token);
+    bool ended = false;
+    {
+        const std::lock_guard lock(mutex_);
+        ended = closed_;
+        if (!ended) {
+            tokenHash_ = hash;
+        }
+    }
+    if (ended) {
+        hub_.detach(hash, identity_);  // it ended while the hub answered
+        return;
+    }
     if (const auto peer = peer_.lock()) {
         peer->send(nlohmann::json{{"type", "registered"}, {"token", token}}.dump());
     }
 }
 
 void PushChannel::onClosed() {
-    if (!tokenHash_.empty()) {
-        hub_.detach(tokenHash_, identity_);
+    std::string hash;
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        hash = tokenHash_;
+    }
+    if (!hash.empty()) {
+        hub_.detach(hash, identity_);
     }
 }
 

@@ -25,7 +25,26 @@ std::string relayedPush(std::int64_t accountId, const std::vector<std::string>& 
 }  // namespace
 
 PushHub::PushHub(Storage& storage, const Clock& clock, PushLimits limits, ProcessRelay& relay)
-    : storage_(storage), clock_(clock), limits_(limits), relay_(relay) {}
+    : storage_(storage), clock_(clock), limits_(limits), relay_(relay) {
+    if (limits_.helloThread) {
+        helloThread_ = std::thread([this] { answerHellos(); });
+    }
+}
+
+PushHub::~PushHub() {
+    stopHellos();
+}
+
+void PushHub::stopHellos() {
+    {
+        const std::lock_guard lock(hellosMutex_);
+        stopping_ = true;
+    }
+    hellosWaiting_.notify_all();
+    if (helloThread_.joinable() && helloThread_.get_id() != std::this_thread::get_id()) {
+        helloThread_.join();
+    }
+}
 
 std::size_t PushHub::openChannelsOf(const std::vector<std::string>& devices,
                                     const std::string& except) const {
@@ -39,70 +58,147 @@ std::size_t PushHub::openChannelsOf(const std::vector<std::string>& devices,
         }));
 }
 
-std::optional<std::string> PushHub::registerDevice(const std::shared_ptr<WebSocketPeer>& channel) {
+void PushHub::hello(PushHello hello) {
     {
-        const std::lock_guard lock(mutex_);
-        if (open_.size() >= limits_.channels) {
-            return std::nullopt;
+        const std::lock_guard lock(hellosMutex_);
+        // More waiting than channels may open: a flood, not devices coming back.
+        if (hellos_.size() < limits_.channels) {
+            hellos_.push_back(std::move(hello));
+            hellosWaiting_.notify_one();
+            return;
         }
     }
-    const std::string token = newDeviceToken();
-    const std::string hash = deviceTokenHash(token);
-    const std::int64_t now = clock_.nowMs();
-    storage_.transact([&](Tx& tx) {
-        tx.pushDevices().pruneUnbound(now - limits_.unboundDeviceLifetimeMs);
-        tx.pushDevices().add(hash, now);
-    });
-    const std::lock_guard lock(mutex_);
-    open_[hash] = channel;
-    return token;
+    hello.answered(ChannelRefusal::ServiceFull, {});
 }
 
-ChannelRefusal PushHub::resume(const std::string& token,
-                               const std::shared_ptr<WebSocketPeer>& channel) {
-    if (!isDeviceToken(token)) {
-        return ChannelRefusal::UnknownDevice;
-    }
-    const std::string hash = deviceTokenHash(token);
-    const std::int64_t now = clock_.nowMs();
-    struct Found {
-        bool known = false;
-        std::vector<std::string> siblings;  // the devices of the same player
-    };
-    const Found found = storage_.transact([&](Tx& tx) {
-        Found f;
-        f.known = tx.pushDevices().touch(hash, now);
-        if (f.known) {
-            if (const auto account = tx.pushDevices().accountOf(hash, now)) {
-                f.siblings = tx.pushDevices().boundTo(*account, now);
+void PushHub::answerHellos() {
+    for (;;) {
+        {
+            std::unique_lock lock(hellosMutex_);
+            hellosWaiting_.wait(lock, [&] { return stopping_ || !hellos_.empty(); });
+            if (stopping_) {
+                return;  // the channels close with the service
             }
         }
-        return f;
-    });
-    if (!found.known) {
-        return ChannelRefusal::UnknownDevice;
+        answerWaitingHellos();
     }
+}
+
+std::size_t PushHub::answerWaitingHellos() {
+    std::vector<PushHello> batch;
+    std::vector<std::shared_ptr<WebSocketPeer>> channels;
+    {
+        const std::lock_guard lock(hellosMutex_);
+        while (!hellos_.empty() && batch.size() < limits_.hellosPerBatch) {
+            // A channel closed while its hello waited needs no answer and gets no device.
+            if (auto channel = hellos_.front().channel.lock()) {
+                channels.push_back(std::move(channel));
+                batch.push_back(std::move(hellos_.front()));
+            }
+            hellos_.pop_front();
+        }
+    }
+    if (batch.empty()) {
+        return 0;
+    }
+    std::vector<Answer> answers;
+    try {
+        answers = store(batch);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "push hellos not answered: %s\n", e.what());
+        answers.assign(batch.size(), Answer{ChannelRefusal::ServiceFull, {}, {}, {}});
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (answers[i].refusal == ChannelRefusal::None) {
+            open(batch[i], channels[i], answers[i]);
+        }
+        batch[i].answered(answers[i].refusal, answers[i].token);
+    }
+    return batch.size();
+}
+
+std::vector<PushHub::Answer> PushHub::store(const std::vector<PushHello>& hellos) {
+    const std::int64_t now = clock_.nowMs();
+    constexpr std::int64_t kHourMs = 60 * 60 * 1000;
+    std::size_t openNow = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        openNow = open_.size();
+    }
+    std::vector<Answer> answers;
+    storage_.transact([&](Tx& tx) {
+        answers.assign(hellos.size(), Answer{});
+        bool pruned = false;
+        std::size_t opening = openNow;  // with the new devices of this batch
+        for (std::size_t i = 0; i < hellos.size(); ++i) {
+            const PushHello& hello = hellos[i];
+            Answer& answer = answers[i];
+            if (hello.token.empty()) {
+                if (opening >= limits_.channels) {
+                    answer.refusal = ChannelRefusal::ServiceFull;
+                    continue;
+                }
+                if (!pruned) {
+                    tx.pushDevices().pruneUnbound(now - limits_.unboundDeviceLifetimeMs);
+                    pruned = true;
+                }
+                // Counted in this transaction, so the batch's own registrations count too.
+                if (limits_.registrationsPerAddress > 0 &&
+                    tx.pushDevices().unboundRegisteredFrom(hello.address, now - kHourMs + 1) >=
+                        limits_.registrationsPerAddress) {
+                    answer.refusal = ChannelRefusal::AddressFull;
+                    continue;
+                }
+                answer.token = newDeviceToken();
+                answer.hash = deviceTokenHash(answer.token);
+                tx.pushDevices().add(answer.hash, hello.address, now);
+                ++opening;
+                continue;
+            }
+            if (!isDeviceToken(hello.token)) {
+                answer.refusal = ChannelRefusal::UnknownDevice;
+                continue;
+            }
+            answer.token = hello.token;
+            answer.hash = deviceTokenHash(hello.token);
+            if (!tx.pushDevices().touch(answer.hash, now)) {
+                answer.refusal = ChannelRefusal::UnknownDevice;
+                continue;
+            }
+            if (const auto account = tx.pushDevices().accountOf(answer.hash, now)) {
+                answer.siblings = tx.pushDevices().boundTo(*account, now);
+            }
+        }
+    });
+    return answers;
+}
+
+void PushHub::open(const PushHello& hello, const std::shared_ptr<WebSocketPeer>& channel,
+                   Answer& answer) {
     std::shared_ptr<WebSocketPeer> replaced;
     {
         const std::lock_guard lock(mutex_);
-        const auto it = open_.find(hash);
+        const auto it = open_.find(answer.hash);
         const bool takesSlot = it == open_.end() || it->second.expired();
         if (takesSlot && open_.size() >= limits_.channels) {
-            return ChannelRefusal::ServiceFull;
+            answer.refusal = ChannelRefusal::ServiceFull;
+            return;
         }
-        if (openChannelsOf(found.siblings, hash) >= limits_.channelsPerPlayer) {
-            return ChannelRefusal::PlayerFull;
+        if (openChannelsOf(answer.siblings, answer.hash) >= limits_.channelsPerPlayer) {
+            answer.refusal = ChannelRefusal::PlayerFull;
+            return;
         }
         if (it != open_.end()) {
             replaced = it->second.lock();
         }
-        open_[hash] = channel;
+        open_[answer.hash] = channel;
     }
     if (replaced && replaced != channel) {
         replaced->close(kReplaced, "replaced by a newer channel of this device");
     }
-    relay_.publish(nlohmann::json{{"resumed", hash}}.dump());
-    return ChannelRefusal::None;
+    if (!hello.token.empty()) {
+        relay_.publish(nlohmann::json{{"resumed", answer.hash}}.dump());
+    }
 }
 
 void PushHub::detach(const std::string& tokenHash, const WebSocketPeer* channel) {

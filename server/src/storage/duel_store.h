@@ -39,6 +39,12 @@ struct DuelListRow {
     std::int64_t opponentAvatarId = 0;
 };
 
+// The challenges a player sent within a time.
+struct SentChallenges {
+    std::int64_t count = 0;
+    rules::Millis firstMs = 0;  // 0 without any
+};
+
 // A player's place in the highscore.
 struct ScoreRow {
     std::int64_t playerId = 0;
@@ -77,11 +83,20 @@ public:
                                              rules::Millis createdBeforeMs, std::size_t limit) = 0;
 
     // The player's challenges, searches and running duels, and his `finishedLimit` most
-    // recently changed finished duels that he has not dismissed.
-    virtual std::vector<DuelListRow> listOf(rules::PlayerId player, std::size_t finishedLimit) = 0;
+    // recently changed finished duels that he has not dismissed. Of the challenges to him only
+    // the `challengesLimit` newest, newest first: anyone can send him one.
+    virtual std::vector<DuelListRow> listOf(rules::PlayerId player, std::size_t finishedLimit,
+                                            std::size_t challengesLimit) = 0;
     // The questions of the player's `duels` most recently begun duels.
     virtual std::vector<rules::QuestionId> recentQuestions(rules::PlayerId player,
                                                            std::size_t duels) = 0;
+
+    // The player's rate of challenges: how many he sent at or after `sinceMs` (and when the
+    // first of them), and noting one more (forgetting his own notes from before
+    // `forgetBeforeMs`).
+    virtual SentChallenges challengesSentSince(rules::PlayerId player, rules::Millis sinceMs) = 0;
+    virtual void noteChallengeSent(rules::PlayerId player, rules::Millis nowMs,
+                                   rules::Millis forgetBeforeMs) = 0;
 
     // Adds a change to the player's tally and score.
     virtual void addToTally(rules::PlayerId player, const rules::ScoreTally& change) = 0;

@@ -239,6 +239,18 @@ FROM (SELECT p.duel_id AS duel_id,
       WHERE p.played = 1 AND p.late = 0 GROUP BY p.duel_id) AS m
 WHERE m.duel_id = duels.id AND duels.phase = 3 AND duels.finish_reason = 1;
 )sql",
+    // 9: the challenges each player sent within the last hour (his rate), and the address a push
+    // device registered from (the unbound registrations of an address)
+    R"sql(
+CREATE TABLE challenges_sent (
+    player_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    sent_ms   INTEGER NOT NULL
+);
+CREATE INDEX challenges_sent_by_player ON challenges_sent(player_id, sent_ms);
+ALTER TABLE push_devices ADD COLUMN registered_from TEXT NOT NULL DEFAULT '';
+CREATE INDEX push_devices_by_address ON push_devices(registered_from, created_ms)
+    WHERE session_hash IS NULL;
+)sql",
 };
 
 }  // namespace

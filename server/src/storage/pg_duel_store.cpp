@@ -263,7 +263,8 @@ std::vector<std::int64_t> PgDuelStore::lapsed(rules::Millis movedBeforeMs,
     return ids;
 }
 
-std::vector<DuelListRow> PgDuelStore::listOf(rules::PlayerId player, std::size_t finishedLimit) {
+std::vector<DuelListRow> PgDuelStore::listOf(rules::PlayerId player, std::size_t finishedLimit,
+                                             std::size_t challengesLimit) {
     // One query per side the player may be on, each served by its index; the other player's
     // name comes from the side the player is not on.
     static constexpr const char* kOpen =
@@ -274,8 +275,13 @@ std::vector<DuelListRow> PgDuelStore::listOf(rules::PlayerId player, std::size_t
         "d.phase < 3 UNION ALL SELECT d.id, d.phase, d.player0, d.player1, "
         "d.created_ms, d.updated_ms, d.active_player, d.active_round, d.round_count, "
         "d.finish_reason, d.winner, a.username, a.avatar_id FROM duels d JOIN accounts a ON a.id = "
-        "d.player0 WHERE "
-        "d.player1 = $1 AND d.dismissed1 = 0 AND d.phase BETWEEN 1 AND 2";
+        "d.player0 WHERE d.player1 = $1 AND d.dismissed1 = 0 AND d.phase = 2";
+    // A challenge is never changed until answered, so its last move is when it was sent.
+    static constexpr const char* kChallengesToHim =
+        "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
+        "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
+        "a.avatar_id FROM duels d JOIN accounts a ON a.id = d.player0 WHERE d.player1 = $1 AND "
+        "d.dismissed1 = 0 AND d.phase = 1 ORDER BY d.updated_ms DESC LIMIT $2";
     static constexpr const char* kFinishedAsPlayer0 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
@@ -311,6 +317,8 @@ std::vector<DuelListRow> PgDuelStore::listOf(rules::PlayerId player, std::size_t
     };
     const auto limit = static_cast<std::int64_t>(finishedLimit);
     collect(db_.exec(kOpen, PgParams().add(player)));
+    collect(db_.exec(kChallengesToHim,
+                     PgParams().add(player).add(static_cast<std::int64_t>(challengesLimit))));
     const std::size_t open = rows.size();
     collect(db_.exec(kFinishedAsPlayer0, PgParams().add(player).add(limit)));
     collect(db_.exec(kFinishedAsPlayer1, PgParams().add(player).add(limit)));
@@ -332,6 +340,24 @@ std::vector<rules::QuestionId> PgDuelStore::recentQuestions(rules::PlayerId play
         }
     }
     return questions;
+}
+
+SentChallenges PgDuelStore::challengesSentSince(rules::PlayerId player, rules::Millis sinceMs) {
+    const PgResult r = db_.exec(
+        "SELECT COUNT(*), COALESCE(MIN(sent_ms), 0) FROM challenges_sent WHERE player_id = $1 "
+        "AND sent_ms >= $2",
+        PgParams().add(player).add(sinceMs));
+    return {r.integer(0, 0), r.integer(0, 1)};
+}
+
+void PgDuelStore::noteChallengeSent(rules::PlayerId player, rules::Millis nowMs,
+                                    rules::Millis forgetBeforeMs) {
+    // Two challenges of one player at once both write his tally row (the duel's insert), so
+    // the count each of them read stays true until it commits.
+    db_.exec("DELETE FROM challenges_sent WHERE player_id = $1 AND sent_ms < $2",
+             PgParams().add(player).add(forgetBeforeMs));
+    db_.exec("INSERT INTO challenges_sent (player_id, sent_ms) VALUES ($1, $2)",
+             PgParams().add(player).add(nowMs));
 }
 
 void PgDuelStore::addToTally(rules::PlayerId player, const rules::ScoreTally& change) {

@@ -4,14 +4,25 @@
 
 namespace zanfolino::server {
 
-void PgPushDeviceStore::add(const std::string& tokenHash, std::int64_t nowMs) {
+void PgPushDeviceStore::add(const std::string& tokenHash, const std::string& address,
+                            std::int64_t nowMs) {
     const PgResult r = db_.exec(
-        "INSERT INTO push_devices (token_hash, created_ms, seen_ms) VALUES ($1, $2, $2) "
-        "ON CONFLICT DO NOTHING",
-        PgParams().add(tokenHash).add(nowMs));
+        "INSERT INTO push_devices (token_hash, created_ms, seen_ms, registered_from) VALUES "
+        "($1, $2, $2, $3) ON CONFLICT DO NOTHING",
+        PgParams().add(tokenHash).add(nowMs).add(address));
     if (r.affected() == 0) {
         throw std::runtime_error("device token collision");
     }
+}
+
+std::int64_t PgPushDeviceStore::unboundRegisteredFrom(const std::string& address,
+                                                      std::int64_t sinceMs) {
+    return db_
+        .exec(
+            "SELECT COUNT(*) FROM push_devices WHERE registered_from = $1 AND created_ms >= $2 "
+            "AND session_hash IS NULL",
+            PgParams().add(address).add(sinceMs))
+        .integer(0, 0);
 }
 
 bool PgPushDeviceStore::exists(const std::string& tokenHash) {

@@ -17,6 +17,14 @@ bool PgReplayStore::remember(const SignedRequestKey& key, std::int64_t expiresMs
     return r.affected() == 1;
 }
 
+bool PgReplayStore::known(const SignedRequestKey& key) {
+    return db_.exec(
+                  "SELECT 1 FROM signed_requests WHERE path = $1 AND token_hash = $2 AND hash "
+                  "= $3 AND timestamp_ms = $4",
+                  PgParams().add(key.path).add(key.tokenHash).add(key.hash).add(key.timestampMs))
+               .rows() > 0;
+}
+
 void PgReplayStore::forgetExpired(std::int64_t nowMs) {
     db_.exec("DELETE FROM signed_requests WHERE expires_ms <= $1", PgParams().add(nowMs));
 }

@@ -106,6 +106,7 @@ public:
     explicit PgReplayStore(PgConnection& db) : db_(db) {}
 
     bool remember(const SignedRequestKey& key, std::int64_t expiresMs) override;
+    bool known(const SignedRequestKey& key) override;
     void forgetExpired(std::int64_t nowMs) override;
     std::int64_t size() override;
 
@@ -117,7 +118,8 @@ class PgPushDeviceStore final : public PushDeviceStore {
 public:
     explicit PgPushDeviceStore(PgConnection& db) : db_(db) {}
 
-    void add(const std::string& tokenHash, std::int64_t nowMs) override;
+    void add(const std::string& tokenHash, const std::string& address, std::int64_t nowMs) override;
+    std::int64_t unboundRegisteredFrom(const std::string& address, std::int64_t sinceMs) override;
     bool exists(const std::string& tokenHash) override;
     bool touch(const std::string& tokenHash, std::int64_t nowMs) override;
     void bind(const std::string& tokenHash, const std::string& sessionHash) override;
@@ -145,7 +147,11 @@ public:
                                             std::size_t limit) override;
     std::vector<std::int64_t> lapsed(rules::Millis movedBeforeMs, rules::Millis createdBeforeMs,
                                      std::size_t limit) override;
-    std::vector<DuelListRow> listOf(rules::PlayerId player, std::size_t finishedLimit) override;
+    std::vector<DuelListRow> listOf(rules::PlayerId player, std::size_t finishedLimit,
+                                    std::size_t challengesLimit) override;
+    SentChallenges challengesSentSince(rules::PlayerId player, rules::Millis sinceMs) override;
+    void noteChallengeSent(rules::PlayerId player, rules::Millis nowMs,
+                           rules::Millis forgetBeforeMs) override;
     std::vector<rules::QuestionId> recentQuestions(rules::PlayerId player,
                                                    std::size_t duels) override;
     void addToTally(rules::PlayerId player, const rules::ScoreTally& change) override;

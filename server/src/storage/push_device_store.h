@@ -14,7 +14,12 @@ class PushDeviceStore {
 public:
     virtual ~PushDeviceStore() = default;
 
-    virtual void add(const std::string& tokenHash, std::int64_t nowMs) = 0;
+    // A new device, registered from the network address `address`.
+    virtual void add(const std::string& tokenHash, const std::string& address,
+                     std::int64_t nowMs) = 0;
+    // The devices registered from `address` at or after `sinceMs` that no login has bound.
+    virtual std::int64_t unboundRegisteredFrom(const std::string& address,
+                                               std::int64_t sinceMs) = 0;
     virtual bool exists(const std::string& tokenHash) = 0;
     // Notes that the device came back; false when there is no such device.
     virtual bool touch(const std::string& tokenHash, std::int64_t nowMs) = 0;

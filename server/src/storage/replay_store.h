@@ -22,6 +22,8 @@ public:
 
     // True when the key was new and is now kept until `expiresMs`; false when it was there.
     virtual bool remember(const SignedRequestKey& key, std::int64_t expiresMs) = 0;
+    // True when the key is kept.
+    virtual bool known(const SignedRequestKey& key) = 0;
     // Deletes the keys that expired by `nowMs`.
     virtual void forgetExpired(std::int64_t nowMs) = 0;
     virtual std::int64_t size() = 0;

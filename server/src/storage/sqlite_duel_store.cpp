@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "duels/rules/points.h"
@@ -261,8 +262,8 @@ std::vector<std::int64_t> SqliteDuelStore::lapsed(rules::Millis movedBeforeMs,
     return ids;
 }
 
-std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
-                                                 std::size_t finishedLimit) {
+std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player, std::size_t finishedLimit,
+                                                 std::size_t challengesLimit) {
     // One query per side the player may be on, each served by its index in the order wanted
     // (a compound ORDER BY would sort in a temporary table, and an IN list of phases builds
     // one for every run: ranges instead); the other player's name comes from the side the
@@ -275,8 +276,13 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
         "d.phase < 3 UNION ALL SELECT d.id, d.phase, d.player0, d.player1, "
         "d.created_ms, d.updated_ms, d.active_player, d.active_round, d.round_count, "
         "d.finish_reason, d.winner, a.username, a.avatar_id FROM duels d JOIN accounts a ON a.id = "
-        "d.player0 WHERE "
-        "d.player1 = ?1 AND d.dismissed1 = 0 AND d.phase BETWEEN 1 AND 2";
+        "d.player0 WHERE d.player1 = ?1 AND d.dismissed1 = 0 AND d.phase = 2";
+    // A challenge is never changed until answered, so its last move is when it was sent.
+    static constexpr const char* kChallengesToHim =
+        "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
+        "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
+        "a.avatar_id FROM duels d JOIN accounts a ON a.id = d.player0 WHERE d.player1 = ?1 AND "
+        "d.dismissed1 = 0 AND d.phase = 1 ORDER BY d.updated_ms DESC LIMIT ?2";
     static constexpr const char* kFinishedAsPlayer0 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
@@ -292,11 +298,11 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
 
     std::vector<DuelListRow> rows;
     rows.reserve(32);
-    const auto collect = [&](const char* sql, bool limited) {
+    const auto collect = [&](const char* sql, std::optional<std::size_t> limit) {
         Statement s(db_, sql);
         s.bind(1, player);
-        if (limited) {
-            s.bind(2, static_cast<std::int64_t>(finishedLimit));
+        if (limit) {
+            s.bind(2, static_cast<std::int64_t>(*limit));
         }
         while (s.step()) {
             DuelListRow row;
@@ -315,10 +321,11 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
             rows.push_back(std::move(row));
         }
     };
-    collect(kOpen, false);
+    collect(kOpen, std::nullopt);
+    collect(kChallengesToHim, challengesLimit);
     const std::size_t open = rows.size();
-    collect(kFinishedAsPlayer0, true);
-    collect(kFinishedAsPlayer1, true);
+    collect(kFinishedAsPlayer0, finishedLimit);
+    collect(kFinishedAsPlayer1, finishedLimit);
     keepLatestFinished(rows, open, finishedLimit);
     return rows;
 }
@@ -337,6 +344,23 @@ std::vector<rules::QuestionId> SqliteDuelStore::recentQuestions(rules::PlayerId 
         }
     }
     return questions;
+}
+
+SentChallenges SqliteDuelStore::challengesSentSince(rules::PlayerId player, rules::Millis sinceMs) {
+    Statement s(db_,
+                "SELECT COUNT(*), COALESCE(MIN(sent_ms), 0) FROM challenges_sent WHERE player_id "
+                "= ?1 AND sent_ms >= ?2");
+    s.bind(1, player).bind(2, sinceMs);
+    s.step();
+    return {s.columnInt(0), s.columnInt(1)};
+}
+
+void SqliteDuelStore::noteChallengeSent(rules::PlayerId player, rules::Millis nowMs,
+                                        rules::Millis forgetBeforeMs) {
+    Statement forget(db_, "DELETE FROM challenges_sent WHERE player_id = ?1 AND sent_ms < ?2");
+    forget.bind(1, player).bind(2, forgetBeforeMs).run();
+    Statement note(db_, "INSERT INTO challenges_sent (player_id, sent_ms) VALUES (?1, ?2)");
+    note.bind(1, player).bind(2, nowMs).run();
 }
 
 void SqliteDuelStore::addToTally(rules::PlayerId player, const rules::ScoreTally& change) {

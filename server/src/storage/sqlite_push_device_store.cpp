@@ -2,13 +2,25 @@
 
 namespace zanfolino::server {
 
-void SqlitePushDeviceStore::add(const std::string& tokenHash, std::int64_t nowMs) {
+void SqlitePushDeviceStore::add(const std::string& tokenHash, const std::string& address,
+                                std::int64_t nowMs) {
     Statement s(db_,
-                "INSERT INTO push_devices (token_hash, created_ms, seen_ms) VALUES (?1, ?2, ?2)");
-    s.bind(1, tokenHash).bind(2, nowMs);
+                "INSERT INTO push_devices (token_hash, created_ms, seen_ms, registered_from) "
+                "VALUES (?1, ?2, ?2, ?3)");
+    s.bind(1, tokenHash).bind(2, nowMs).bind(3, address);
     if (!s.run()) {
         throw std::runtime_error("device token collision");
     }
+}
+
+std::int64_t SqlitePushDeviceStore::unboundRegisteredFrom(const std::string& address,
+                                                          std::int64_t sinceMs) {
+    Statement s(db_,
+                "SELECT COUNT(*) FROM push_devices WHERE registered_from = ?1 AND created_ms >= ?2 "
+                "AND session_hash IS NULL");
+    s.bind(1, address).bind(2, sinceMs);
+    s.step();
+    return s.columnInt(0);
 }
 
 bool SqlitePushDeviceStore::exists(const std::string& tokenHash) {

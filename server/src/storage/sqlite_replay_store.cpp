@@ -11,6 +11,14 @@ bool SqliteReplayStore::remember(const SignedRequestKey& key, std::int64_t expir
     return s.run();
 }
 
+bool SqliteReplayStore::known(const SignedRequestKey& key) {
+    Statement s(db_,
+                "SELECT 1 FROM signed_requests WHERE path = ?1 AND token_hash = ?2 AND hash = ?3 "
+                "AND timestamp_ms = ?4");
+    s.bind(1, key.path).bind(2, key.tokenHash).bind(3, key.hash).bind(4, key.timestampMs);
+    return s.step();
+}
+
 void SqliteReplayStore::forgetExpired(std::int64_t nowMs) {
     Statement s(db_, "DELETE FROM signed_requests WHERE expires_ms <= ?1");
     s.bind(1, nowMs).run();

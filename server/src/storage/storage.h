@@ -35,6 +35,42 @@ public:
     virtual FairPlayStore& fairPlay() = 0;
 };
 
+// Work that the next write transaction begun on this thread does first, in the same
+// transaction: a signed request's replay record and its session check, which must commit with
+// the request's work or not at all (a refused move leaves no record, a crash loses neither).
+// Set for the span of one request by a TransactionPrelude::Scope.
+class TransactionPrelude {
+public:
+    virtual ~TransactionPrelude() = default;
+    virtual void run(Tx& tx) = 0;
+    // What a reading transaction does first until a write carried run(): refuse early what
+    // run() would refuse.
+    virtual void check(Tx& tx) = 0;
+
+    // While it lives, the thread's first write transaction that commits carries the prelude.
+    class Scope {
+    public:
+        explicit Scope(TransactionPrelude& prelude) : outer_(pending_) {
+            pending_ = &prelude;
+            prelude.done_ = false;
+        }
+        ~Scope() { pending_ = outer_; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        TransactionPrelude* outer_;
+    };
+
+    // True once a committed transaction carried it.
+    bool done() const { return done_; }
+
+private:
+    friend class Storage;
+    inline static thread_local TransactionPrelude* pending_ = nullptr;
+    bool done_ = false;
+};
+
 // Everything the service keeps, one store per subject, reached only through a transaction, so
 // that another database can replace SQLite when several service processes share the state.
 //
@@ -71,11 +107,38 @@ private:
     template <typename Work>
     std::invoke_result_t<Work&, Tx&> runAs(Access access, Work& work) {
         using Result = std::invoke_result_t<Work&, Tx&>;
+        TransactionPrelude* pending = TransactionPrelude::pending_;
+        if (pending != nullptr && pending->done_) {
+            pending = nullptr;
+        }
+        TransactionPrelude* prelude = access == Access::Write ? pending : nullptr;
+        const auto begin = [pending, access](Tx& tx) {
+            if (pending == nullptr) {
+                return;
+            }
+            if (access == Access::Write) {
+                pending->run(tx);
+            } else {
+                pending->check(tx);
+            }
+        };
         if constexpr (std::is_void_v<Result>) {
-            run(access, [&](Tx& tx) { work(tx); });
+            run(access, [&](Tx& tx) {
+                begin(tx);
+                work(tx);
+            });
+            if (prelude != nullptr) {
+                prelude->done_ = true;
+            }
         } else {
             std::optional<Result> result;
-            run(access, [&](Tx& tx) { result.emplace(work(tx)); });
+            run(access, [&](Tx& tx) {
+                begin(tx);
+                result.emplace(work(tx));
+            });
+            if (prelude != nullptr) {
+                prelude->done_ = true;
+            }
             return std::move(*result);
         }
     }

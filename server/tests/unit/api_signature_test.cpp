@@ -36,11 +36,25 @@ FormFields withHash(FormFields fields, const std::string& hash) {
 ErrorCode failure(SignatureVerifier& verifier, const FormFields& fields,
                   const std::string& path = {}) {
     try {
-        verifier.verify(fields, path);
+        const SignedRequestKey key = verifier.verify(fields, path);
+        verifier.acceptWith(key, 0, [] { return 0; });
     } catch (const ApiError& e) {
         return e.code();
     }
     return ErrorCode::Internal;  // stands for "accepted" in these tests
+}
+
+// Records the key as the endpoints do; false when it was there.
+bool accepted(Storage& storage, ReplayGuard& guard, const SignedRequestKey& key,
+              std::int64_t nowMs) {
+    try {
+        storage.transact([&](Tx& tx) { guard.record(tx, key); });
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::Replayed);
+        return false;
+    }
+    guard.forgetExpiredNowAndThen(nowMs);
+    return true;
 }
 
 class SignatureTest : public ::testing::Test {
@@ -137,12 +151,49 @@ TEST_F(SignatureTest, ARequestIsAcceptedOnceWhileItsTimestampIsValid) {
     EXPECT_EQ(failure(verifier, fields), ErrorCode::StaleTimestamp);
 }
 
+// The replay record is written in the transaction of the request's work: a request whose work
+// was refused, or never committed (a crash), leaves no record and is done when it comes again;
+// one whose work committed is refused as a repeat, its work not run again.
+TEST_F(SignatureTest, ARequestIsRecordedWithItsWorkOrNotAtAll) {
+    FakeClock clock;
+    SqliteStorage storage(":memory:");
+    SignatureVerifier verifier(kTestSecret, clock, storage);
+    FormFields fields{{"x", "1"}, {"app_id", "2"}, {"timestamp", std::to_string(clock.nowMs())}};
+    const SignedRequestKey key = verifier.verify(withHash(fields, signFields(fields, kTestSecret)));
+    const auto records = [&] { return storage.read([](Tx& tx) { return tx.replays().size(); }); };
+    int done = 0;
+    const auto work = [&](bool refused) {
+        return [&, refused] {
+            storage.transact([&](Tx& tx) {
+                tx.pageViews();  // the work's own rows would be written here
+                if (refused) {
+                    throw ApiError(409, ErrorCode::GameRunning, "refused");
+                }
+            });
+            return ++done;
+        };
+    };
+    EXPECT_THROW(verifier.acceptWith(key, 0, work(true)), ApiError);
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(verifier.acceptWith(key, 0, work(false)), 1);
+    EXPECT_EQ(records(), 1);
+    EXPECT_EQ(failure(verifier, withHash(fields, signFields(fields, kTestSecret))),
+              ErrorCode::Replayed);
+    try {
+        verifier.acceptWith(key, 0, work(false));
+        ADD_FAILURE() << "a repeat was done";
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::Replayed);
+    }
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(SignatureTest, ARequestIsKeyedByPathTokenHashAndTimestamp) {
     SqliteStorage storage(":memory:");
     ReplayGuard guard(storage, 5 * kMinute);
     const SignedRequestKey first{"players/set/avatar", "token1", "h", 1000};
-    EXPECT_TRUE(guard.accept(first, 1000));
-    EXPECT_FALSE(guard.accept(first, 2000));
+    EXPECT_TRUE(accepted(storage, guard, first, 1000));
+    EXPECT_FALSE(accepted(storage, guard, first, 2000));
     // Two players sending the same values in the same millisecond, or one request sent to
     // another endpoint, are different requests.
     for (const SignedRequestKey& other :
@@ -150,12 +201,13 @@ TEST_F(SignatureTest, ARequestIsKeyedByPathTokenHashAndTimestamp) {
           SignedRequestKey{"friends/set/friend", "token1", "h", 1000},
           SignedRequestKey{"players/set/avatar", "token1", "h2", 1000},
           SignedRequestKey{"players/set/avatar", "token1", "h", 1001}}) {
-        EXPECT_TRUE(guard.accept(other, 1000)) << other.path << other.tokenHash << other.hash;
+        EXPECT_TRUE(accepted(storage, guard, other, 1000))
+            << other.path << other.tokenHash << other.hash;
     }
     // Once their timestamps have left the window, the keys are deleted as new ones come: the
     // five above are gone, the 300 new ones kept.
     for (int i = 0; i < 300; ++i) {
-        guard.accept({"x", "", std::to_string(i), 20 * kMinute}, 20 * kMinute);
+        accepted(storage, guard, {"x", "", std::to_string(i), 20 * kMinute}, 20 * kMinute);
     }
     EXPECT_EQ(storage.read([](Tx& tx) { return tx.replays().size(); }), 300);
 }

@@ -73,6 +73,57 @@ TEST(ConnectionRegistry, AtTheTotalCapTheOldestIdleConnectionMakesRoom) {
     EXPECT_EQ(c.closed.size(), 1u);
 }
 
+// A flood from a few addresses makes room with its own connections: at the total cap the
+// address holding the most gives its oldest idle one, however long a player's channel idles.
+TEST(ConnectionRegistry, AtTheTotalCapTheAddressHoldingTheMostMakesRoom) {
+    Connections c({6, 10});
+    for (const char* name : {"P1", "A1", "A2", "A3", "B1", "B2"}) {
+        c.open(name);
+    }
+    EXPECT_TRUE(c.open("C1"));
+    EXPECT_EQ(c.closed, std::vector<std::string>{"A1"});
+    c.gone("A1");
+    // A and B hold two each: the one whose idle connection waits the longest.
+    EXPECT_TRUE(c.open("C2"));
+    EXPECT_EQ(c.closed.back(), "A2");
+    c.gone("A2");
+    // Busy connections stay: B's are busy, so C, the next biggest, makes room.
+    c.busy("B1");
+    c.busy("B2");
+    EXPECT_TRUE(c.open("D1"));
+    EXPECT_EQ(c.closed.back(), "C1");
+    c.gone("C1");
+    EXPECT_EQ(c.closed, (std::vector<std::string>{"A1", "A2", "C1"}));  // never P1
+}
+
+// Under pressure the idle connections go from the addresses holding the most, and only until
+// the pressure is gone: a player's channel stays while a flood holds more.
+TEST(ConnectionRegistry, PressureIsRelievedFromTheAddressesHoldingTheMost) {
+    Connections c({8, 10});
+    c.open("P1");
+    for (const char* name : {"A1", "A2", "A3", "A4", "B1", "B2", "B3"}) {
+        c.open(name);
+    }
+    EXPECT_TRUE(c.registry.underPressure());
+    EXPECT_EQ(c.registry.relievePressure(c.now), 2u);
+    EXPECT_EQ(c.closed, (std::vector<std::string>{"A1", "A2"}));
+    EXPECT_FALSE(c.registry.underPressure());
+    // Only connections idle since before the given time go.
+    c.gone("A1");
+    c.gone("A2");
+    c.open("C1");
+    c.open("C2");
+    // B holds three; then A, B and C two each, C's too new: A's, idle the longest.
+    EXPECT_EQ(c.registry.relievePressure(c.now - 2s), 2u);
+    EXPECT_EQ(c.closed, (std::vector<std::string>{"A1", "A2", "B1", "A3"}));
+    // A flood's newcomers: while they are too new to go, the player's old channel stays too.
+    c.gone("B1");
+    c.gone("A3");
+    c.open("C3");
+    c.open("C4");
+    EXPECT_EQ(c.registry.relievePressure(c.now - 10s), 0u);
+}
+
 TEST(ConnectionRegistry, ClosesConnectionsIdleSinceBeforeAGivenTime) {
     Connections c({8, 8});
     c.open("A1");  // idle since 0 s

@@ -132,7 +132,7 @@ TEST_P(DuelStoreTest, ListsAPlayersDuelsWithTheOpponentsName) {
     }
     storage->transact([&](Tx& tx) { tx.duels().dismiss(finished[3], 1); });
 
-    const auto rows = storage->read([&](Tx& tx) { return tx.duels().listOf(hans, 2); });
+    const auto rows = storage->read([&](Tx& tx) { return tx.duels().listOf(hans, 2, 50); });
     std::vector<std::int64_t> ids;
     for (const DuelListRow& row : rows) {
         ids.push_back(row.id);

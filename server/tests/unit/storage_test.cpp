@@ -272,18 +272,28 @@ TEST_P(StorageTest, APushDeviceBelongsToThePlayerOfItsLiveSession) {
         return theirs.read([&](Tx& tx) { return tx.pushDevices().accountOf(device, now); });
     };
     storage.transact([&](Tx& tx) {
-        tx.pushDevices().add("d1", 1000);
-        tx.pushDevices().add("d2", 1000);
-        tx.pushDevices().add("old", 10);
+        tx.pushDevices().add("d1", "10.0.0.1", 1000);
+        tx.pushDevices().add("d2", "10.0.0.1", 1000);
+        tx.pushDevices().add("old", "10.0.0.1", 10);
         tx.pushDevices().bind("d1", "s1");
     });
-    EXPECT_THROW(storage.transact([&](Tx& tx) { tx.pushDevices().add("d1", 1000); }),
+    EXPECT_THROW(storage.transact([&](Tx& tx) { tx.pushDevices().add("d1", "10.0.0.2", 1000); }),
                  std::runtime_error);
     EXPECT_EQ(ownerAt("d1", 4999), hans);
     EXPECT_EQ(ownerAt("d1", 5000), std::nullopt);  // the session expired
     EXPECT_EQ(ownerAt("d2", 2000), std::nullopt);  // never bound
     EXPECT_EQ(theirs.read([&](Tx& tx) { return tx.pushDevices().boundTo(hans, 2000); }),
               std::vector<std::string>{"d1"});
+
+    // What an address has registered and no login bound: d2 and "old" (d1 is bound), d2 alone
+    // since 20.
+    const auto unboundFrom = [&](const char* address, std::int64_t since) {
+        return theirs.read(
+            [&](Tx& tx) { return tx.pushDevices().unboundRegisteredFrom(address, since); });
+    };
+    EXPECT_EQ(unboundFrom("10.0.0.1", 0), 2);
+    EXPECT_EQ(unboundFrom("10.0.0.1", 20), 1);
+    EXPECT_EQ(unboundFrom("10.0.0.2", 0), 0);
 
     storage.transact([&](Tx& tx) {
         EXPECT_TRUE(tx.pushDevices().touch("d2", 3000));
