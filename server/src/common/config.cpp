@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "common/text.h"
 
@@ -63,6 +64,37 @@ long long number(const std::string& key, const std::string& value, long long min
                                     std::to_string(min) + " to " + std::to_string(max));
     }
     return *n;
+}
+
+// "MIN-MAX" in seconds, with up to three decimals: "3-40", "0-0.05".
+std::pair<std::int64_t, std::int64_t> secondsRange(const std::string& key,
+                                                   const std::string& value) {
+    const auto millis = [&](const std::string& text) -> std::optional<std::int64_t> {
+        const auto dot = text.find('.');
+        const auto whole = parseInteger(text.substr(0, dot));
+        if (!whole || *whole < 0 || *whole > 86'400 || text.empty() || text[0] == '-') {
+            return std::nullopt;
+        }
+        std::int64_t ms = *whole * 1000;
+        if (dot != std::string::npos) {
+            const std::string fraction = text.substr(dot + 1);
+            if (fraction.empty() || fraction.size() > 3 ||
+                !std::all_of(fraction.begin(), fraction.end(),
+                             [](char c) { return c >= '0' && c <= '9'; })) {
+                return std::nullopt;
+            }
+            ms += std::stoll((fraction + "00").substr(0, 3));
+        }
+        return ms;
+    };
+    const auto dash = value.find('-');
+    const auto low = dash == std::string::npos ? std::nullopt : millis(value.substr(0, dash));
+    const auto high = dash == std::string::npos ? std::nullopt : millis(value.substr(dash + 1));
+    if (!low || !high || *low > *high) {
+        throw std::invalid_argument("--" + key +
+                                    " needs MIN-MAX in seconds, the lower first, e.g. 3-40");
+    }
+    return {*low, *high};
 }
 
 bool flag(const std::string& key, const std::string& value) {
@@ -162,6 +194,12 @@ void applySettings(const Settings& settings, ServerConfig& c) {
             c.game.moveTimeoutDays = static_cast<int>(number(key, value, 1, 365));
         } else if (key == "challenge-expiry-days") {
             c.game.challengeExpiryDays = static_cast<int>(number(key, value, 1, 365));
+        } else if (key == "bots") {
+            c.bots.count = static_cast<int>(number(key, value, 0, 24));
+        } else if (key == "bot-pairing-seconds") {
+            c.bots.pairingSeconds = static_cast<int>(number(key, value, 0, 86'400));
+        } else if (key == "bot-move-seconds") {
+            std::tie(c.bots.moveMinMs, c.bots.moveMaxMs) = secondsRange(key, value);
         } else if (key == "max-connections") {
             c.limits.maxConnections = static_cast<int>(number(key, value, 1, 1'000'000));
         } else if (key == "max-connections-per-address") {
@@ -332,6 +370,13 @@ std::string usage() {
   --move-timeout-days N  a running duel whose active player waits this long is lost by him (7)
   --challenge-expiry-days N
                          an unanswered challenge or search vanishes after this (7)
+  --bots N               computer players, made at start when missing (8, at most 24; 0: none)
+  --bot-pairing-seconds N
+                         a search for a random opponent that nobody joins this long is
+                         paired with a computer player (15)
+  --bot-move-seconds MIN-MAX
+                         a computer player moves this many seconds after its turn came, at
+                         random between the two (3-40; decimals allowed)
   --max-connections N    open connections in total (5000; at most the descriptor limit allows)
   --max-connections-per-address N  open connections from one address (256)
   --idle-timeout N       seconds a keep-alive connection may wait for its next request (120;

@@ -22,6 +22,16 @@ struct GameSettings {
     int challengeExpiryDays = 7;
 };
 
+// The computer players: how many there are, when one joins a lone search, how long one takes
+// for a move.
+struct BotSettings {
+    int count = 8;  // 0: none
+    int pairingSeconds = 15;  // a random search that no player joins this long gets a bot
+    std::int64_t moveMinMs = 3'000;  // a bot moves this long after it became due, at random
+    std::int64_t moveMaxMs = 40'000;
+    int tickMs = 250;  // how often they look for work (not a flag; tests shorten it)
+};
+
 // Where the service keeps its state: one SQLite file (the default, for one process) or a
 // PostgreSQL database that several service processes share.
 enum class StorageKind { Sqlite, Postgresql };
@@ -77,6 +87,7 @@ struct ServerConfig {
     int pushChannels = 10000;       // open push channels of the whole service
     GameSettings game;
     ServiceLimits limits;
+    BotSettings bots;
 
     bool useTls() const { return !certFile.empty(); }
     // The path part of the base URL ("/" or "/zanfolino/"), which requests must start with.

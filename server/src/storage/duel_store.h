@@ -34,6 +34,7 @@ struct DuelListRow {
     // The other player's name and avatar; empty and 0 while a search waits.
     std::string opponentName;
     std::int64_t opponentAvatarId = 0;
+    bool opponentComputer = false;  // a computer player of the service
 };
 
 // A player's place in the highscore.
@@ -84,7 +85,7 @@ public:
     virtual void addToTally(rules::PlayerId player, const rules::ScoreTally& change) = 0;
     virtual rules::ScoreTally tallyOf(rules::PlayerId player) = 0;
     virtual std::int64_t scoreOf(rules::PlayerId player) = 0;
-    // Every player has a place, from his first day on.
+    // Every player has a place, from his first day on; computer players have none.
     virtual std::int64_t rankedPlayers() = 0;
     // How many players score more than `score`.
     virtual std::int64_t playersAbove(std::int64_t score) = 0;

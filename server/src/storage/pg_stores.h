@@ -163,6 +163,27 @@ private:
     PgConnection& db_;
 };
 
+class PgBotStore final : public BotStore {
+public:
+    explicit PgBotStore(PgConnection& db) : db_(db) {}
+
+    void lockRoster() override;
+    std::vector<BotRow> roster() override;
+    void add(const BotRow& bot) override;
+    std::vector<OwedMove> unplanned(std::size_t limit) override;
+    void plan(std::int64_t duelId, std::int64_t botId, std::int64_t dueMs) override;
+    std::vector<ClaimedMove> claimDue(std::int64_t nowMs, std::int64_t untilMs, std::int64_t claim,
+                                      std::size_t limit) override;
+    void finish(std::int64_t duelId, std::int64_t claim) override;
+    void retry(std::int64_t duelId, std::int64_t claim, std::int64_t dueMs) override;
+    void releaseClaims() override;
+    std::int64_t openDuels(std::int64_t playerId) override;
+    AnswerRecord answersTo(std::int64_t questionId, std::size_t limit) override;
+
+private:
+    PgConnection& db_;
+};
+
 // Every store of one connection, as a transaction on it sees them.
 class PgStores final : public Tx {
 public:
@@ -175,7 +196,8 @@ public:
           players_(db),
           learn_(db),
           replays_(db),
-          pushDevices_(db) {}
+          pushDevices_(db),
+          bots_(db) {}
     AccountStore& accounts() override { return accounts_; }
     SessionStore& sessions() override { return sessions_; }
     FriendStore& friends() override { return friends_; }
@@ -185,6 +207,7 @@ public:
     LearnStore& learn() override { return learn_; }
     ReplayStore& replays() override { return replays_; }
     PushDeviceStore& pushDevices() override { return pushDevices_; }
+    BotStore& bots() override { return bots_; }
 
 private:
     PgAccountStore accounts_;
@@ -196,6 +219,7 @@ private:
     PgLearnStore learn_;
     PgReplayStore replays_;
     PgPushDeviceStore pushDevices_;
+    PgBotStore bots_;
 };
 
 }  // namespace zanfolino::server

@@ -46,7 +46,8 @@ private:
               players_(db),
               learn_(db),
               replays_(db),
-              pushDevices_(db) {}
+              pushDevices_(db),
+              bots_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
         FriendStore& friends() override { return friends_; }
@@ -56,6 +57,7 @@ private:
         LearnStore& learn() override { return learn_; }
         ReplayStore& replays() override { return replays_; }
         PushDeviceStore& pushDevices() override { return pushDevices_; }
+        BotStore& bots() override { return bots_; }
 
     private:
         SqliteAccountStore accounts_;
@@ -67,6 +69,7 @@ private:
         SqliteLearnStore learn_;
         SqliteReplayStore replays_;
         SqlitePushDeviceStore pushDevices_;
+        SqliteBotStore bots_;
     };
 
     // A read-only connection with its stores.

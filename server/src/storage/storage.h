@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "storage/account_store.h"
+#include "storage/bot_store.h"
 #include "storage/duel_store.h"
 #include "storage/friend_store.h"
 #include "storage/learn_store.h"
@@ -31,6 +32,7 @@ public:
     virtual LearnStore& learn() = 0;
     virtual ReplayStore& replays() = 0;
     virtual PushDeviceStore& pushDevices() = 0;
+    virtual BotStore& bots() = 0;
 };
 
 // Everything the service keeps, one store per subject, reached only through a transaction, so
