@@ -123,6 +123,8 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
     opponent->setName(ServiceValue::text(field(entry, "username")));
     opponent->setId(ServiceValue::toUint32(field(entry, "opponent_id")));
     opponent->setAvatar(ServiceValue::text(field(entry, "avatar_id")));
+    // Absent from older services: a person.
+    opponent->setBot(ServiceValue::flag(field(entry, "bot")));
     duel->setOpponent(opponent);
     duel->setGameID(ServiceValue::text(field(entry, "game_id")));
 
@@ -158,6 +160,7 @@ void DuelManager::addChallenge(const QJsonObject& entry) {
     }
     const QString avatar = ServiceValue::text(field(entry, "avatar_id"));
     opponent->setAvatar(avatar.isEmpty() ? AvatarProvider::instance().getRandomAvatarID() : avatar);
+    opponent->setBot(ServiceValue::flag(field(entry, "bot")));
     duel->setOpponent(opponent);
     _collectingWaiton.append(duel);
 }
@@ -173,6 +176,7 @@ void DuelManager::addDuelDetails(const QJsonObject& status) {
     opponent->setName(ServiceValue::text(field(status, "opponent_username")));
     opponent->setId(ServiceValue::toUint32(field(status, "opponent_id")));
     opponent->setAvatar(ServiceValue::text(field(status, "opponent_avatar_id")));
+    opponent->setBot(ServiceValue::flag(field(status, "opponent_bot")));
     opponent->setFriend(
         User::instance().isFriend(ServiceValue::text(field(status, "opponent_id"))));
     duel->setOpponent(opponent);
