@@ -392,6 +392,7 @@ std::string usage() {
   --analytics-days N --analytics-rows N   page views kept: 30 days, at most 50000
   --drain-seconds N      on SIGTERM: time the requests in flight get to finish (10)
   --log-requests         print one line per request (address, method, path, status, time)
+                         and one per computer player's move
   --facebook-app-id ID --facebook-app-secret TEXT
                          Facebook sign-in, checked with Facebook's Graph API (off without them;
                          better put the secret into the --config file)
