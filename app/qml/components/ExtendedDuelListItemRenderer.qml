@@ -77,7 +77,7 @@ Item {
             width: parent.width
             // "⚙" marks a computer player.
             text: row.duel && row.duel.opponent
-                  ? row.duel.opponent.name + (row.duel.opponent.bot ? " \u2699" : "") : ""
+                  ? row.duel.opponent.name + (row.duel.opponent.bot ? "\u00a0\u2699" : "") : ""
             // A long name gets smaller before it is cut.
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 18

@@ -60,7 +60,7 @@ Item {
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         // "⚙" marks a computer player.
-        text: (row.record.username ?? "") + (Number(row.record.bot) === 1 ? " \u2699" : "")
+        text: (row.record.username ?? "") + (Number(row.record.bot) === 1 ? "\u00a0\u2699" : "")
         // A long name gets smaller before it is cut.
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: Theme.fontSmall

@@ -186,7 +186,7 @@ ZanfolinoViewSkin {
                     minimumPixelSize: 18
                     elide: Text.ElideRight
                     // "⚙" marks a computer player.
-                    text: page.opponent ? page.opponent.name + (page.opponent.bot ? " \u2699" : "") : ""
+                    text: page.opponent ? page.opponent.name + (page.opponent.bot ? "\u00a0\u2699" : "") : ""
                     color: Theme.text
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontNormal
