@@ -5,10 +5,10 @@
 #include "accounts/outbox.h"
 #include "accounts/password_hasher.h"
 #include "analytics/analytics_capture.h"
-#include "bots/bot_roster.h"
-#include "bots/bot_runner.h"
 #include "api/api_endpoint.h"
 #include "api/signature.h"
+#include "bots/bot_roster.h"
+#include "bots/bot_runner.h"
 #include "common/clock.h"
 #include "common/crypto.h"
 #include "duels/duel_service.h"
@@ -111,8 +111,8 @@ std::unique_ptr<BotRunner> botRunner(const ServerConfig& config, Storage& storag
     if (config.bots.count == 0) {
         return nullptr;
     }
-    auto bots = BotRoster::ensure(storage, config.bots.count, pictures.ids("avatars"),
-                                  clock.nowMs());
+    auto bots =
+        BotRoster::ensure(storage, config.bots.count, pictures.ids("avatars"), clock.nowMs());
     BotRunner::Options options;
     options.bots = config.bots;
     options.singleProcess = config.storage == StorageKind::Sqlite;

@@ -25,8 +25,8 @@ struct GameSettings {
 // The computer players: how many there are, when one joins a lone search, how long one takes
 // for a move.
 struct BotSettings {
-    int count = 8;  // 0: none
-    int pairingSeconds = 15;  // a random search that no player joins this long gets a bot
+    int count = 8;                   // 0: none
+    int pairingSeconds = 15;         // a random search that no player joins this long gets a bot
     std::int64_t moveMinMs = 3'000;  // a bot moves this long after it became due, at random
     std::int64_t moveMaxMs = 40'000;
     int tickMs = 250;  // how often they look for work (not a flag; tests shorten it)

@@ -256,20 +256,24 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player,
     // player is not on.
     static constexpr const char* kOpen =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
-        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
+        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id, "
+        "COALESCE(a.computer, 0) FROM duels d "
         "LEFT JOIN accounts a ON a.id = d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND "
         "d.phase < 3 UNION ALL SELECT d.id, d.phase, d.player0, d.player1, "
         "d.created_ms, d.updated_ms, d.active_player, d.active_round, d.round_count, "
-        "a.username, a.avatar_id, COALESCE(a.computer, 0) FROM duels d JOIN accounts a ON a.id = d.player0 WHERE "
+        "a.username, a.avatar_id, COALESCE(a.computer, 0) FROM duels d JOIN accounts a ON a.id = "
+        "d.player0 WHERE "
         "d.player1 = ?1 AND d.dismissed1 = 0 AND d.phase BETWEEN 1 AND 2";
     static constexpr const char* kFinishedAsPlayer0 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
-        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
+        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id, "
+        "COALESCE(a.computer, 0) FROM duels d "
         "JOIN accounts a ON a.id = d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT ?2";
     static constexpr const char* kFinishedAsPlayer1 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
-        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
+        "d.active_player, d.active_round, d.round_count, a.username, a.avatar_id, "
+        "COALESCE(a.computer, 0) FROM duels d "
         "JOIN accounts a ON a.id = d.player0 WHERE d.player1 = ?1 AND d.dismissed1 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT ?2";
 
@@ -354,13 +358,17 @@ std::int64_t SqliteDuelStore::scoreOf(rules::PlayerId player) {
 }
 
 std::int64_t SqliteDuelStore::rankedPlayers() {
-    Statement s(db_, "SELECT COUNT(*) FROM player_scores WHERE player_id NOT IN (SELECT id FROM accounts WHERE computer = 1)");
+    Statement s(db_,
+                "SELECT COUNT(*) FROM player_scores WHERE player_id NOT IN (SELECT id FROM "
+                "accounts WHERE computer = 1)");
     s.step();
     return s.columnInt(0);
 }
 
 std::int64_t SqliteDuelStore::playersAbove(std::int64_t score) {
-    Statement s(db_, "SELECT COUNT(*) FROM player_scores WHERE score > ?1 AND player_id NOT IN (SELECT id FROM accounts WHERE computer = 1)");
+    Statement s(db_,
+                "SELECT COUNT(*) FROM player_scores WHERE score > ?1 AND player_id NOT IN (SELECT "
+                "id FROM accounts WHERE computer = 1)");
     s.bind(1, score);
     s.step();
     return s.columnInt(0);
@@ -369,7 +377,8 @@ std::int64_t SqliteDuelStore::playersAbove(std::int64_t score) {
 std::vector<ScoreRow> SqliteDuelStore::top(std::size_t limit) {
     Statement s(db_,
                 "SELECT s.player_id, a.username, a.avatar_id, s.score FROM player_scores s JOIN "
-                "accounts a ON a.id = s.player_id WHERE a.computer = 0 ORDER BY s.score DESC, s.player_id LIMIT ?1");
+                "accounts a ON a.id = s.player_id WHERE a.computer = 0 ORDER BY s.score DESC, "
+                "s.player_id LIMIT ?1");
     s.bind(1, static_cast<std::int64_t>(limit));
     std::vector<ScoreRow> rows;
     while (s.step()) {
