@@ -182,8 +182,9 @@ TEST_F(BotProcesses, TwoProcessesOnPostgresqlMakeEachMoveOnce) {
     if (testStorage() != StorageKind::Postgresql) {
         GTEST_SKIP() << "runs with the tests on PostgreSQL (server.api.pg.*)";
     }
+    const std::string database = PgTestServer::get().database();
     const std::string pg = flags + " --storage postgresql --pg-connections 3 --pg-url '" +
-                           PgTestServer::get().database() +
+                           database +
                            "' --rounds 3 --bots 2 --bot-pairing-seconds 0 "
                            "--bot-move-seconds 0-0.1";
     ServiceProcess a(pg);
@@ -191,6 +192,10 @@ TEST_F(BotProcesses, TwoProcessesOnPostgresqlMakeEachMoveOnce) {
     const Remote apiA(a.port());
     const Remote apiB(b.port());
     const Remote* apis[] = {&apiA, &apiB};
+    // Started together, they made the computer players once.
+    EXPECT_EQ(
+        PgTestServer::get().query(database, "SELECT COUNT(*) FROM accounts WHERE computer = 1"),
+        "2|\n");
 
     // Three players challenge a bot found by name, three seek a random opponent one after the
     // other (each paired with a bot before the next one seeks).
