@@ -7,6 +7,8 @@
 #include "analytics/analytics_capture.h"
 #include "api/api_endpoint.h"
 #include "api/signature.h"
+#include "bots/bot_roster.h"
+#include "bots/bot_runner.h"
 #include "common/clock.h"
 #include "common/crypto.h"
 #include "duels/duel_service.h"
@@ -23,6 +25,7 @@
 #include "storage/open_storage.h"
 
 #include <algorithm>
+#include <random>
 #include <thread>
 
 #ifndef ZANFOLINO_SERVER_SOURCE_CONTENT
@@ -102,6 +105,26 @@ AccountPolicy accountPolicy(const ServerConfig& config) {
     return policy;
 }
 
+// The computer players, made when missing, at work; none with --bots 0.
+std::unique_ptr<BotRunner> botRunner(const ServerConfig& config, Storage& storage,
+                                     DuelService& duels, const PictureLibrary& pictures,
+                                     const Clock& clock) {
+    if (config.bots.count == 0) {
+        return nullptr;
+    }
+    auto bots =
+        BotRoster::ensure(storage, config.bots.count, pictures.ids("avatars"), clock.nowMs());
+    BotRunner::Options options;
+    options.bots = config.bots;
+    options.singleProcess = config.storage == StorageKind::Sqlite;
+    options.log = config.logRequests;
+    options.challengeExpiryMs = duels.settings().challengeExpiryMs;
+    auto runner = std::make_unique<BotRunner>(storage, duels, clock, std::move(bots), options,
+                                              std::random_device{}());
+    runner->start(std::chrono::milliseconds(config.bots.tickMs));
+    return runner;
+}
+
 AnalyticsPolicy analyticsPolicy(const ServerConfig& config) {
     AnalyticsPolicy policy;
     policy.maxBytes = static_cast<std::size_t>(config.limits.pageViewMaxBytes);
@@ -148,7 +171,8 @@ struct Service::Parts {
           search(storage),
           learn(storage, questions, catalog, clock),
           analytics(storage, clock, analyticsPolicy(config)),
-          api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }) {
+          api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }),
+          bots(botRunner(config, storage, duels, pictures, clock)) {
         outbox.check();
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
@@ -161,8 +185,12 @@ struct Service::Parts {
         router.addWebSocket("push/channel", PushChannel::route(push));
         relay->listen([this](const std::string& message) { push.relayed(message); });
     }
-    // The relay's listener calls into the hub, which goes before the relay.
-    ~Parts() { relay->stop(); }
+    // The relay's listener calls into the hub, which goes before the relay; the computer
+    // players push through the hub too.
+    ~Parts() {
+        bots.reset();
+        relay->stop();
+    }
     Parts(const Parts&) = delete;
     Parts& operator=(const Parts&) = delete;
 
@@ -187,6 +215,8 @@ struct Service::Parts {
     AnalyticsCapture analytics;
     ApiEndpointFactory api;
     Router router;
+    // Last: it plays through the duel service, so it stops before anything goes.
+    std::unique_ptr<BotRunner> bots;
 };
 
 Service::Service(const ServerConfig& config, const Clock& clock)

@@ -78,7 +78,9 @@ Item {
         Text {
             objectName: "name"
             width: parent.width
-            text: row.duel && row.duel.opponent ? row.duel.opponent.name : ""
+            // "⚙" marks a computer player.
+            text: row.duel && row.duel.opponent
+                  ? row.duel.opponent.name + (row.duel.opponent.bot ? "\u00a0\u2699" : "") : ""
             // A long name gets smaller before it is cut.
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 18

@@ -59,7 +59,8 @@ Item {
         anchors.right: remove.visible ? remove.left : parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        text: row.record.username ?? ""
+        // "⚙" marks a computer player.
+        text: (row.record.username ?? "") + (Number(row.record.bot) === 1 ? "\u00a0\u2699" : "")
         // A long name gets smaller before it is cut.
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: Theme.fontSmall

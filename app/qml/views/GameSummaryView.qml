@@ -185,7 +185,8 @@ ZanfolinoViewSkin {
                     fontSizeMode: Text.Fit
                     minimumPixelSize: 18
                     elide: Text.ElideRight
-                    text: page.opponent ? page.opponent.name : ""
+                    // "⚙" marks a computer player.
+                    text: page.opponent ? page.opponent.name + (page.opponent.bot ? "\u00a0\u2699" : "") : ""
                     color: Theme.text
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontNormal

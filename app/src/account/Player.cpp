@@ -32,4 +32,8 @@ void Player::setFriend(bool isFriend) {
     assignChanged(_friend, isFriend, [this] { emit friendChanged(); });
 }
 
+void Player::setBot(bool bot) {
+    assignChanged(_bot, bot, [this] { emit botChanged(); });
+}
+
 }  // namespace zanfolino

@@ -16,6 +16,8 @@ class Player : public QObject {
     Q_PROPERTY(qint32 score READ score WRITE setScore NOTIFY scoreChanged)
     Q_PROPERTY(qint32 rank READ rank WRITE setRank NOTIFY rankChanged)
     Q_PROPERTY(bool friend READ isFriend WRITE setFriend NOTIFY friendChanged)
+    // A computer player of the service: the lists and the duel show a mark beside its name.
+    Q_PROPERTY(bool bot READ isBot WRITE setBot NOTIFY botChanged)
 
 public:
     // The highest score a player can show; higher values are stored as this.
@@ -35,6 +37,8 @@ public:
     void setRank(qint32 rank);
     bool isFriend() const { return _friend; }
     void setFriend(bool isFriend);
+    bool isBot() const { return _bot; }
+    void setBot(bool bot);
 
 signals:
     void nameChanged();
@@ -43,6 +47,7 @@ signals:
     void scoreChanged();
     void rankChanged();
     void friendChanged();
+    void botChanged();
 
 private:
     QString _name;
@@ -51,6 +56,7 @@ private:
     qint32 _score = 0;
     qint32 _rank = 0;
     bool _friend = false;
+    bool _bot = false;
 };
 
 }  // namespace zanfolino

@@ -189,6 +189,8 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
     Player* opponent = opponentOf(*duel, ServiceValue::toUint32(field(entry, "opponent_id")));
     opponent->setName(ServiceValue::text(field(entry, "username")));
     opponent->setAvatar(ServiceValue::text(field(entry, "avatar_id")));
+    // Absent from older services: a person.
+    opponent->setBot(ServiceValue::flag(field(entry, "bot")));
 
     const quint32 active = ServiceValue::toUint32(field(entry, "active_player"));
     const bool opponentsMove =
@@ -221,6 +223,7 @@ void DuelManager::addChallenge(const QJsonObject& entry) {
     }
     const QString avatar = ServiceValue::text(field(entry, "avatar_id"));
     opponent->setAvatar(avatar.isEmpty() ? AvatarProvider::instance().getRandomAvatarID() : avatar);
+    opponent->setBot(ServiceValue::flag(field(entry, "bot")));
     duel->setOpponent(opponent);
     _collectingWaiton.append(duel);
 }
@@ -251,6 +254,7 @@ void DuelManager::addDuelDetails(const QJsonObject& status) {
     Player* opponent = opponentOf(*duel, ServiceValue::toUint32(field(status, "opponent_id")));
     opponent->setName(ServiceValue::text(field(status, "opponent_username")));
     opponent->setAvatar(ServiceValue::text(field(status, "opponent_avatar_id")));
+    opponent->setBot(ServiceValue::flag(field(status, "opponent_bot")));
     opponent->setFriend(
         User::instance().isFriend(ServiceValue::text(field(status, "opponent_id"))));
     duel->setActivePlayer(ServiceValue::toUint32(field(status, "active_player")));

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "common/text.h"
 
@@ -65,6 +66,37 @@ long long number(const std::string& key, const std::string& value, long long min
                                     std::to_string(min) + " to " + std::to_string(max));
     }
     return *n;
+}
+
+// "MIN-MAX" in seconds, with up to three decimals: "3-40", "0-0.05".
+std::pair<std::int64_t, std::int64_t> secondsRange(const std::string& key,
+                                                   const std::string& value) {
+    const auto millis = [&](const std::string& text) -> std::optional<std::int64_t> {
+        const auto dot = text.find('.');
+        const auto whole = parseInteger(text.substr(0, dot));
+        if (!whole || *whole < 0 || *whole > 86'400 || text.empty() || text[0] == '-') {
+            return std::nullopt;
+        }
+        std::int64_t ms = *whole * 1000;
+        if (dot != std::string::npos) {
+            const std::string fraction = text.substr(dot + 1);
+            if (fraction.empty() || fraction.size() > 3 ||
+                !std::all_of(fraction.begin(), fraction.end(),
+                             [](char c) { return c >= '0' && c <= '9'; })) {
+                return std::nullopt;
+            }
+            ms += std::stoll((fraction + "00").substr(0, 3));
+        }
+        return ms;
+    };
+    const auto dash = value.find('-');
+    const auto low = dash == std::string::npos ? std::nullopt : millis(value.substr(0, dash));
+    const auto high = dash == std::string::npos ? std::nullopt : millis(value.substr(dash + 1));
+    if (!low || !high || *low > *high) {
+        throw std::invalid_argument("--" + key +
+                                    " needs MIN-MAX in seconds, the lower first, e.g. 3-40");
+    }
+    return {*low, *high};
 }
 
 bool flag(const std::string& key, const std::string& value) {
@@ -175,6 +207,12 @@ void applySettings(const Settings& settings, ServerConfig& c) {
         } else if (key == "push-registrations-per-address") {
             c.limits.pushRegistrationsPerAddress =
                 static_cast<int>(number(key, value, 0, 1'000'000));
+        } else if (key == "bots") {
+            c.bots.count = static_cast<int>(number(key, value, 0, 24));
+        } else if (key == "bot-pairing-seconds") {
+            c.bots.pairingSeconds = static_cast<int>(number(key, value, 0, 86'400));
+        } else if (key == "bot-move-seconds") {
+            std::tie(c.bots.moveMinMs, c.bots.moveMaxMs) = secondsRange(key, value);
         } else if (key == "max-connections") {
             c.limits.maxConnections = static_cast<int>(number(key, value, 1, 1'000'000));
         } else if (key == "max-connections-per-address") {
@@ -363,6 +401,13 @@ std::string usage() {
   --challenges-per-hour N          challenges one player may send per hour (60; 0: no limit)
   --push-registrations-per-address N   new push devices per address and hour that no login
                          has bound yet (20; 0: no limit)
+  --bots N               computer players, made at start when missing (8, at most 24; 0: none)
+  --bot-pairing-seconds N
+                         a search for a random opponent that nobody joins this long is
+                         paired with a computer player (15)
+  --bot-move-seconds MIN-MAX
+                         a computer player moves this many seconds after its turn came, at
+                         random between the two (3-40; decimals allowed)
   --max-connections N    open connections in total (5000; at most the descriptor limit allows)
   --max-connections-per-address N  open connections from one address (256)
   --idle-timeout N       seconds a keep-alive connection may wait for its next request (120;
@@ -378,6 +423,7 @@ std::string usage() {
   --analytics-days N --analytics-rows N   page views kept: 30 days, at most 50000
   --drain-seconds N      on SIGTERM: time the requests in flight get to finish (10)
   --log-requests         print one line per request (address, method, path, status, time)
+                         and one per computer player's move
   --facebook-app-id ID --facebook-app-secret TEXT
                          Facebook sign-in, checked with Facebook's Graph API (off without them;
                          better put the secret into the --config file)

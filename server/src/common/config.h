@@ -22,6 +22,16 @@ struct GameSettings {
     int challengeExpiryDays = 7;
 };
 
+// The computer players: how many there are, when one joins a lone search, how long one takes
+// for a move.
+struct BotSettings {
+    int count = 8;                   // 0: none
+    int pairingSeconds = 15;         // a random search that no player joins this long gets a bot
+    std::int64_t moveMinMs = 3'000;  // a bot moves this long after it became due, at random
+    std::int64_t moveMaxMs = 40'000;
+    int tickMs = 250;  // how often they look for work (not a flag; tests shorten it)
+};
+
 // Where the service keeps its state: one SQLite file (the default, for one process) or a
 // PostgreSQL database that several service processes share.
 enum class StorageKind { Sqlite, Postgresql };
@@ -84,6 +94,7 @@ struct ServerConfig {
     // those of one player (his score counts for the highscore again), then exit.
     bool listFlags = false;
     std::int64_t clearFlagsOf = 0;
+    BotSettings bots;
 
     bool isOperatorCommand() const { return listFlags || clearFlagsOf != 0; }
     bool useTls() const { return !certFile.empty(); }

@@ -182,6 +182,7 @@ json DuelAnswers::gameStatus(std::int64_t gameId, const DuelState& duel, rules::
                    {"opponent_username", opponent.username},
                    {"opponent_id", opponent.id},
                    {"opponent_avatar_id", opponent.avatarId},
+                   {"opponent_bot", opponent.computer ? 1 : 0},
                    {"active_player", rules::activePlayer(duel)},
                    {"updated", isoUtc(duel.updatedMs)},
                    {"active_round", activeRoundNumber(duel)},
@@ -253,6 +254,7 @@ std::string DuelAnswers::activeGames(const std::vector<DuelListRow>& rows, rules
             .member("username", row.opponentName)
             .member("opponent_id", opponentOf(row))
             .member("avatar_id", row.opponentAvatarId)
+            .member("bot", std::int64_t{row.opponentComputer ? 1 : 0})
             .member("active_player", running ? row.activePlayer : 0)
             .member("opponent_player", opponentOf(row))
             .member("updated", isoUtc(updated[index]))
@@ -273,7 +275,8 @@ std::string DuelAnswers::activeGames(const std::vector<DuelListRow>& rows, rules
         if (row->phase == DuelPhase::Challenged) {
             out.member("username", row->opponentName)
                 .member("opponent_id", opponentOf(*row))
-                .member("avatar_id", row->opponentAvatarId);
+                .member("avatar_id", row->opponentAvatarId)
+                .member("bot", std::int64_t{row->opponentComputer ? 1 : 0});
         }  // a search has no opponent yet: no name
         out.endObject();
     }

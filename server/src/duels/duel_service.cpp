@@ -348,6 +348,37 @@ json DuelService::cancelRandom(std::int64_t player) {
     });
 }
 
+bool DuelService::joinSearch(std::int64_t searchId, std::int64_t player) {
+    const Millis now = clock_.nowMs();
+    DuelPushes pushes;
+    const bool joined = storage_.transact([&](Tx& tx) {
+        pushes.clear();
+        const auto search = tx.duels().byId(searchId);
+        if (!search || search->state.phase != DuelPhase::Seeking) {
+            return false;
+        }
+        DuelState duel = search->state;
+        if (rules::lapse(duel, now, settings_) != rules::Lapse::None) {
+            return false;
+        }
+        const auto links = linksOf(tx, player, now, settings_);
+        if (!rules::choosePartner(player, std::span(&duel, 1), links)) {
+            return false;
+        }
+        if (!rules::pairSeek(duel, player, now, settings_)) {
+            return false;
+        }
+        saveDuel(tx, searchId, search->state, duel);
+        const PlayerId waiting = rules::opponentOf(duel, player);
+        pushes.add([waiting, actor = actorOf(tx, player)](PushNotifier& n) {
+            n.opponentFound(waiting, actor);
+        });
+        return true;
+    });
+    send(pushes);
+    return joined;
+}
+
 json DuelService::answerChallenge(std::int64_t player, const FormFields& fields) {
     const FormReader form(fields);
     const std::int64_t id = form.id("game_id", duel_errors::gameGone());

@@ -61,6 +61,10 @@ public:
     // {cancelled, game_id}; cancelled false (no game_id) when none waits, also when another
     // seeker has joined it meanwhile (then the duel runs).
     nlohmann::json cancelRandom(std::int64_t player);
+    // A waiting search that nobody has joined gets `player` (a computer player) as opponent:
+    // the same pairing as a second seeker's, with its push. False, with nothing changed, when
+    // the search is gone, already paired, or one the player may not join.
+    bool joinSearch(std::int64_t searchId, std::int64_t player);
     // games/do/answergame: `game_id`, `accept` ("true" or "false") → {game_id}.
     nlohmann::json answerChallenge(std::int64_t player, const FormFields& fields);
     // games/get/activegames → {challenged, games, finished, challenges}, as JSON text.

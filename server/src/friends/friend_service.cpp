@@ -32,7 +32,8 @@ nlohmann::json FriendService::friends(std::int64_t accountId) {
         list.push_back({{"player_id", player.id},
                         {"username", player.username},
                         {"avatar_id", player.avatarId},
-                        {"score", player.score}});
+                        {"score", player.score},
+                        {"bot", player.computer ? 1 : 0}});
     }
     return list;
 }

@@ -19,7 +19,8 @@ nlohmann::json PlayerSearch::search(std::int64_t accountId, const FormFields& fi
     for (const PlayerSummary& player : found) {
         list.push_back({{"player_id", player.id},
                         {"username", player.username},
-                        {"avatar_id", player.avatarId}});
+                        {"avatar_id", player.avatarId},
+                        {"bot", player.computer ? 1 : 0}});
     }
     return list;
 }

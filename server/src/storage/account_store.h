@@ -14,6 +14,7 @@ struct Account {
     std::string passwordHash;  // empty for accounts that only sign in through Facebook
     std::string facebookId;    // empty for accounts without Facebook sign-in
     std::int64_t createdMs = 0;
+    bool computer = false;  // a computer player of the service
 };
 
 struct NewAccount {

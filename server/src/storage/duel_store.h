@@ -37,6 +37,7 @@ struct DuelListRow {
     // The other player's name and avatar; empty and 0 while a search waits.
     std::string opponentName;
     std::int64_t opponentAvatarId = 0;
+    bool opponentComputer = false;  // a computer player of the service
 };
 
 // The challenges a player sent within a time.
@@ -103,8 +104,8 @@ public:
     virtual rules::ScoreTally tallyOf(rules::PlayerId player) = 0;
     // The player's score as the highscore counts it: 0 while a flag holds it back.
     virtual std::int64_t scoreOf(rules::PlayerId player) = 0;
-    // Every player has a place, from his first day on, except those whose score a flag holds
-    // back (FairPlayStore).
+    // Every player has a place, from his first day on, except computer players and those whose
+    // score a flag holds back (FairPlayStore).
     virtual std::int64_t rankedPlayers() = 0;
     // How many ranked players score more than `score`.
     virtual std::int64_t playersAbove(std::int64_t score) = 0;

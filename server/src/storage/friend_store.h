@@ -12,6 +12,7 @@ struct PlayerSummary {
     std::string username;
     std::int64_t avatarId = 0;
     std::int64_t score = 0;  // highscore points
+    bool computer = false;   // a computer player of the service
 };
 
 // A player's friends are their own list: adding someone changes nothing in that player's list.

@@ -7,8 +7,8 @@ namespace zanfolino::server {
 namespace {
 
 constexpr const char* kAccountColumns =
-    "SELECT id, username, email, avatar_id, password_hash, COALESCE(facebook_id, ''), created_ms "
-    "FROM accounts ";
+    "SELECT id, username, email, avatar_id, password_hash, COALESCE(facebook_id, ''), created_ms, "
+    "computer FROM accounts ";
 
 Account readAccount(const PgResult& r) {
     Account a;
@@ -19,6 +19,7 @@ Account readAccount(const PgResult& r) {
     a.passwordHash = r.text(0, 4);
     a.facebookId = r.text(0, 5);
     a.createdMs = r.integer(0, 6);
+    a.computer = r.integer(0, 7) != 0;
     return a;
 }
 

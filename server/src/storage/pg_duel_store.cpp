@@ -270,28 +270,30 @@ std::vector<DuelListRow> PgDuelStore::listOf(rules::PlayerId player, std::size_t
     static constexpr const char* kOpen =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
-        "a.avatar_id FROM duels d "
+        "a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
         "LEFT JOIN accounts a ON a.id = d.player1 WHERE d.player0 = $1 AND d.dismissed0 = 0 AND "
         "d.phase < 3 UNION ALL SELECT d.id, d.phase, d.player0, d.player1, "
         "d.created_ms, d.updated_ms, d.active_player, d.active_round, d.round_count, "
-        "d.finish_reason, d.winner, a.username, a.avatar_id FROM duels d JOIN accounts a ON a.id = "
+        "d.finish_reason, d.winner, a.username, a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
+        "JOIN accounts a ON a.id = "
         "d.player0 WHERE d.player1 = $1 AND d.dismissed1 = 0 AND d.phase = 2";
     // A challenge is never changed until answered, so its last move is when it was sent.
     static constexpr const char* kChallengesToHim =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
-        "a.avatar_id FROM duels d JOIN accounts a ON a.id = d.player0 WHERE d.player1 = $1 AND "
+        "a.avatar_id, COALESCE(a.computer, 0) FROM duels d JOIN accounts a ON a.id = d.player0 "
+        "WHERE d.player1 = $1 AND "
         "d.dismissed1 = 0 AND d.phase = 1 ORDER BY d.updated_ms DESC LIMIT $2";
     static constexpr const char* kFinishedAsPlayer0 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
-        "a.avatar_id FROM duels d "
+        "a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
         "JOIN accounts a ON a.id = d.player1 WHERE d.player0 = $1 AND d.dismissed0 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT $2";
     static constexpr const char* kFinishedAsPlayer1 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
-        "a.avatar_id FROM duels d "
+        "a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
         "JOIN accounts a ON a.id = d.player0 WHERE d.player1 = $1 AND d.dismissed1 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT $2";
 
@@ -312,6 +314,7 @@ std::vector<DuelListRow> PgDuelStore::listOf(rules::PlayerId player, std::size_t
             item.winner = r.integer(row, 10);
             item.opponentName = r.isNull(row, 11) ? std::string() : r.text(row, 11);
             item.opponentAvatarId = r.isNull(row, 12) ? 0 : r.integer(row, 12);
+            item.opponentComputer = r.integer(row, 13) != 0;
             rows.push_back(std::move(item));
         }
     };
@@ -396,20 +399,27 @@ std::int64_t PgDuelStore::scoreOf(rules::PlayerId player) {
 }
 
 std::int64_t PgDuelStore::rankedPlayers() {
-    return db_.exec("SELECT COUNT(*) FROM player_scores WHERE held = 0").integer(0, 0);
+    return db_
+        .exec(
+            "SELECT COUNT(*) FROM player_scores WHERE held = 0 AND "
+            "player_id NOT IN (SELECT id FROM accounts WHERE computer = 1)")
+        .integer(0, 0);
 }
 
 std::int64_t PgDuelStore::playersAbove(std::int64_t score) {
     return db_
-        .exec("SELECT COUNT(*) FROM player_scores WHERE held = 0 AND score > $1",
-              PgParams().add(score))
+        .exec(
+            "SELECT COUNT(*) FROM player_scores WHERE held = 0 AND score > $1 AND "
+            "player_id NOT IN (SELECT id FROM accounts WHERE computer = 1)",
+            PgParams().add(score))
         .integer(0, 0);
 }
 
 std::vector<ScoreRow> PgDuelStore::top(std::size_t limit) {
     const PgResult r = db_.exec(
         "SELECT s.player_id, a.username, a.avatar_id, s.score FROM player_scores s JOIN "
-        "accounts a ON a.id = s.player_id WHERE s.held = 0 ORDER BY s.score DESC, s.player_id "
+        "accounts a ON a.id = s.player_id WHERE s.held = 0 AND a.computer = 0 ORDER BY s.score "
+        "DESC, s.player_id "
         "LIMIT $1",
         PgParams().add(static_cast<std::int64_t>(limit)));
     std::vector<ScoreRow> rows;

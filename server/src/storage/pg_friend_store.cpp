@@ -17,14 +17,14 @@ void PgFriendStore::remove(std::int64_t accountId, std::int64_t friendId) {
 
 std::vector<PlayerSummary> PgFriendStore::of(std::int64_t accountId) {
     const PgResult r = db_.exec(
-        "SELECT a.id, a.username, a.avatar_id, COALESCE(s.score, 0) FROM friends f JOIN "
-        "accounts a ON a.id = f.friend_id LEFT JOIN player_scores s ON s.player_id = a.id "
+        "SELECT a.id, a.username, a.avatar_id, COALESCE(s.score, 0), a.computer FROM friends f "
+        "JOIN accounts a ON a.id = f.friend_id LEFT JOIN player_scores s ON s.player_id = a.id "
         "WHERE f.account_id = $1 ORDER BY a.username_key, a.id",
         PgParams().add(accountId));
     std::vector<PlayerSummary> players;
     for (int row = 0; row < r.rows(); ++row) {
-        players.push_back(
-            {r.integer(row, 0), r.text(row, 1), r.integer(row, 2), r.integer(row, 3)});
+        players.push_back({r.integer(row, 0), r.text(row, 1), r.integer(row, 2), r.integer(row, 3),
+                           r.integer(row, 4) != 0});
     }
     return players;
 }

@@ -264,6 +264,29 @@ ALTER TABLE push_devices ADD COLUMN registered_from TEXT COLLATE "C" NOT NULL DE
 CREATE INDEX push_devices_by_address ON push_devices(registered_from, created_ms)
     WHERE session_hash IS NULL;
 )sql",
+    // 10: computer players: the mark on their accounts, their roster, their planned moves
+    R"sql(
+ALTER TABLE accounts ADD COLUMN computer INTEGER NOT NULL DEFAULT 0 CHECK (computer IN (0, 1));
+CREATE INDEX accounts_computers ON accounts(id) WHERE computer = 1;
+CREATE TABLE bots (
+    slot       INTEGER PRIMARY KEY CHECK (slot >= 1),
+    account_id BIGINT  NOT NULL UNIQUE REFERENCES accounts(id) ON DELETE CASCADE,
+    skill      INTEGER NOT NULL CHECK (skill BETWEEN 0 AND 1000)
+);
+CREATE TABLE bot_moves (
+    duel_id       BIGINT  PRIMARY KEY REFERENCES duels(id) ON DELETE CASCADE,
+    bot_id        BIGINT  NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    due_ms        BIGINT  NOT NULL,
+    attempts      INTEGER NOT NULL DEFAULT 0,
+    claim         BIGINT  NOT NULL DEFAULT 0,
+    claimed_until BIGINT  NOT NULL DEFAULT 0
+);
+CREATE INDEX bot_moves_by_due ON bot_moves(due_ms);
+CREATE INDEX duels_by_active_player ON duels(active_player, phase);
+CREATE INDEX duel_rounds_by_question1 ON duel_rounds(question1);
+CREATE INDEX duel_rounds_by_question2 ON duel_rounds(question2);
+CREATE INDEX duel_rounds_by_question3 ON duel_rounds(question3);
+)sql",
 };
 
 // The version lives in a table of one row (PostgreSQL has no user_version). Made in the first

@@ -191,6 +191,27 @@ private:
     PgConnection& db_;
 };
 
+class PgBotStore final : public BotStore {
+public:
+    explicit PgBotStore(PgConnection& db) : db_(db) {}
+
+    void lockRoster() override;
+    std::vector<BotRow> roster() override;
+    void add(const BotRow& bot) override;
+    std::vector<OwedMove> unplanned(std::size_t limit) override;
+    void plan(std::int64_t duelId, std::int64_t botId, std::int64_t dueMs) override;
+    std::vector<ClaimedMove> claimDue(std::int64_t nowMs, std::int64_t untilMs, std::int64_t claim,
+                                      std::size_t limit) override;
+    void finish(std::int64_t duelId, std::int64_t claim) override;
+    void retry(std::int64_t duelId, std::int64_t claim, std::int64_t dueMs) override;
+    void releaseClaims() override;
+    std::int64_t openDuels(std::int64_t playerId) override;
+    AnswerRecord answersTo(std::int64_t questionId, std::size_t limit) override;
+
+private:
+    PgConnection& db_;
+};
+
 // Every store of one connection, as a transaction on it sees them.
 class PgStores final : public Tx {
 public:
@@ -204,7 +225,8 @@ public:
           learn_(db),
           replays_(db),
           pushDevices_(db),
-          fairPlay_(db) {}
+          fairPlay_(db),
+          bots_(db) {}
     AccountStore& accounts() override { return accounts_; }
     SessionStore& sessions() override { return sessions_; }
     FriendStore& friends() override { return friends_; }
@@ -215,6 +237,7 @@ public:
     ReplayStore& replays() override { return replays_; }
     PushDeviceStore& pushDevices() override { return pushDevices_; }
     FairPlayStore& fairPlay() override { return fairPlay_; }
+    BotStore& bots() override { return bots_; }
 
 private:
     PgAccountStore accounts_;
@@ -227,6 +250,7 @@ private:
     PgReplayStore replays_;
     PgPushDeviceStore pushDevices_;
     PgFairPlayStore fairPlay_;
+    PgBotStore bots_;
 };
 
 }  // namespace zanfolino::server

@@ -7,8 +7,8 @@ namespace zanfolino::server {
 namespace {
 
 constexpr const char* kAccountColumns =
-    "SELECT id, username, email, avatar_id, password_hash, COALESCE(facebook_id, ''), created_ms "
-    "FROM accounts ";
+    "SELECT id, username, email, avatar_id, password_hash, COALESCE(facebook_id, ''), created_ms, "
+    "computer FROM accounts ";
 
 Account readAccount(const Statement& s) {
     Account a;
@@ -19,6 +19,7 @@ Account readAccount(const Statement& s) {
     a.passwordHash = s.columnText(4);
     a.facebookId = s.columnText(5);
     a.createdMs = s.columnInt(6);
+    a.computer = s.columnInt(7) != 0;
     return a;
 }
 

@@ -271,28 +271,30 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player, std::si
     static constexpr const char* kOpen =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
-        "a.avatar_id FROM duels d "
+        "a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
         "LEFT JOIN accounts a ON a.id = d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND "
         "d.phase < 3 UNION ALL SELECT d.id, d.phase, d.player0, d.player1, "
         "d.created_ms, d.updated_ms, d.active_player, d.active_round, d.round_count, "
-        "d.finish_reason, d.winner, a.username, a.avatar_id FROM duels d JOIN accounts a ON a.id = "
+        "d.finish_reason, d.winner, a.username, a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
+        "JOIN accounts a ON a.id = "
         "d.player0 WHERE d.player1 = ?1 AND d.dismissed1 = 0 AND d.phase = 2";
     // A challenge is never changed until answered, so its last move is when it was sent.
     static constexpr const char* kChallengesToHim =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
-        "a.avatar_id FROM duels d JOIN accounts a ON a.id = d.player0 WHERE d.player1 = ?1 AND "
+        "a.avatar_id, COALESCE(a.computer, 0) FROM duels d JOIN accounts a ON a.id = d.player0 "
+        "WHERE d.player1 = ?1 AND "
         "d.dismissed1 = 0 AND d.phase = 1 ORDER BY d.updated_ms DESC LIMIT ?2";
     static constexpr const char* kFinishedAsPlayer0 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
-        "a.avatar_id FROM duels d "
+        "a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
         "JOIN accounts a ON a.id = d.player1 WHERE d.player0 = ?1 AND d.dismissed0 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT ?2";
     static constexpr const char* kFinishedAsPlayer1 =
         "SELECT d.id, d.phase, d.player0, d.player1, d.created_ms, d.updated_ms, "
         "d.active_player, d.active_round, d.round_count, d.finish_reason, d.winner, a.username, "
-        "a.avatar_id FROM duels d "
+        "a.avatar_id, COALESCE(a.computer, 0) FROM duels d "
         "JOIN accounts a ON a.id = d.player0 WHERE d.player1 = ?1 AND d.dismissed1 = 0 AND "
         "d.phase = 3 ORDER BY d.updated_ms DESC LIMIT ?2";
 
@@ -318,6 +320,7 @@ std::vector<DuelListRow> SqliteDuelStore::listOf(rules::PlayerId player, std::si
             row.winner = s.columnInt(10);
             row.opponentName = s.columnText(11);
             row.opponentAvatarId = s.columnIsNull(12) ? 0 : s.columnInt(12);
+            row.opponentComputer = s.columnInt(13) != 0;
             rows.push_back(std::move(row));
         }
     };
@@ -398,24 +401,28 @@ std::int64_t SqliteDuelStore::scoreOf(rules::PlayerId player) {
 }
 
 std::int64_t SqliteDuelStore::rankedPlayers() {
-    Statement s(db_, "SELECT COUNT(*) FROM player_scores WHERE held = 0");
+    Statement s(db_,
+                "SELECT COUNT(*) FROM player_scores WHERE held = 0 AND "
+                "player_id NOT IN (SELECT id FROM accounts WHERE computer = 1)");
     s.step();
     return s.columnInt(0);
 }
 
 std::int64_t SqliteDuelStore::playersAbove(std::int64_t score) {
-    Statement s(db_, "SELECT COUNT(*) FROM player_scores WHERE held = 0 AND score > ?1");
+    Statement s(db_,
+                "SELECT COUNT(*) FROM player_scores WHERE held = 0 AND score > ?1 AND "
+                "player_id NOT IN (SELECT id FROM accounts WHERE computer = 1)");
     s.bind(1, score);
     s.step();
     return s.columnInt(0);
 }
 
 std::vector<ScoreRow> SqliteDuelStore::top(std::size_t limit) {
-    Statement s(
-        db_,
-        "SELECT s.player_id, a.username, a.avatar_id, s.score FROM player_scores s JOIN "
-        "accounts a ON a.id = s.player_id WHERE s.held = 0 ORDER BY s.score DESC, s.player_id "
-        "LIMIT ?1");
+    Statement s(db_,
+                "SELECT s.player_id, a.username, a.avatar_id, s.score FROM player_scores s JOIN "
+                "accounts a ON a.id = s.player_id WHERE s.held = 0 AND a.computer = 0 ORDER BY "
+                "s.score DESC, s.player_id "
+                "LIMIT ?1");
     s.bind(1, static_cast<std::int64_t>(limit));
     std::vector<ScoreRow> rows;
     while (s.step()) {

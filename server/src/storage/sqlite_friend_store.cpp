@@ -16,14 +16,16 @@ void SqliteFriendStore::remove(std::int64_t accountId, std::int64_t friendId) {
 }
 
 std::vector<PlayerSummary> SqliteFriendStore::of(std::int64_t accountId) {
-    Statement s(db_,
-                "SELECT a.id, a.username, a.avatar_id, COALESCE(s.score, 0) FROM friends f JOIN "
-                "accounts a ON a.id = f.friend_id LEFT JOIN player_scores s ON s.player_id = a.id "
-                "WHERE f.account_id = ?1 ORDER BY a.username_key, a.id");
+    Statement s(
+        db_,
+        "SELECT a.id, a.username, a.avatar_id, COALESCE(s.score, 0), a.computer FROM friends f "
+        "JOIN accounts a ON a.id = f.friend_id LEFT JOIN player_scores s ON s.player_id = a.id "
+        "WHERE f.account_id = ?1 ORDER BY a.username_key, a.id");
     s.bind(1, accountId);
     std::vector<PlayerSummary> players;
     while (s.step()) {
-        players.push_back({s.columnInt(0), s.columnText(1), s.columnInt(2), s.columnInt(3)});
+        players.push_back(
+            {s.columnInt(0), s.columnText(1), s.columnInt(2), s.columnInt(3), s.columnInt(4) != 0});
     }
     return players;
 }

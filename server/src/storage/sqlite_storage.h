@@ -47,7 +47,8 @@ private:
               learn_(db),
               replays_(db),
               pushDevices_(db),
-              fairPlay_(db) {}
+              fairPlay_(db),
+              bots_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
         FriendStore& friends() override { return friends_; }
@@ -58,6 +59,7 @@ private:
         ReplayStore& replays() override { return replays_; }
         PushDeviceStore& pushDevices() override { return pushDevices_; }
         FairPlayStore& fairPlay() override { return fairPlay_; }
+        BotStore& bots() override { return bots_; }
 
     private:
         SqliteAccountStore accounts_;
@@ -70,6 +72,7 @@ private:
         SqliteReplayStore replays_;
         SqlitePushDeviceStore pushDevices_;
         SqliteFairPlayStore fairPlay_;
+        SqliteBotStore bots_;
     };
 
     // A read-only connection with its stores.

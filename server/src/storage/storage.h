@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "storage/account_store.h"
+#include "storage/bot_store.h"
 #include "storage/duel_store.h"
 #include "storage/fair_play_store.h"
 #include "storage/friend_store.h"
@@ -33,6 +34,7 @@ public:
     virtual ReplayStore& replays() = 0;
     virtual PushDeviceStore& pushDevices() = 0;
     virtual FairPlayStore& fairPlay() = 0;
+    virtual BotStore& bots() = 0;
 };
 
 // Work that the next write transaction begun on this thread does first, in the same

@@ -239,8 +239,9 @@ TEST_F(GamesTest, TwoPlayersPlayAWholeDuel) {
 
     const json waiting = lists(hans);
     ASSERT_EQ(waiting["challenged"].size(), 1u);
-    EXPECT_EQ(waiting["challenged"][0],
-              (json{{"username", "Grete"}, {"opponent_id", grete.id}, {"avatar_id", 4}}));
+    EXPECT_EQ(
+        waiting["challenged"][0],
+        (json{{"username", "Grete"}, {"opponent_id", grete.id}, {"avatar_id", 4}, {"bot", 0}}));
     const json asked = lists(grete);
     ASSERT_EQ(asked["challenges"].size(), 1u);
     EXPECT_EQ(asked["challenges"][0],

@@ -88,6 +88,9 @@ TestService::TestService(bool tls, const std::function<void(ServerConfig&)>& adj
     config_.facebookDevTokens = true;
     config_.argon2Ops = 1;
     config_.argon2MemKiB = 64;
+    // Computer players only where a test asks for them: they would join its searches.
+    config_.bots.count = 0;
+    config_.bots.tickMs = 20;
     if (testStorage() == StorageKind::Postgresql) {
         config_.storage = StorageKind::Postgresql;
         config_.pgUrl = PgTestServer::get().database();

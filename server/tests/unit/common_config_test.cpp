@@ -123,6 +123,29 @@ TEST(Config, FacebookThroughTheGraphApiOrDevelopmentTokensOnLoopback) {
     EXPECT_TRUE(parseConfig({secret, "--facebook-dev-tokens"}).facebookDevTokens);
 }
 
+TEST(Config, ComputerPlayersHaveDefaultsAndTakeFlags) {
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    const auto defaults = parseConfig({secret});
+    EXPECT_EQ(defaults.bots.count, 8);
+    EXPECT_EQ(defaults.bots.pairingSeconds, 15);
+    EXPECT_EQ(defaults.bots.moveMinMs, 3'000);
+    EXPECT_EQ(defaults.bots.moveMaxMs, 40'000);
+    struct Case {
+        const char* range;
+        std::int64_t minMs;
+        std::int64_t maxMs;
+    };
+    for (const Case& c : {Case{"0-0", 0, 0}, Case{"2-2", 2000, 2000}, Case{"0-0.05", 0, 50},
+                          Case{"1.5-60", 1500, 60'000}, Case{"0.125-0.25", 125, 250}}) {
+        const auto set = parseConfig({secret, "--bots", "0", "--bot-pairing-seconds=3",
+                                      std::string("--bot-move-seconds=") + c.range});
+        EXPECT_EQ(set.bots.count, 0);
+        EXPECT_EQ(set.bots.pairingSeconds, 3);
+        EXPECT_EQ(set.bots.moveMinMs, c.minMs) << c.range;
+        EXPECT_EQ(set.bots.moveMaxMs, c.maxMs) << c.range;
+    }
+}
+
 TEST(Config, RefusesWhatItCannotUse) {
     const std::string secret = std::string("--app-secret=") + kTestSecret;
     const std::vector<std::vector<std::string>> bad = {
@@ -150,6 +173,15 @@ TEST(Config, RefusesWhatItCannotUse) {
         {secret, "--facebook-dev-tokens", "--facebook-app-id", "4711", "--facebook-app-secret",
          "s"},
         {secret, "--facebook-dev-tokens", "--listen", "0.0.0.0"},  // reachable by anyone
+        {secret, "--bots", "25"},                                  // more than there are names for
+        {secret, "--bots", "-1"},
+        {secret, "--bot-pairing-seconds", "x"},
+        {secret, "--bot-move-seconds", "40-3"},  // the lower first
+        {secret, "--bot-move-seconds", "5"},
+        {secret, "--bot-move-seconds", "-1-3"},
+        {secret, "--bot-move-seconds", "1.2345-3"},  // milliseconds at most
+        {secret, "--bot-move-seconds", "1.-3"},
+        {secret, "--bot-move-seconds", "a-b"},
     };
     for (const auto& args : bad) {
         EXPECT_THROW(parseConfig(args), std::invalid_argument) << ::testing::PrintToString(args);

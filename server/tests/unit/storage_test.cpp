@@ -407,6 +407,9 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
         for (const std::string& table : later) {
             db.execute(("DROP TABLE " + table).c_str());  // our own names, from the schema
         }
+        // and the columns later steps added to its tables.
+        db.execute("DROP INDEX accounts_computers");
+        db.execute("ALTER TABLE accounts DROP COLUMN computer");
         db.execute("PRAGMA user_version=1");
     }
     SqliteStorage reopened(file);
@@ -536,7 +539,8 @@ TEST_F(PgStorageTest, MigratesAFreshSchemaAndBringsAnOlderOneForward) {
         "'schema_version')");
     ASSERT_NE(later, "NULL|\n");
     admin("DROP TABLE " + later.substr(0, later.size() - 2) + " CASCADE");
-    admin("DROP FUNCTION rank_new_account() CASCADE");  // with its trigger on accounts
+    admin("DROP FUNCTION rank_new_account() CASCADE");   // with its trigger on accounts
+    admin("ALTER TABLE accounts DROP COLUMN computer");  // a later step's, with its index
     admin("UPDATE schema_version SET version = 1");
 
     PgStorage reopened(conninfo, 2);

@@ -390,6 +390,40 @@ private slots:
         QCOMPARE(f.duels().activeDuel(), seven);
     }
 
+    // The service marks computer players; an older one sends no mark: a person.
+    void theOpponentIsAComputerPlayerWhenTheServiceSaysSo_data() {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<bool>("bot");
+        QTest::newRow("absent") << QByteArray() << false;
+        QTest::newRow("1") << QByteArray(",'bot':1") << true;
+        QTest::newRow("'1'") << QByteArray(",'bot':'1'") << true;
+        QTest::newRow("true") << QByteArray(",'bot':true") << true;
+        QTest::newRow("0") << QByteArray(",'bot':0") << false;
+        QTest::newRow("null") << QByteArray(",'bot':null") << false;
+    }
+    void theOpponentIsAComputerPlayerWhenTheServiceSaysSo() {
+        QFETCH(QByteArray, mark);
+        QFETCH(bool, bot);
+        DuelFixture f;
+        const QByteArray overview =
+            "{'game_id':1,'opponent_id':9,'active_player':9,'opponent_player':9" + mark + "}";
+        const QByteArray challenge = "{'username':'lena','opponent_id':'5'" + mark + "}";
+        f.duels().addOverviewDuel(object(overview.constData()));
+        f.duels().addChallenge(object(challenge.constData()));
+        f.duels().refreshCollections();
+        QCOMPARE(f.duels().waiton()->count(), 2);
+        for (const Duel* duel : f.duels().waiton()->duels()) {
+            QCOMPARE(duel->opponent()->isBot(), bot);
+        }
+        f.duels().setActiveDuel(new Duel(&f.duels()));
+        const QByteArray details =
+            "{'game_id':'7','opponent_username':'lena','opponent_id':9,"
+            "'active_player':42,'active_round':1,'rounds':{}" +
+            mark.replace("'bot'", "'opponent_bot'") + "}";
+        f.duels().addDuelDetails(object(details.constData()));
+        QCOMPARE(f.duels().activeDuel()->opponent()->isBot(), bot);
+    }
+
     void detailsFillTheActiveDuelInPlace() {
         DuelFixture f;
         User::instance().setFriends({QVariantMap{{"player_id", "9"}}});

@@ -1,0 +1,121 @@
+#include "storage/pg_stores.h"
+
+namespace zanfolino::server {
+
+namespace {
+
+// Running duels with a computer player on turn and challenges to one (phase 2 and 1), without
+// a planned move.
+constexpr const char* kUnplanned =
+    "SELECT d.id, d.active_player, d.updated_ms FROM bots b JOIN duels d ON d.active_player = "
+    "b.account_id AND d.phase = 2 WHERE NOT EXISTS (SELECT 1 FROM bot_moves m WHERE m.duel_id = "
+    "d.id) UNION ALL SELECT d.id, d.player1, d.updated_ms FROM bots b JOIN duels d ON d.player1 = "
+    "b.account_id AND d.phase = 1 WHERE NOT EXISTS (SELECT 1 FROM bot_moves m WHERE m.duel_id = "
+    "d.id) LIMIT $1";
+
+// A human's play of the question in one of the three places of a round: 1 when right in time.
+std::string answersIn(int place) {
+    const std::string n = std::to_string(place);
+    return "SELECT CASE WHEN p.late = 0 AND p.answer" + n + " = r.correct" + n +
+           " THEN 1 ELSE 0 END AS right_answer, p.played_ms FROM duel_rounds r JOIN duel_plays p "
+           "ON p.duel_id = r.duel_id AND p.round_no = r.round_no AND p.played = 1 JOIN duels d ON "
+           "d.id = r.duel_id JOIN accounts a ON a.id = CASE p.side WHEN 0 THEN d.player0 ELSE "
+           "d.player1 END AND a.computer = 0 WHERE r.question" +
+           n + " = $1";
+}
+
+}  // namespace
+
+void PgBotStore::lockRoster() {
+    // Released at the end of the transaction; per schema, as the migrations' lock.
+    db_.exec("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.bots'))");
+}
+
+std::vector<BotRow> PgBotStore::roster() {
+    const PgResult r = db_.exec("SELECT slot, account_id, skill FROM bots ORDER BY slot");
+    std::vector<BotRow> rows;
+    for (int row = 0; row < r.rows(); ++row) {
+        rows.push_back({static_cast<int>(r.integer(row, 0)), r.integer(row, 1),
+                        static_cast<int>(r.integer(row, 2))});
+    }
+    return rows;
+}
+
+void PgBotStore::add(const BotRow& bot) {
+    db_.exec("INSERT INTO bots (slot, account_id, skill) VALUES ($1, $2, $3)",
+             PgParams()
+                 .add(std::int64_t{bot.slot})
+                 .add(bot.accountId)
+                 .add(std::int64_t{bot.skillPerMille}));
+    db_.exec("UPDATE accounts SET computer = 1 WHERE id = $1", PgParams().add(bot.accountId));
+}
+
+std::vector<OwedMove> PgBotStore::unplanned(std::size_t limit) {
+    const PgResult r = db_.exec(kUnplanned, PgParams().add(static_cast<std::int64_t>(limit)));
+    std::vector<OwedMove> moves;
+    for (int row = 0; row < r.rows(); ++row) {
+        moves.push_back({r.integer(row, 0), r.integer(row, 1), r.integer(row, 2)});
+    }
+    return moves;
+}
+
+void PgBotStore::plan(std::int64_t duelId, std::int64_t botId, std::int64_t dueMs) {
+    db_.exec(
+        "INSERT INTO bot_moves (duel_id, bot_id, due_ms) VALUES ($1, $2, $3) "
+        "ON CONFLICT (duel_id) DO NOTHING",
+        PgParams().add(duelId).add(botId).add(dueMs));
+}
+
+std::vector<ClaimedMove> PgBotStore::claimDue(std::int64_t nowMs, std::int64_t untilMs,
+                                              std::int64_t claim, std::size_t limit) {
+    // SKIP LOCKED: rows another process is claiming right now are its; this one takes others.
+    const PgResult r = db_.exec(
+        "UPDATE bot_moves m SET claim = $1, claimed_until = $2 FROM (SELECT duel_id FROM "
+        "bot_moves WHERE due_ms <= $3 AND claimed_until <= $3 ORDER BY due_ms LIMIT $4 FOR "
+        "UPDATE SKIP LOCKED) c WHERE m.duel_id = c.duel_id RETURNING m.duel_id, m.bot_id, "
+        "m.attempts",
+        PgParams().add(claim).add(untilMs).add(nowMs).add(static_cast<std::int64_t>(limit)));
+    std::vector<ClaimedMove> moves;
+    for (int row = 0; row < r.rows(); ++row) {
+        moves.push_back(
+            {r.integer(row, 0), r.integer(row, 1), static_cast<int>(r.integer(row, 2))});
+    }
+    return moves;
+}
+
+void PgBotStore::finish(std::int64_t duelId, std::int64_t claim) {
+    db_.exec("DELETE FROM bot_moves WHERE duel_id = $1 AND claim = $2",
+             PgParams().add(duelId).add(claim));
+}
+
+void PgBotStore::retry(std::int64_t duelId, std::int64_t claim, std::int64_t dueMs) {
+    db_.exec(
+        "UPDATE bot_moves SET due_ms = $3, attempts = attempts + 1, claim = 0, claimed_until = 0 "
+        "WHERE duel_id = $1 AND claim = $2",
+        PgParams().add(duelId).add(claim).add(dueMs));
+}
+
+void PgBotStore::releaseClaims() {
+    db_.exec("UPDATE bot_moves SET claim = 0, claimed_until = 0 WHERE claimed_until <> 0");
+}
+
+std::int64_t PgBotStore::openDuels(std::int64_t playerId) {
+    return db_
+        .exec(
+            "SELECT (SELECT COUNT(*) FROM duels WHERE player0 = $1 AND phase BETWEEN 1 AND 2) + "
+            "(SELECT COUNT(*) FROM duels WHERE player1 = $1 AND phase BETWEEN 1 AND 2)",
+            PgParams().add(playerId))
+        .integer(0, 0);
+}
+
+AnswerRecord PgBotStore::answersTo(std::int64_t questionId, std::size_t limit) {
+    const std::string sql =
+        "SELECT COUNT(*), COALESCE(SUM(right_answer), 0) FROM (SELECT right_answer FROM (" +
+        answersIn(1) + " UNION ALL " + answersIn(2) + " UNION ALL " + answersIn(3) +
+        ") AS plays ORDER BY played_ms DESC LIMIT $2) AS latest";
+    const PgResult r =
+        db_.exec(sql, PgParams().add(questionId).add(static_cast<std::int64_t>(limit)));
+    return {r.integer(0, 0), r.integer(0, 1)};
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zanfolino::server::testing {
+
+// The built service executable with the given flags, its stdout and stderr collected line by
+// line on a thread of its own, so that a test can read what it printed while it runs.
+class ServiceProcess {
+public:
+    explicit ServiceProcess(const std::string& flags);
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    // The port of its "listening" line, waited for; 0 when it ended or took too long.
+    std::uint16_t port(std::chrono::seconds timeout = std::chrono::seconds(30));
+    // Every line so far.
+    std::vector<std::string> lines() const;
+    // Lines so far that hold `text`.
+    int count(const std::string& text) const;
+
+    // SIGKILL: gone at once, nothing finished or flushed.
+    void killHard();
+    // SIGTERM and the exit status.
+    int stop();
+
+private:
+    int wait();
+
+    pid_t pid_ = -1;
+    int status_ = 0;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    bool ended_ = false;
+};
+
+}  // namespace zanfolino::server::testing
