@@ -71,7 +71,7 @@ BotMoveResult BotPlayer::move(const Bot& bot, std::int64_t duelId, std::mt19937_
     FormFields start{{"game_id", std::to_string(duelId)}};
     if (turn.opens) {
         // Of the four the app would offer, one at random.
-        const nlohmann::json offered = duels_.randomCategories();
+        const nlohmann::json offered = duels_.randomCategories(id);
         std::uniform_int_distribution<std::size_t> pick(0, offered.size() - 1);
         start["categorie_id"] =
             std::to_string(offered.at(pick(random)).at("categorie_id").get<std::int64_t>());

@@ -368,7 +368,7 @@ bool DuelService::joinSearch(std::int64_t searchId, std::int64_t player) {
         if (!rules::pairSeek(duel, player, now, settings_)) {
             return false;
         }
-        saveDuel(tx, searchId, search->state, duel);
+        saveDuel(tx, searchId, search->state, duel, settings_);
         const PlayerId waiting = rules::opponentOf(duel, player);
         pushes.add([waiting, actor = actorOf(tx, player)](PushNotifier& n) {
             n.opponentFound(waiting, actor);

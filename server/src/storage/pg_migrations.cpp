@@ -234,25 +234,7 @@ ALTER TABLE player_scores ADD COLUMN held INTEGER NOT NULL DEFAULT 0;
 DROP INDEX player_scores_by_score;
 CREATE INDEX player_scores_shown ON player_scores(held, score DESC, player_id);
 )sql",
-    // 8: the winner of every finished duel (0 for a draw), so that the lists show the result
-    // without loading rounds; the duels that ended before are given theirs by the same rule:
-    // who gave up loses, else the more points (answers in time that were right) win.
-    R"sql(
-ALTER TABLE duels ADD COLUMN winner BIGINT NOT NULL DEFAULT 0;
-UPDATE duels SET winner = CASE WHEN gave_up = player0 THEN player1 ELSE player0 END
-WHERE phase = 3 AND finish_reason IN (2, 3);
-UPDATE duels SET winner = CASE WHEN m.margin > 0 THEN duels.player0
-                               WHEN m.margin < 0 THEN duels.player1 ELSE 0 END
-FROM (SELECT p.duel_id AS duel_id,
-             SUM((CASE WHEN p.side = 0 THEN 1 ELSE -1 END) *
-                 ((CASE WHEN p.answer1 = r.correct1 THEN 1 ELSE 0 END) +
-                  (CASE WHEN p.answer2 = r.correct2 THEN 1 ELSE 0 END) +
-                  (CASE WHEN p.answer3 = r.correct3 THEN 1 ELSE 0 END))) AS margin
-      FROM duel_plays p JOIN duel_rounds r ON r.duel_id = p.duel_id AND r.round_no = p.round_no
-      WHERE p.played = 1 AND p.late = 0 GROUP BY p.duel_id) AS m
-WHERE m.duel_id = duels.id AND duels.phase = 3 AND duels.finish_reason = 1;
-)sql",
-    // 9: the challenges each player sent within the last hour (his rate), and the address a push
+    // 8: the challenges each player sent within the last hour (his rate), and the address a push
     // device registered from (the unbound registrations of an address)
     R"sql(
 CREATE TABLE challenges_sent (
@@ -264,7 +246,7 @@ ALTER TABLE push_devices ADD COLUMN registered_from TEXT COLLATE "C" NOT NULL DE
 CREATE INDEX push_devices_by_address ON push_devices(registered_from, created_ms)
     WHERE session_hash IS NULL;
 )sql",
-    // 10: computer players: the mark on their accounts, their roster, their planned moves
+    // 9: computer players: the mark on their accounts, their roster, their planned moves
     R"sql(
 ALTER TABLE accounts ADD COLUMN computer INTEGER NOT NULL DEFAULT 0 CHECK (computer IN (0, 1));
 CREATE INDEX accounts_computers ON accounts(id) WHERE computer = 1;
@@ -286,6 +268,24 @@ CREATE INDEX duels_by_active_player ON duels(active_player, phase);
 CREATE INDEX duel_rounds_by_question1 ON duel_rounds(question1);
 CREATE INDEX duel_rounds_by_question2 ON duel_rounds(question2);
 CREATE INDEX duel_rounds_by_question3 ON duel_rounds(question3);
+)sql",
+    // 10: the winner of every finished duel (0 for a draw), so that the lists show the result
+    // without loading rounds; the duels that ended before are given theirs by the same rule:
+    // who gave up loses, else the more points (answers in time that were right) win.
+    R"sql(
+ALTER TABLE duels ADD COLUMN winner BIGINT NOT NULL DEFAULT 0;
+UPDATE duels SET winner = CASE WHEN gave_up = player0 THEN player1 ELSE player0 END
+WHERE phase = 3 AND finish_reason IN (2, 3);
+UPDATE duels SET winner = CASE WHEN m.margin > 0 THEN duels.player0
+                               WHEN m.margin < 0 THEN duels.player1 ELSE 0 END
+FROM (SELECT p.duel_id AS duel_id,
+             SUM((CASE WHEN p.side = 0 THEN 1 ELSE -1 END) *
+                 ((CASE WHEN p.answer1 = r.correct1 THEN 1 ELSE 0 END) +
+                  (CASE WHEN p.answer2 = r.correct2 THEN 1 ELSE 0 END) +
+                  (CASE WHEN p.answer3 = r.correct3 THEN 1 ELSE 0 END))) AS margin
+      FROM duel_plays p JOIN duel_rounds r ON r.duel_id = p.duel_id AND r.round_no = p.round_no
+      WHERE p.played = 1 AND p.late = 0 GROUP BY p.duel_id) AS m
+WHERE m.duel_id = duels.id AND duels.phase = 3 AND duels.finish_reason = 1;
 )sql",
 };
 

@@ -223,7 +223,7 @@ TEST_P(DuelStoreTest, EveryFinishedDuelKeepsItsWinnerAlsoThoseThatEndedBeforeThe
         cases[insert(duels[i].second)] = i;
     }
     const auto expectWinners = [&](Storage& on, const char* when) {
-        const auto rows = on.read([&](Tx& tx) { return tx.duels().listOf(hans, 10); });
+        const auto rows = on.read([&](Tx& tx) { return tx.duels().listOf(hans, 10, 50); });
         ASSERT_EQ(rows.size(), duels.size()) << when;
         for (const DuelListRow& row : rows) {
             const std::size_t i = cases.at(row.id);
@@ -233,11 +233,11 @@ TEST_P(DuelStoreTest, EveryFinishedDuelKeepsItsWinnerAlsoThoseThatEndedBeforeThe
     };
     expectWinners(*storage, "as saved");
 
-    // What schema version 7 had: no winner.
+    // What schema version 9 had: no winner.
     executeOnLast(GetParam() == StorageKind::Postgresql
                       ? "ALTER TABLE duels DROP COLUMN winner; UPDATE schema_version SET "
-                        "version = 7"
-                      : "ALTER TABLE duels DROP COLUMN winner; PRAGMA user_version=7");
+                        "version = 9"
+                      : "ALTER TABLE duels DROP COLUMN winner; PRAGMA user_version=9");
     expectWinners(alongside(), "as migrated");
 }
 
