@@ -611,6 +611,11 @@ void DuelService::checkPlay(Tx& tx, std::int64_t duelId, const DuelState& duel, 
     const rules::RoundState& state = duel.rounds.at(round);
     const rules::RoundPlay& play = state.plays[side];
     const PlayerId player = duel.players[side];
+    // The service's computer players are not judged, and their plays are no measure of what
+    // people reach on a question.
+    if (const auto account = tx.accounts().byId(player); account && account->computer) {
+        return;
+    }
     FairPlayStore& store = tx.fairPlay();
     if (rules::implausiblyFast(state, side)) {
         store.addFlag({0,

@@ -119,6 +119,7 @@ protected:
             answers["question" + text(static_cast<std::int64_t>(q) + 1) + "_answer"] =
                 text(correct);
         }
+        clock.advance(6 * kSecond);  // read as a person would: faster ones are flagged
         const auto r = api.post("rounds/do/answerround", answers, p.token);
         EXPECT_EQ(r.status, 200) << r.body;
     }
@@ -182,6 +183,9 @@ TEST_F(BotsTest, AlonePlayerPlaysAWholeDuelAgainstABot) {
     EXPECT_EQ(best["ownRank"], 1) << best;
     ASSERT_EQ(best["top50"].size(), 1u) << best;
     EXPECT_EQ(best["top50"][0]["player_id"], hans.id);
+    // The bot's instant rounds raise no fair-play flag, nor count as people's answers.
+    EXPECT_EQ(service.snapshot("SELECT COUNT(*) FROM play_flags"), "0|\n");
+    EXPECT_EQ(service.snapshot("SELECT SUM(answered) FROM question_records"), "18|\n");
 }
 
 TEST_F(BotsTest, ASearchGetsAPersonWhoComesFirstElseABotAfterThePairingTime) {
