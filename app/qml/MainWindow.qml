@@ -4,7 +4,8 @@ import Zanfolino.Core
 import Zanfolino
 
 // The main window. The layout is authored for a 640 × 1136 screen at 320 dpi; the stage is
-// scaled to the window's width.
+// scaled to the window's width, or, where the window is wider than that shape (landscape), to
+// its height and centred: the phone stage shows whole, never cut.
 Window {
     id: window
     width: 405
@@ -23,9 +24,11 @@ Window {
 
     Item {
         id: stage
+        x: (window.width - width * scale) / 2
         width: Theme.referenceWidth
         height: window.height / scale
-        scale: window.width / Theme.referenceWidth
+        scale: Math.min(window.width / Theme.referenceWidth,
+                        window.height / Theme.referenceHeight)
         transformOrigin: Item.TopLeft
         focus: true
 

@@ -177,6 +177,41 @@ private slots:
         _window->resize(405, 720);
     }
 
+    // Every window shape shows the phone stage whole: as wide as the window where the window is
+    // at least as tall as the layout's shape (a longer page scrolls), else as tall as the
+    // window and centred between bars of the background, never cut.
+    void theStageShowsWholeInEveryWindowShape_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("byHeight");
+        QTest::newRow("phone, 16:9") << QSize(405, 720) << false;
+        QTest::newRow("phone, 20:9") << QSize(405, 1000) << false;
+        QTest::newRow("landscape") << QSize(720, 405) << true;
+        QTest::newRow("square") << QSize(600, 600) << true;
+        QTest::newRow("a little short") << QSize(405, 650) << true;
+    }
+    void theStageShowsWholeInEveryWindowShape() {
+        QFETCH(QSize, window);
+        QFETCH(bool, byHeight);
+        _window->resize(window);
+        QTRY_COMPARE(_window->size(), window);
+        settle();
+        QQuickItem* stage = _window->contentItem()->childItems().first();
+        const QRectF shown = stage->mapRectToScene(QRectF(0, 0, stage->width(), stage->height()));
+        QVERIFY2(shown.left() >= -0.5 && shown.right() <= window.width() + 0.5,
+                 qPrintable(QStringLiteral("stage %1..%2").arg(shown.left()).arg(shown.right())));
+        QCOMPARE(qRound(shown.top()), 0);
+        QCOMPARE(qRound(shown.bottom()), window.height());
+        if (byHeight) {
+            QVERIFY(shown.width() < window.width());
+            QCOMPARE(qRound(shown.left()), qRound(window.width() - shown.right()));  // centred
+            QCOMPARE(qRound(stage->height()), 1136);
+        } else {
+            QCOMPARE(qRound(shown.width()), window.width());
+            QVERIFY(stage->height() >= 1135.5);
+        }
+        _window->resize(405, 720);
+    }
+
     // The alert of an empty address on the restore screen, closed with "OK": the back key then
     // still leaves the screen.
     void backKeyAfterAnAlertsButton() {
