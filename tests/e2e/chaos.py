@@ -291,22 +291,12 @@ class Service:
             raise ApiRefused(str(e))
 
     def query(self, sql, *args):
-        db = sqlite3.connect("file:%s?mode=ro" % self.db, uri=True, timeout=10)
-        try:
-            return db.execute(sql, args).fetchall()
-        finally:
-            db.close()
+        return killlib.query(self.db, sql, *args)
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            if self.state == "stopped":
-                self.process.send_signal(signal.SIGCONT)
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        if self.process and self.process.poll() is None and self.state == "stopped":
+            self.process.send_signal(signal.SIGCONT)
+        killlib.end(self.process)
 
 
 class ApiRefused(Exception):
@@ -404,21 +394,9 @@ class App:
         self.probe.file = None
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        killlib.end(self.process)
         for helper in reversed(self.helpers):
-            if helper.poll() is None:
-                helper.terminate()
-                try:
-                    helper.wait(5)
-                except subprocess.TimeoutExpired:
-                    helper.kill()
-                    helper.wait()
+            killlib.end(helper, 5)
 
     def ask(self, line):
         """The probe's answer; None when the app does not answer (gone or restarting)."""

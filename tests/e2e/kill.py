@@ -220,6 +220,26 @@ def journal_writing(data_dir):
 
 # --- the service: its API and its database -------------------------------------------------
 
+def query(db_file, sql, *args):
+    """The rows of a query on the service's SQLite file, opened read-only."""
+    db = sqlite3.connect("file:%s?mode=ro" % db_file, uri=True, timeout=10)
+    try:
+        return db.execute(sql, args).fetchall()
+    finally:
+        db.close()
+
+
+def end(process, timeout=10):
+    """Asks a process that still runs to end (SIGTERM); kills it after `timeout` seconds."""
+    if process and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def short_splash_content(top, work):
     """The shipped content with one sponsor, who sponsors every category."""
     shipped = os.path.join(top, "server", "content")
@@ -296,11 +316,7 @@ class Service:
         return game
 
     def query(self, sql, *args):
-        db = sqlite3.connect("file:%s?mode=ro" % self.db, uri=True, timeout=10)
-        try:
-            return db.execute(sql, args).fetchall()
-        finally:
-            db.close()
+        return query(self.db, sql, *args)
 
     def played(self, game, player_id):
         """(category chosen, the player's answers to round 1 or None while not played)."""
@@ -376,13 +392,7 @@ class App:
             pass
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end(self.process)
 
     def alive(self):
         return self.process.poll() is None

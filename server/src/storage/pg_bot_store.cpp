@@ -1,30 +1,7 @@
+#include "storage/bot_queries.h"
 #include "storage/pg_stores.h"
 
 namespace zanfolino::server {
-
-namespace {
-
-// Running duels with a computer player on turn and challenges to one (phase 2 and 1), without
-// a planned move.
-constexpr const char* kUnplanned =
-    "SELECT d.id, d.active_player, d.updated_ms FROM bots b JOIN duels d ON d.active_player = "
-    "b.account_id AND d.phase = 2 WHERE NOT EXISTS (SELECT 1 FROM bot_moves m WHERE m.duel_id = "
-    "d.id) UNION ALL SELECT d.id, d.player1, d.updated_ms FROM bots b JOIN duels d ON d.player1 = "
-    "b.account_id AND d.phase = 1 WHERE NOT EXISTS (SELECT 1 FROM bot_moves m WHERE m.duel_id = "
-    "d.id) LIMIT $1";
-
-// A human's play of the question in one of the three places of a round: 1 when right in time.
-std::string answersIn(int place) {
-    const std::string n = std::to_string(place);
-    return "SELECT CASE WHEN p.late = 0 AND p.answer" + n + " = r.correct" + n +
-           " THEN 1 ELSE 0 END AS right_answer, p.played_ms FROM duel_rounds r JOIN duel_plays p "
-           "ON p.duel_id = r.duel_id AND p.round_no = r.round_no AND p.played = 1 JOIN duels d ON "
-           "d.id = r.duel_id JOIN accounts a ON a.id = CASE p.side WHEN 0 THEN d.player0 ELSE "
-           "d.player1 END AND a.computer = 0 WHERE r.question" +
-           n + " = $1";
-}
-
-}  // namespace
 
 void PgBotStore::lockRoster() {
     // Released at the end of the transaction; per schema, as the migrations' lock.
@@ -51,6 +28,7 @@ void PgBotStore::add(const BotRow& bot) {
 }
 
 std::vector<OwedMove> PgBotStore::unplanned(std::size_t limit) {
+    static const std::string kUnplanned = bot_queries::unplanned("$1");
     const PgResult r = db_.exec(kUnplanned, PgParams().add(static_cast<std::int64_t>(limit)));
     std::vector<OwedMove> moves;
     for (int row = 0; row < r.rows(); ++row) {
@@ -109,12 +87,9 @@ std::int64_t PgBotStore::openDuels(std::int64_t playerId) {
 }
 
 AnswerRecord PgBotStore::answersTo(std::int64_t questionId, std::size_t limit) {
-    const std::string sql =
-        "SELECT COUNT(*), COALESCE(SUM(right_answer), 0) FROM (SELECT right_answer FROM (" +
-        answersIn(1) + " UNION ALL " + answersIn(2) + " UNION ALL " + answersIn(3) +
-        ") AS plays ORDER BY played_ms DESC LIMIT $2) AS latest";
+    static const std::string kAnswersTo = bot_queries::answersTo("$1", "$2");
     const PgResult r =
-        db_.exec(sql, PgParams().add(questionId).add(static_cast<std::int64_t>(limit)));
+        db_.exec(kAnswersTo, PgParams().add(questionId).add(static_cast<std::int64_t>(limit)));
     return {r.integer(0, 0), r.integer(0, 1)};
 }
 

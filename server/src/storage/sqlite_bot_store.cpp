@@ -1,30 +1,7 @@
+#include "storage/bot_queries.h"
 #include "storage/sqlite_stores.h"
 
 namespace zanfolino::server {
-
-namespace {
-
-// Running duels with a computer player on turn and challenges to one (phase 2 and 1), without
-// a planned move.
-constexpr const char* kUnplanned =
-    "SELECT d.id, d.active_player, d.updated_ms FROM bots b JOIN duels d ON d.active_player = "
-    "b.account_id AND d.phase = 2 WHERE NOT EXISTS (SELECT 1 FROM bot_moves m WHERE m.duel_id = "
-    "d.id) UNION ALL SELECT d.id, d.player1, d.updated_ms FROM bots b JOIN duels d ON d.player1 = "
-    "b.account_id AND d.phase = 1 WHERE NOT EXISTS (SELECT 1 FROM bot_moves m WHERE m.duel_id = "
-    "d.id) LIMIT ?1";
-
-// A human's play of the question in one of the three places of a round: 1 when right in time.
-std::string answersIn(int place, const char* param) {
-    const std::string n = std::to_string(place);
-    return "SELECT CASE WHEN p.late = 0 AND p.answer" + n + " = r.correct" + n +
-           " THEN 1 ELSE 0 END AS right_answer, p.played_ms FROM duel_rounds r JOIN duel_plays p "
-           "ON p.duel_id = r.duel_id AND p.round_no = r.round_no AND p.played = 1 JOIN duels d ON "
-           "d.id = r.duel_id JOIN accounts a ON a.id = CASE p.side WHEN 0 THEN d.player0 ELSE "
-           "d.player1 END AND a.computer = 0 WHERE r.question" +
-           n + " = " + param;
-}
-
-}  // namespace
 
 void SqliteBotStore::lockRoster() {
     // One process per SQLite file, and its writes are serialised already.
@@ -51,7 +28,8 @@ void SqliteBotStore::add(const BotRow& bot) {
 }
 
 std::vector<OwedMove> SqliteBotStore::unplanned(std::size_t limit) {
-    Statement s(db_, kUnplanned);
+    static const std::string kUnplanned = bot_queries::unplanned("?1");
+    Statement s(db_, kUnplanned.c_str());
     s.bind(1, static_cast<std::int64_t>(limit));
     std::vector<OwedMove> moves;
     while (s.step()) {
@@ -107,12 +85,8 @@ std::int64_t SqliteBotStore::openDuels(std::int64_t playerId) {
 }
 
 AnswerRecord SqliteBotStore::answersTo(std::int64_t questionId, std::size_t limit) {
-    const std::string sql =
-        "SELECT COUNT(*), COALESCE(SUM(right_answer), 0) FROM (SELECT "
-        "right_answer FROM (" +
-        answersIn(1, "?1") + " UNION ALL " + answersIn(2, "?1") + " UNION ALL " +
-        answersIn(3, "?1") + ") AS plays ORDER BY played_ms DESC LIMIT ?2) AS latest";
-    Statement s(db_, sql.c_str());
+    static const std::string kAnswersTo = bot_queries::answersTo("?1", "?2");
+    Statement s(db_, kAnswersTo.c_str());
     s.bind(1, questionId).bind(2, static_cast<std::int64_t>(limit));
     s.step();
     return {s.columnInt(0), s.columnInt(1)};

@@ -54,12 +54,7 @@ struct Player {
 };
 
 Player join(const Remote& api, const std::string& name) {
-    FormFields fields = deviceFields();
-    fields.insert({{"avatar_id", "4"},
-                   {"username", name},
-                   {"email", name + "@example.de"},
-                   {"password", "geheim1"}});
-    const auto r = api.post("players/do/register", fields);
+    const auto r = api.post("players/do/register", registration(name));
     EXPECT_EQ(r.status, 200) << r.body;
     return {r.json().value("player_id", std::int64_t{0}), r.json().value("access_token", "")};
 }

@@ -8,10 +8,8 @@
 #include <set>
 #include <thread>
 
-#include "common/clock.h"
-#include "fake_clock.h"
-#include "test_service.h"
-#include "websocket_client.h"
+#include "channel_player.h"
+#include "clocked_service.h"
 
 namespace zanfolino::server::testing {
 namespace {
@@ -24,12 +22,7 @@ std::string text(std::int64_t n) {
     return std::to_string(n);
 }
 
-struct Player {
-    std::int64_t id = 0;
-    std::string name;
-    std::string token;
-    std::unique_ptr<WebSocketClient> channel;
-};
+using Player = ChannelPlayer;
 
 // Waits, on the wall clock, for what the computer players' thread does (it looks for work every
 // 20 ms in the tests); fails after 10 seconds.
@@ -45,39 +38,17 @@ bool eventually(Check check) {
     return check();
 }
 
-class BotsTest : public ::testing::Test {
+class BotsTest : public ::testing::Test, protected ClockedService {
 protected:
     BotsTest()
-        : clock(SystemClock().nowMs()),
-          service(
-              true,
-              [](ServerConfig& c) {
-                  c.bots.count = 3;
-                  c.bots.pairingSeconds = 15;
-                  c.bots.moveMinMs = 0;
-                  c.bots.moveMaxMs = 0;
-              },
-              &clock),
-          api(service) {}
+        : ClockedService([](ServerConfig& c) {
+              c.bots.count = 3;
+              c.bots.pairingSeconds = 15;
+              c.bots.moveMinMs = 0;
+              c.bots.moveMaxMs = 0;
+          }) {}
 
-    Player join(const std::string& name) {
-        Player p;
-        p.name = name;
-        p.channel = std::make_unique<WebSocketClient>(service.port(), TestCertificates::get().ca);
-        p.channel->send(R"({"type":"register"})");
-        const std::string device = json::parse(p.channel->next().value())["token"];
-        FormFields fields = deviceFields();
-        fields.insert({{"avatar_id", "4"},
-                       {"username", name},
-                       {"email", name + "@example.de"},
-                       {"password", "geheim1"}});
-        fields["device_key"] = device;
-        const auto r = api.post("players/do/register", fields);
-        EXPECT_EQ(r.status, 200) << r.body;
-        p.id = r.json()["player_id"];
-        p.token = r.json()["access_token"];
-        return p;
-    }
+    Player join(const std::string& name) { return joinWithChannel(service, api, name); }
 
     std::int64_t start(const Player& p, const std::string& opponent) {
         const auto r = api.post("games/do/startgame", {{"opponent_id", opponent}}, p.token);
@@ -88,17 +59,6 @@ protected:
     json lists(const Player& p) { return api.get("games/get/activegames", {}, p.token).json(); }
     json status(const Player& p, std::int64_t game) {
         return api.get("games/get/status", {{"game_id", text(game)}}, p.token).json();
-    }
-
-    // The next push of the player's channel, as (code, message).
-    std::pair<int, std::string> push(Player& p) {
-        const auto frame = p.channel->next();
-        if (!frame) {
-            ADD_FAILURE() << p.name << "'s channel closed";
-            return {};
-        }
-        const json payload = json::parse(*frame)["payload"];
-        return {payload["customerProperty"], payload["message"]};
     }
 
     // Plays the round on turn with every answer right: the category from the offer when the
@@ -128,17 +88,13 @@ protected:
         return service.snapshot("SELECT won, drawn, lost FROM player_scores WHERE player_id = " +
                                 text(player));
     }
-
-    FakeClock clock;
-    TestService service;
-    ApiClient api;
 };
 
 TEST_F(BotsTest, AlonePlayerPlaysAWholeDuelAgainstABot) {
     Player hans = join("Hans");
     const std::int64_t duel = start(hans, "");
     clock.advance(16 * kSecond);
-    const auto found = push(hans);
+    const auto found = nextPush(hans);
     EXPECT_EQ(found.first, 28) << found.second;
 
     const json opened = status(hans, duel);
@@ -150,7 +106,7 @@ TEST_F(BotsTest, AlonePlayerPlaysAWholeDuelAgainstABot) {
     // Hans opens rounds 1, 3 and 5; the bot plays each after him and opens the next one.
     for (int round = 1; round <= 5; round += 2) {
         playTurn(hans, duel);
-        EXPECT_EQ(push(hans),
+        EXPECT_EQ(nextPush(hans),
                   (std::pair<int, std::string>{26, "Du bist dran im Duell gegen " + botName + "."}))
             << "after round " << round + 1;
         playTurn(hans, duel);
@@ -206,7 +162,7 @@ TEST_F(BotsTest, ASearchGetsAPersonWhoComesFirstElseABotAfterThePairingTime) {
     ASSERT_TRUE(eventually([&] { return lists(carl)["games"].size() == 1; })) << lists(carl);
     EXPECT_EQ(lists(carl)["games"][0]["bot"], 1);
     EXPECT_EQ(lists(anna)["games"][0]["bot"], 0);
-    EXPECT_EQ(push(carl).first, 28);
+    EXPECT_EQ(nextPush(carl).first, 28);
 
     // Computer players never seek themselves.
     EXPECT_EQ(service.snapshot("SELECT COUNT(*) FROM duels d JOIN accounts a ON a.id = d.player0 "
@@ -224,8 +180,8 @@ TEST_F(BotsTest, ABotIsFoundByNameAndTakesUpAChallenge) {
     EXPECT_TRUE(people.empty()) << people;  // not himself
 
     const std::int64_t game = start(hans, text(found[0]["player_id"].get<std::int64_t>()));
-    EXPECT_EQ(push(hans), (std::pair<int, std::string>{
-                              24, "Lena_Hoffmann hat deine Herausforderung angenommen."}));
+    EXPECT_EQ(nextPush(hans), (std::pair<int, std::string>{
+                                  24, "Lena_Hoffmann hat deine Herausforderung angenommen."}));
     const json running = lists(hans)["games"];
     ASSERT_EQ(running.size(), 1u) << running;
     EXPECT_EQ(running[0]["game_id"], game);

@@ -5,10 +5,8 @@
 #include <regex>
 #include <set>
 
-#include "common/clock.h"
+#include "clocked_service.h"
 #include "common/config.h"
-#include "fake_clock.h"
-#include "test_service.h"
 
 namespace zanfolino::server::testing {
 namespace {
@@ -26,32 +24,18 @@ struct Player {
     std::string token;
 };
 
-FormFields with(FormFields fields, const FormFields& more) {
-    fields.insert(more.begin(), more.end());
-    return fields;
-}
-
 std::string text(std::int64_t n) {
     return std::to_string(n);
 }
 
-class GamesTest : public ::testing::Test {
+class GamesTest : public ::testing::Test, protected ClockedService {
 protected:
     // `rounds`: the service's rounds per duel.
     explicit GamesTest(int rounds = 6)
-        : clock(SystemClock().nowMs()),
-          service(
-              true, [rounds](ServerConfig& c) { c.game.rounds = rounds; }, &clock),
-          api(service) {}
+        : ClockedService([rounds](ServerConfig& c) { c.game.rounds = rounds; }) {}
 
     Player join(const std::string& name) {
-        const auto r =
-            api.post("players/do/register", with(deviceFields(), {{"avatar_id", "4"},
-                                                                  {"username", name},
-                                                                  {"email", name + "@example.de"},
-                                                                  {"password", "geheim1"}}));
-        EXPECT_EQ(r.status, 200) << r.body;
-        const json answer = r.json();
+        const json answer = api.registerPlayer(name).json();
         return {answer["player_id"].get<std::int64_t>(), name, answer["access_token"]};
     }
 
@@ -196,10 +180,6 @@ protected:
         }
         return -1;
     }
-
-    FakeClock clock;
-    TestService service;
-    ApiClient api;
 };
 
 std::set<std::int64_t> idsIn(const json& list, const char* field = "game_id") {

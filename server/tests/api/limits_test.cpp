@@ -3,10 +3,8 @@
 // service, on a clock that moves only when a test says so.
 #include <gtest/gtest.h>
 
-#include "common/clock.h"
-#include "fake_clock.h"
+#include "clocked_service.h"
 #include "push/push_hub.h"
-#include "test_service.h"
 #include "websocket_client.h"
 
 namespace zanfolino::server::testing {
@@ -23,32 +21,16 @@ struct Player {
     std::string token;
 };
 
-FormFields with(FormFields fields, const FormFields& more) {
-    fields.insert(more.begin(), more.end());
-    return fields;
-}
-
-class ChallengeLimitsTest : public ::testing::Test {
+class ChallengeLimitsTest : public ::testing::Test, protected ClockedService {
 protected:
     ChallengeLimitsTest()
-        : clock(SystemClock().nowMs()),
-          service(
-              true,
-              [](ServerConfig& c) {
-                  c.limits.openChallenges = 3;
-                  c.limits.challengesPerHour = 5;
-              },
-              &clock),
-          api(service) {}
+        : ClockedService([](ServerConfig& c) {
+              c.limits.openChallenges = 3;
+              c.limits.challengesPerHour = 5;
+          }) {}
 
     Player join(const std::string& name) {
-        const auto r =
-            api.post("players/do/register", with(deviceFields(), {{"avatar_id", "4"},
-                                                                  {"username", name},
-                                                                  {"email", name + "@example.de"},
-                                                                  {"password", "geheim1"}}));
-        EXPECT_EQ(r.status, 200) << r.body;
-        const json answer = r.json();
+        const json answer = api.registerPlayer(name).json();
         return {answer["player_id"].get<std::int64_t>(), answer["access_token"]};
     }
 
@@ -74,10 +56,6 @@ protected:
         return api.post("games/do/answergame",
                         {{"game_id", std::to_string(game)}, {"accept", accept}}, p.token);
     }
-
-    FakeClock clock;
-    TestService service;
-    ApiClient api;
 };
 
 TEST_F(ChallengeLimitsTest, APlayerHasAtMostSoManyOpenChallengesAndSoManyAnHour) {
@@ -150,13 +128,10 @@ TEST_F(ChallengeLimitsTest, TheListsCarryTheNewestFiftyChallengesToAPlayer) {
     EXPECT_EQ(after["games"].size(), 1u);
 }
 
-class PushDeviceLimitsTest : public ::testing::Test {
+class PushDeviceLimitsTest : public ::testing::Test, protected ClockedService {
 protected:
     PushDeviceLimitsTest()
-        : clock(SystemClock().nowMs()),
-          service(
-              true, [](ServerConfig& c) { c.limits.pushRegistrationsPerAddress = 3; }, &clock),
-          api(service) {}
+        : ClockedService([](ServerConfig& c) { c.limits.pushRegistrationsPerAddress = 3; }) {}
 
     std::unique_ptr<WebSocketClient> connect() {
         return std::make_unique<WebSocketClient>(service.port(), TestCertificates::get().ca);
@@ -180,20 +155,10 @@ protected:
     }
 
     void bind(const std::string& name, const std::string& token) {
-        FormFields fields = deviceFields();
-        fields.insert({{"avatar_id", "1"},
-                       {"username", name},
-                       {"email", name + "@example.de"},
-                       {"password", "geheim1"}});
-        fields["device_key"] = token;
-        EXPECT_EQ(api.post("players/do/register", fields).status, 200);
+        api.registerPlayer(name, token, "1");
     }
 
     std::string devices() const { return service.snapshot("SELECT COUNT(*) FROM push_devices"); }
-
-    FakeClock clock;
-    TestService service;
-    ApiClient api;
 };
 
 TEST_F(PushDeviceLimitsTest, AnAddressRegistersSoManyUnboundDevicesAnHour) {

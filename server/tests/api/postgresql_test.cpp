@@ -2,19 +2,14 @@
 // port shared with SO_REUSEPORT, the state shared through the database, the connection string
 // printed without its password.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <regex>
 
 #include "api/signature.h"
 #include "fake_clock.h"
 #include "pg_test_server.h"
+#include "service_process.h"
 #include "test_service.h"
 
 namespace zanfolino::server::testing {
@@ -28,60 +23,6 @@ std::uint16_t listeningPort(const std::string& line) {
     }
     return static_cast<std::uint16_t>(std::stoi(match[1].str()));
 }
-
-// The executable with the given flags, its stdout and stderr read line by line.
-class Process {
-public:
-    explicit Process(const std::string& flags) {
-        int out[2];
-        if (pipe(out) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            const std::string command = std::string("exec ") + ZANFOLINO_SERVER_EXECUTABLE + flags;
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        stream_ = fdopen(out[0], "r");
-    }
-    ~Process() {
-        stop();
-        fclose(stream_);
-    }
-
-    // The next line it printed; empty once it ended.
-    std::string line() {
-        char text[1024] = {};
-        return fgets(text, sizeof text, stream_) ? std::string(text) : std::string();
-    }
-
-    // Asks it to stop (SIGTERM) and answers its exit status.
-    int stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-        }
-        return exitStatus();
-    }
-    // Waits for it to end by itself.
-    int exitStatus() {
-        if (pid_ > 0) {
-            waitpid(pid_, &status_, 0);
-            pid_ = -1;
-        }
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int status_ = 0;
-    FILE* stream_ = nullptr;
-};
 
 class SeveralProcesses : public ::testing::Test {
 protected:
@@ -107,21 +48,21 @@ protected:
 TEST_F(SeveralProcesses, ShareOnePortAndOneDatabase) {
     // The first picks a free port itself (a port found free beforehand may be taken by a test
     // running beside this one before the service binds it); the second joins it.
-    Process first(flags + " --reuse-port --port 0");
+    ServiceProcess first(flags + " --reuse-port --port 0");
     const std::string firstListening = first.line();
     const std::uint16_t port = listeningPort(firstListening);
     ASSERT_NE(port, 0) << firstListening;
-    Process second(flags + " --reuse-port --port " + std::to_string(port));
+    ServiceProcess second(flags + " --reuse-port --port " + std::to_string(port));
     const std::string secondListening = second.line();
     ASSERT_EQ(listeningPort(secondListening), port) << secondListening;
-    for (Process* p : {&first, &second}) {
+    for (ServiceProcess* p : {&first, &second}) {
         const std::string storage = p->line();
         EXPECT_EQ(storage.rfind("storage: PostgreSQL, host=", 0), 0u) << storage;
         EXPECT_EQ(storage.find("geheim123"), std::string::npos) << storage;
     }
     {
         // Without SO_REUSEPORT the port is taken.
-        Process third(flags + " --port " + std::to_string(port));
+        ServiceProcess third(flags + " --port " + std::to_string(port));
         const std::string refusal = third.line();
         EXPECT_NE(refusal.find("cannot listen"), std::string::npos) << refusal;
         EXPECT_EQ(refusal.find("geheim123"), std::string::npos) << refusal;
@@ -161,11 +102,11 @@ TEST_F(SeveralProcesses, ShareOnePortAndOneDatabase) {
 // The replay guard lives in the database: a signed request replayed to another process is
 // refused there too.
 TEST_F(SeveralProcesses, ASignedRequestIsAcceptedOnceWhicheverProcessItReaches) {
-    Process a(flags + " --port 0");
+    ServiceProcess a(flags + " --port 0");
     const std::string listeningA = a.line();
     const std::uint16_t portA = listeningPort(listeningA);
     ASSERT_NE(portA, 0) << listeningA;
-    Process b(flags + " --port 0");
+    ServiceProcess b(flags + " --port 0");
     const std::string listeningB = b.line();
     const std::uint16_t portB = listeningPort(listeningB);
     ASSERT_NE(portB, 0) << listeningB;
@@ -185,9 +126,9 @@ TEST_F(SeveralProcesses, ASignedRequestIsAcceptedOnceWhicheverProcessItReaches) 
 }
 
 TEST_F(SeveralProcesses, AnUnreachableDatabaseStopsTheStartNamingItWithoutThePassword) {
-    Process process(" --secret-file " + (dir / "secret.conf").string() +
-                    " --port 0 --storage postgresql --pg-url "
-                    "'host=/nonexistent dbname=zanfolino user=quiz password=geheim123'");
+    ServiceProcess process(" --secret-file " + (dir / "secret.conf").string() +
+                           " --port 0 --storage postgresql --pg-url "
+                           "'host=/nonexistent dbname=zanfolino user=quiz password=geheim123'");
     const std::string message = process.line();
     EXPECT_NE(message.find("cannot connect to PostgreSQL (host=/nonexistent dbname=zanfolino "
                            "user=quiz)"),

@@ -2,12 +2,10 @@
 // surrender, a random pairing and a timeout, each heard by the other player only.
 #include <gtest/gtest.h>
 
-#include "common/clock.h"
-#include "fake_clock.h"
+#include "channel_player.h"
+#include "clocked_service.h"
 #include "push/push_notifier.h"
 #include "service.h"
-#include "test_service.h"
-#include "websocket_client.h"
 
 namespace zanfolino::server::testing {
 namespace {
@@ -21,35 +19,11 @@ std::string text(std::int64_t n) {
 }
 
 // A player with his device's push channel.
-struct Player {
-    std::int64_t id = 0;
-    std::string name;
-    std::string token;
-    std::unique_ptr<WebSocketClient> channel;
-};
+using Player = ChannelPlayer;
 
-class DuelPushTest : public ::testing::Test {
+class DuelPushTest : public ::testing::Test, protected ClockedService {
 protected:
-    DuelPushTest() : clock(SystemClock().nowMs()), service(true, nullptr, &clock), api(service) {}
-
-    Player join(const std::string& name) {
-        Player p;
-        p.name = name;
-        p.channel = std::make_unique<WebSocketClient>(service.port(), TestCertificates::get().ca);
-        p.channel->send(R"({"type":"register"})");
-        const std::string device = json::parse(p.channel->next().value())["token"];
-        FormFields fields = deviceFields();
-        fields.insert({{"avatar_id", "4"},
-                       {"username", name},
-                       {"email", name + "@example.de"},
-                       {"password", "geheim1"}});
-        fields["device_key"] = device;
-        const auto r = api.post("players/do/register", fields);
-        EXPECT_EQ(r.status, 200) << r.body;
-        p.id = r.json()["player_id"];
-        p.token = r.json()["access_token"];
-        return p;
-    }
+    Player join(const std::string& name) { return joinWithChannel(service, api, name); }
 
     std::int64_t start(const Player& p, const std::string& opponent) {
         const auto r = api.post("games/do/startgame", {{"opponent_id", opponent}}, p.token);
@@ -115,10 +89,6 @@ protected:
             pushes.emplace_back(payload["customerProperty"], payload["message"]);
         }
     }
-
-    FakeClock clock;
-    TestService service;
-    ApiClient api;
 };
 
 TEST_F(DuelPushTest, EveryMoveIsHeardByTheOtherPlayer) {

@@ -64,13 +64,7 @@ protected:
     }
 
     Player registerPlayer(const std::string& name, const std::string& deviceKey = {}) {
-        FormFields fields = deviceWith(deviceKey);
-        fields.insert({{"avatar_id", "1"},
-                       {"username", name},
-                       {"email", name + "@example.de"},
-                       {"password", "geheim1"}});
-        const auto r = api.post("players/do/register", fields);
-        EXPECT_EQ(r.status, 200) << r.body;
+        const auto r = api.registerPlayer(name, deviceKey, "1");
         return {r.json()["player_id"].get<std::int64_t>(), r.json()["access_token"]};
     }
 

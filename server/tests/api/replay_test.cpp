@@ -3,9 +3,7 @@
 // app's journal does after a crash); a move done is refused as a repeat.
 #include <gtest/gtest.h>
 
-#include "common/clock.h"
-#include "fake_clock.h"
-#include "test_service.h"
+#include "clocked_service.h"
 
 namespace zanfolino::server::testing {
 namespace {
@@ -17,24 +15,12 @@ struct Player {
     std::string token;
 };
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public ::testing::Test, protected ClockedService {
 protected:
-    ReplayTest() : clock(SystemClock().nowMs()), service(true, nullptr, &clock), api(service) {}
-
     Player join(const std::string& name) {
-        FormFields fields = deviceFields();
-        fields.insert({{"avatar_id", "4"},
-                       {"username", name},
-                       {"email", name + "@example.de"},
-                       {"password", "geheim1"}});
-        const auto r = api.post("players/do/register", fields);
-        EXPECT_EQ(r.status, 200) << r.body;
+        const auto r = api.registerPlayer(name);
         return {r.json()["player_id"].get<std::int64_t>(), r.json()["access_token"]};
     }
-
-    FakeClock clock;
-    TestService service;
-    ApiClient api;
 };
 
 TEST_F(ReplayTest, ARefusedMoveSentAgainAsItWasIsDoneAndADoneOneIsRefused) {

@@ -35,10 +35,12 @@ ServiceProcess::ServiceProcess(const std::string& flags) {
         while (fgets(text, sizeof text, stream) != nullptr) {
             const std::lock_guard lock(mutex_);
             lines_.emplace_back(text);
+            changed_.notify_all();
         }
         fclose(stream);
         const std::lock_guard lock(mutex_);
         ended_ = true;
+        changed_.notify_all();
     });
 }
 
@@ -75,6 +77,12 @@ std::vector<std::string> ServiceProcess::lines() const {
     return lines_;
 }
 
+std::string ServiceProcess::line() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return read_ < lines_.size() || ended_; });
+    return read_ < lines_.size() ? lines_[read_++] : std::string();
+}
+
 int ServiceProcess::count(const std::string& text) const {
     const std::lock_guard lock(mutex_);
     int n = 0;
@@ -87,7 +95,7 @@ int ServiceProcess::count(const std::string& text) const {
 void ServiceProcess::killHard() {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
-        wait();
+        exitStatus();
     }
 }
 
@@ -95,10 +103,10 @@ int ServiceProcess::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
     }
-    return wait();
+    return exitStatus();
 }
 
-int ServiceProcess::wait() {
+int ServiceProcess::exitStatus() {
     if (pid_ > 0) {
         waitpid(pid_, &status_, 0);
         pid_ = -1;

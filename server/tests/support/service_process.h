@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -25,6 +26,8 @@ public:
     std::uint16_t port(std::chrono::seconds timeout = std::chrono::seconds(30));
     // Every line so far.
     std::vector<std::string> lines() const;
+    // The next line not read by this yet, waited for; empty once it ended.
+    std::string line();
     // Lines so far that hold `text`.
     int count(const std::string& text) const;
 
@@ -32,15 +35,17 @@ public:
     void killHard();
     // SIGTERM and the exit status.
     int stop();
+    // Waits for it to end by itself; its exit status.
+    int exitStatus();
 
 private:
-    int wait();
-
     pid_t pid_ = -1;
     int status_ = 0;
     std::thread reader_;
     mutable std::mutex mutex_;
+    std::condition_variable changed_;
     std::vector<std::string> lines_;
+    std::size_t read_ = 0;
     bool ended_ = false;
 };
 

@@ -201,4 +201,22 @@ FormFields deviceFields() {
     return {{"device_type", "android"}, {"device_key", ""}, {"app_version", "1.0.0"}};
 }
 
+FormFields registration(const std::string& name, const std::string& deviceKey,
+                        const std::string& avatar) {
+    FormFields fields = deviceFields();
+    fields["device_key"] = deviceKey;
+    fields.insert({{"avatar_id", avatar},
+                   {"username", name},
+                   {"email", name + "@example.de"},
+                   {"password", "geheim1"}});
+    return fields;
+}
+
+ClientResponse ApiClient::registerPlayer(const std::string& name, const std::string& deviceKey,
+                                         const std::string& avatar) {
+    const auto r = post("players/do/register", registration(name, deviceKey, avatar));
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r;
+}
+
 }  // namespace zanfolino::server::testing

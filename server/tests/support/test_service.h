@@ -78,6 +78,9 @@ public:
                        const std::string& token = {});
     ClientResponse post(const std::string& endpoint, const FormFields& fields,
                         const std::string& token = {}, bool withSignature = true);
+    // Signs `name` up (registration()) and fails the test unless the service accepts it.
+    ClientResponse registerPlayer(const std::string& name, const std::string& deviceKey = {},
+                                  const std::string& avatar = "4");
     ClientResponse raw(const std::string& method, const std::string& target,
                        const std::string& body = {},
                        const std::string& contentType = "application/x-www-form-urlencoded") {
@@ -90,5 +93,10 @@ private:
 };
 
 FormFields deviceFields();
+
+// A sign-up as the app sends it: `name`, name@example.de, the password "geheim1", the avatar
+// and the device of deviceFields(), bound to the push device `deviceKey` when one is given.
+FormFields registration(const std::string& name, const std::string& deviceKey = {},
+                        const std::string& avatar = "4");
 
 }  // namespace zanfolino::server::testing
