@@ -574,6 +574,13 @@ def lead_on(controls):
     return result or found
 
 
+def player_name(shown):
+    """A player's name as the app shows it, without the mark of a computer player."""
+    if shown is None:
+        return None
+    return re.sub(r"[\s\u00a0]*\u2699$", "", shown)
+
+
 def describe(step, names, players):
     kind = step[0]
     if kind in ("tap", "escape", "kill", "turn", "cut"):
@@ -1092,7 +1099,7 @@ class World:
         return shown, outcome
 
     def check_summary(self, app, me, duels, now, final, seen_keys):
-        opponent = app.text("opponentName")
+        opponent = player_name(app.text("opponentName"))
         points = app.text("players/points")
         end = app.item("end/result")
         result = app.text("end/result") if end and end[4] else None
@@ -1117,6 +1124,7 @@ class World:
         names = app.texts("duelListFinished/name")
         if names is None:
             return
+        names = [player_name(n) for n in names]
         try:
             active = self.service.request("games/get/activegames", None,
                                           self.players[app.name][1])
