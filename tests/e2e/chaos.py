@@ -1106,6 +1106,9 @@ class World:
         if not opponent or points is None:
             return
         other = self.players.get(opponent, (None,))[0]
+        if other is None:  # a player of the service's own (a computer player)
+            rows = self.service.query("SELECT id FROM accounts WHERE username = ?", opponent)
+            other = rows[0][0] if rows else None
         candidates = [d for d in duels.values() if me in d["players"] and other in d["players"]]
         fits = False
         for duel in candidates:
