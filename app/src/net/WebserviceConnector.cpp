@@ -19,6 +19,8 @@
 namespace zanfolino {
 
 namespace {
+// The service's code for a signed request it has taken already.
+constexpr qint64 kRepeatedRequest = 10;
 const QString kTimeoutMessage =
     QStringLiteral("Ups, da ist etwas schief gelaufen. Bitte versuche es später noch einmal.");
 const QString kCommunicationError = QStringLiteral(
@@ -321,9 +323,20 @@ void WebserviceConnector::onConnectionLost() {
 }
 
 void WebserviceConnector::onError(const QByteArray& body) {
+    const bool resent = _current && _current->resent;
     failCurrent();
     const auto parsed = parseJson(body);
     if (!parsed) {
+        checkSendQueue();
+        return;
+    }
+    // A request sent again after its connection broke, refused as a repeat: the service had
+    // done the first copy, only its answer was lost. No failure to show; the duel lists show
+    // what it did.
+    if (resent &&
+        AnswerReader(*parsed).optional(QStringLiteral("code")).integer() == kRepeatedRequest) {
+        DialogManager::instance().loading(false);
+        loadActiveGames();
         checkSendQueue();
         return;
     }

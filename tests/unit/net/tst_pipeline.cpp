@@ -419,6 +419,43 @@ private slots:
         QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 0);
     }
 
+    // A signed move whose connection broke after the service had done it: the copy sent again
+    // is refused as a repeat (code 10). Nothing failed for the player: no alert, and the duel
+    // lists load to show what the move did. A first copy refused so still shows its error.
+    void aResentMoveRefusedAsARepeatCountsAsDone() {
+        PipelineFixture f;
+        FakeReachabilityMonitor* monitor = startMonitor(f);
+        const QByteArray repeated =
+            json("{'code': 10, 'message': 'Diese Anfrage wurde bereits bearbeitet.'}");
+        // Answers what is sent before the move, until the move is the oldest open request.
+        const auto upToTheMove = [&] {
+            while (f.http().firstOpen() != nullptr &&
+                   !f.http().firstOpen()->path().endsWith(QLatin1String("games/do/startgame"))) {
+                f.http().answer("{}");
+            }
+            return f.http().firstOpen() != nullptr;
+        };
+        f.connector.startGame(QStringLiteral("7"));
+        QVERIFY(f.http().fail({}, 0, QStringLiteral("Connection closed")));
+        monitor->report(true);  // the duel lists first, then the move again
+        QVERIFY(upToTheMove());
+        f.dialogs().press("OK");      // the connection warning of the loss, if still open
+        f.scheduler().advance(2000);  // past the duel lists' guard
+        const auto lists = [&] {
+            return f.http().servicePaths().count(QStringLiteral("games/get/activegames"));
+        };
+        const qsizetype before = lists();
+        QVERIFY(f.http().fail(repeated, 403));
+        QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT), 0);
+        QCOMPARE(lists(), before + 1);
+
+        f.connector.startGame(QStringLiteral("8"));
+        QVERIFY(upToTheMove());
+        QVERIFY(f.http().fail(repeated, 403));
+        QCOMPARE(f.dialogs().topAlert()->message,
+                 QStringLiteral("Diese Anfrage wurde bereits bearbeitet."));
+    }
+
     void noAnswerInTimeRechecksToo() {
         PipelineFixture f;
         startMonitor(f);
