@@ -1281,6 +1281,9 @@ def main():
     parser.add_argument("service")
     parser.add_argument("top")
     args = parser.parse_args()
+    # The service and the apps run in folders of their own: paths given relative to here.
+    args.app, args.service, args.top = (os.path.abspath(p) for p in (args.app, args.service,
+                                                                      args.top))
     if shutil.which("gnome-keyring-daemon") is None or shutil.which("Xvfb") is None:
         print("no gnome-keyring or Xvfb: skipped")
         sys.exit(77)
