@@ -80,13 +80,20 @@ BotMoveResult BotPlayer::move(const Bot& bot, std::int64_t duelId, std::mt19937_
     FormFields answers{{"game_id", std::to_string(duelId)},
                        {"round_id", std::to_string(round.at("round_id").get<std::int64_t>())}};
     const nlohmann::json& questions = round.at("questions");
+    // How people answered each question: the tallies the fair-play checks keep.
+    const std::vector<AnswerRecord> records = storage_.read([&](Tx& tx) {
+        std::vector<AnswerRecord> read;
+        for (const auto& question : questions) {
+            const rules::QuestionRecord r =
+                tx.fairPlay().questionRecord(question.at("id").get<std::int64_t>());
+            read.push_back({r.answered, r.correct});
+        }
+        return read;
+    });
     for (std::size_t q = 0; q < questions.size(); ++q) {
-        const auto question = questions[q].at("id").get<std::int64_t>();
         const int correct = questions[q].at("correct_answer").get<int>();
-        const AnswerRecord record =
-            storage_.read([&](Tx& tx) { return tx.bots().answersTo(question, kPlaysConsidered); });
         const int answer = AnswerModel::answer(
-            AnswerModel::rightChance(record, bot.row.skillPerMille), correct, random);
+            AnswerModel::rightChance(records[q], bot.row.skillPerMille), correct, random);
         answers["question" + std::to_string(q + 1) + "_answer"] = std::to_string(answer);
     }
     duels_.answerRound(id, answers);

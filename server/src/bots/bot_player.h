@@ -29,8 +29,6 @@ class BotPlayer {
 public:
     // A computer player with this many running duels and open challenges turns new ones down.
     static constexpr std::int64_t kBusyDuels = 20;
-    // The stored plays of a question that its record is drawn from: the latest.
-    static constexpr std::size_t kPlaysConsidered = 200;
 
     BotPlayer(Storage& storage, DuelService& duels, const Clock& clock);
 

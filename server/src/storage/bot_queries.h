@@ -18,23 +18,4 @@ inline std::string unplanned(const char* limit) {
            limit;
 }
 
-// A human's play of `question` in one of the three places of a round: 1 when right in time.
-inline std::string answersIn(int place, const char* question) {
-    const std::string n = std::to_string(place);
-    return "SELECT CASE WHEN p.late = 0 AND p.answer" + n + " = r.correct" + n +
-           " THEN 1 ELSE 0 END AS right_answer, p.played_ms FROM duel_rounds r JOIN duel_plays p "
-           "ON p.duel_id = r.duel_id AND p.round_no = r.round_no AND p.played = 1 JOIN duels d ON "
-           "d.id = r.duel_id JOIN accounts a ON a.id = CASE p.side WHEN 0 THEN d.player0 ELSE "
-           "d.player1 END AND a.computer = 0 WHERE r.question" +
-           n + " = " + question;
-}
-
-// Of the latest `limit` plays of `question` by people: how many, and how many of them right.
-inline std::string answersTo(const char* question, const char* limit) {
-    return "SELECT COUNT(*), COALESCE(SUM(right_answer), 0) FROM (SELECT right_answer FROM (" +
-           answersIn(1, question) + " UNION ALL " + answersIn(2, question) + " UNION ALL " +
-           answersIn(3, question) + ") AS plays ORDER BY played_ms DESC LIMIT " + limit +
-           ") AS latest";
-}
-
 }  // namespace zanfolino::server::bot_queries

@@ -68,9 +68,6 @@ public:
 
     // Running duels and open challenges of the player.
     virtual std::int64_t openDuels(std::int64_t playerId) = 0;
-    // How players who are not computer players answered the question in duels, from their
-    // latest `limit` plays of it.
-    virtual AnswerRecord answersTo(std::int64_t questionId, std::size_t limit) = 0;
 };
 
 }  // namespace zanfolino::server

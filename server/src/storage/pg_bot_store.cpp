@@ -86,11 +86,4 @@ std::int64_t PgBotStore::openDuels(std::int64_t playerId) {
         .integer(0, 0);
 }
 
-AnswerRecord PgBotStore::answersTo(std::int64_t questionId, std::size_t limit) {
-    static const std::string kAnswersTo = bot_queries::answersTo("$1", "$2");
-    const PgResult r =
-        db_.exec(kAnswersTo, PgParams().add(questionId).add(static_cast<std::int64_t>(limit)));
-    return {r.integer(0, 0), r.integer(0, 1)};
-}
-
 }  // namespace zanfolino::server

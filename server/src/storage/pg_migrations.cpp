@@ -265,9 +265,6 @@ CREATE TABLE bot_moves (
 );
 CREATE INDEX bot_moves_by_due ON bot_moves(due_ms);
 CREATE INDEX duels_by_active_player ON duels(active_player, phase);
-CREATE INDEX duel_rounds_by_question1 ON duel_rounds(question1);
-CREATE INDEX duel_rounds_by_question2 ON duel_rounds(question2);
-CREATE INDEX duel_rounds_by_question3 ON duel_rounds(question3);
 )sql",
     // 10: the winner of every finished duel (0 for a draw), so that the lists show the result
     // without loading rounds; the duels that ended before are given theirs by the same rule:

@@ -206,7 +206,6 @@ public:
     void retry(std::int64_t duelId, std::int64_t claim, std::int64_t dueMs) override;
     void releaseClaims() override;
     std::int64_t openDuels(std::int64_t playerId) override;
-    AnswerRecord answersTo(std::int64_t questionId, std::size_t limit) override;
 
 private:
     PgConnection& db_;

@@ -84,12 +84,4 @@ std::int64_t SqliteBotStore::openDuels(std::int64_t playerId) {
     return s.columnInt(0);
 }
 
-AnswerRecord SqliteBotStore::answersTo(std::int64_t questionId, std::size_t limit) {
-    static const std::string kAnswersTo = bot_queries::answersTo("?1", "?2");
-    Statement s(db_, kAnswersTo.c_str());
-    s.bind(1, questionId).bind(2, static_cast<std::int64_t>(limit));
-    s.step();
-    return {s.columnInt(0), s.columnInt(1)};
-}
-
 }  // namespace zanfolino::server
