@@ -113,6 +113,10 @@ BotRunner::Done BotRunner::step() {
 }
 
 int BotRunner::plan() {
+    // Most passes owe nothing: a read tells without taking the writer's lock.
+    if (storage_.read([](Tx& tx) { return tx.bots().unplanned(1).empty(); })) {
+        return 0;
+    }
     return storage_.transact([&](Tx& tx) {
         const auto owed = tx.bots().unplanned(kPlannedPerStep);
         for (const OwedMove& move : owed) {
