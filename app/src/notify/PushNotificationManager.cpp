@@ -3,7 +3,6 @@
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
-#include "duel/ChallengeManager.h"
 #include "duel/DuelManager.h"
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
@@ -40,6 +39,9 @@ void PushNotificationManager::init() {
             _push->reconnectNow();  // the service is back: so is its channel, most likely
         }
     });
+    // Whatever loads the lists (the end of the round, say) loads what a push waited for.
+    connect(&connector, &WebserviceConnector::activeGamesLoading, this,
+            [this] { _listsAfterRound = false; });
     connect(ViewHandler::instance().navigator(), &ViewNavigator::activeViewChanged, this,
             &PushNotificationManager::questionScreenLeft);
     switch (push->authorization()) {
@@ -135,11 +137,7 @@ void PushNotificationManager::questionScreenLeft() {
         return;
     }
     _listsAfterRound = false;
-    // The end of a round reloads the lists itself; a challenge they brought waits for its
-    // question already.
-    if (ChallengeManager::instance().empty()) {
-        loadLists();
-    }
+    loadLists();
 }
 
 void PushNotificationManager::refreshScreen() {
