@@ -61,13 +61,15 @@ public:
     // status, and that status returns to the game summary.
     bool refreshAfterRound() const { return _refreshAfterRound; }
 
+    // A round that cannot be played ends as a request's time-out does: the alert and the
+    // start screen; the round opened is let go.
+    void abandonRound();
+
 private:
     // Back to the start screen and the game summary on top of it.
     void showSummaryFromStart();
     void remember(Duel* duel, DuelRound* round);
     void forget();
-    // Ends as a request's time-out does: the alert and the start screen.
-    void abandonRound();
 
     bool _refreshAfterRound = false;
     // Held from the tap until the round is over: the answer has a round to fill even when no

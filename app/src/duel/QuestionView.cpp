@@ -47,7 +47,7 @@ void QuestionView::initialize() {
     if (!_round) {
         // Nothing to play: ends as a request's time-out does, not on an empty screen.
         emit roundChanged();
-        WebserviceConnector::instance().cancelRequests();
+        DuelRoad::instance().abandonRound();
         return;
     }
     if (_round->category() > 0) {
@@ -67,7 +67,7 @@ void QuestionView::initialize() {
         _timer.stopTimer();
         emit roundChanged();
         emit questionChanged();
-        WebserviceConnector::instance().cancelRequests();
+        DuelRoad::instance().abandonRound();
     });
     emit roundChanged();
     buildButtons();
