@@ -44,7 +44,6 @@ public:
     static inline const QString WON = QStringLiteral("won");
     static inline const QString LOST = QStringLiteral("lost");
     static inline const QString DRAW = QStringLiteral("draw");
-    static inline const QString CHALLENGED = QStringLiteral(" herausgefordert!");
 
     GameSummaryView();
 

@@ -252,7 +252,6 @@ void WebserviceConnector::checkSendQueue() {
     }
     _current = request;
     setBusy(true);
-    _sentFields = request.data;
     _loader.load(http, endpoint);
 }
 
@@ -275,6 +274,11 @@ void WebserviceConnector::onAnswer(const QByteArray& body) {
     }
     _current.reset();
     checkSendQueue();
+}
+
+const QVariantMap& WebserviceConnector::sentFields() const {
+    static const QVariantMap none;
+    return _current ? _current->data : none;
 }
 
 void WebserviceConnector::dispatch(const QJsonValue& answer) {

@@ -94,7 +94,7 @@ public:
     }
 
     // The fields of the request sent last: while an answer is handled, those it answers.
-    const QVariantMap& sentFields() const { return _sentFields; }
+    const QVariantMap& sentFields() const;
 
     SendQueue& queue() { return _queue; }
     ZanfolinoLoader& loader() { return _loader; }
@@ -218,7 +218,6 @@ private:
     bool _onlineReloadDeferred = false;
     Scheduler::TimerId _timeout = Scheduler::NoTimer;
     SendQueue _queue;
-    QVariantMap _sentFields;
     ZanfolinoLoader _loader;
     // The request sent last, until its answer has been handled or it has failed.
     std::optional<SendRequest> _current;

@@ -117,13 +117,8 @@ void collectAll(QQuickItem* under, const std::function<bool(QQuickItem*)>& wante
 }
 
 void collect(QQuickItem* under, const QString& name, QList<QQuickItem*>& found) {
-    const auto children = under->childItems();
-    for (QQuickItem* child : children) {
-        if (child->objectName() == name) {
-            found << child;
-        }
-        collect(child, name, found);
-    }
+    collectAll(
+        under, [&name](QQuickItem* item) { return item->objectName() == name; }, found);
 }
 
 }  // namespace
