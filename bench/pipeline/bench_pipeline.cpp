@@ -38,9 +38,10 @@ void BM_SignedRequestRoundTrip(benchmark::State& state) {
     User::instance().setAccessToken(QStringLiteral("f3b1c0ffee"));
     connector.setIsOnline(true);
     qint64 handled = 0;
-    connector.registerHandler(ENDPOINT_ADDFRIEND, [&handled](const AnswerReader& answer) {
-        handled += answer.required(QStringLiteral("friends")).list().size();
-    });
+    connector.registerHandler(
+        ENDPOINT_ADDFRIEND, &connector, [&handled](const AnswerReader& answer) {
+            handled += answer.required(QStringLiteral("friends")).list().size();
+        });
     const QByteArray answer = friendsAnswer();
     state.counters["answer_bytes"] = static_cast<double>(answer.size());
     qint64 id = 0;

@@ -29,7 +29,6 @@ wait_for '[ -n "$(sqlite3 "$work/service.db" "SELECT a.username FROM duels d JOI
   ON a.id = d.player1 WHERE d.phase = 2 AND a.computer = 1")" ]' "no computer player joined"
 bot=$(sqlite3 "$work/service.db" "SELECT a.username FROM duels d JOIN accounts a
   ON a.id = d.player1 WHERE d.phase = 2 AND a.computer = 1")
-sleep 1.5  # a reload within 1.5 s of the last one is not made
 probe click logoArea
 probe wait-text duelListWaitFor/name "$bot$mark"
 look paired

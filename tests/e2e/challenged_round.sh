@@ -55,7 +55,6 @@ probe wait-screen CategorySelectionView
 look categories
 
 # carl challenges her on the category choice: the push reloads her lists and asks her.
-sleep 2  # past the 1.5 s guard of the lists loaded at the sign-in
 before=$(lists)
 player challenge "$carl_token" "$anna_id" >/dev/null
 wait_for '[ "$(lists)" -gt "$before" ]' "the push did not reload the duel lists"

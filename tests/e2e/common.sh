@@ -11,6 +11,8 @@ e2e_setup() {
   [ -s "$top/config/local/server.pem" ] || "$top/scripts/setup-local"
   work=$(mktemp -d)
   export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" ZANFOLINO_TEST_PROBE="$work/probe"
+  # Every load of the duel lists goes through: no run waits out the shipped app's guard.
+  export ZANFOLINO_LISTS_RELOAD_GUARD_MS=0
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   SERVICE_PID= app_pid=

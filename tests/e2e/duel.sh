@@ -30,16 +30,13 @@ probe wait-text playerList/name e2ebea
 probe click playerList/name
 probe click backButton
 probe wait-screen StartView
-# The lists reload after the challenge, but not within 1.5 s of the load after the login: the
-# logo of the bar reloads them once that time is over.
-sleep 2
+# The logo of the bar reloads the lists after the challenge.
 probe click logoArea
 probe wait-text duelListWaitOn/name e2ebea
 look challenged
 
 # bea accepts; the bar's logo reloads anna's lists: her move.
 game=$(player accept "$bea_token")
-sleep 2
 probe click logoArea
 probe wait-text duelListWaitFor/name e2ebea
 look her-move

@@ -70,7 +70,7 @@ start_player_app() {
   start_xvfb
   display[$who]=$DISPLAY xvfb[$who]=$XVFB_PID
   HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" ZANFOLINO_TEST_PROBE="$dir/probe" \
-    ZANFOLINO_BASE_URL="$BASE_URL" ZANFOLINO_CA_FILE="$top/config/local/ca.pem" \
+    ZANFOLINO_LISTS_RELOAD_GUARD_MS=0 ZANFOLINO_BASE_URL="$BASE_URL" ZANFOLINO_CA_FILE="$top/config/local/ca.pem" \
     ZANFOLINO_PIWIK_URL="${BASE_URL}analytics/" QT_QPA_PLATFORM=xcb \
     dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
       dbus-monitor --session "type=method_call,interface=org.freedesktop.Notifications,member=Notify" \
@@ -191,9 +191,7 @@ on b probe wait-text dialog/title "Neue Herausforderung"
 on b probe wait-screen StartView
 step_dialog b challenge-alert
 notified b "anna hat dich herausgefordert!"
-# anna's lists are 1.5 s old by now (a reload within that time is not made), so the push of
-# the acceptance reloads them.
-sleep 1.5
+# The push of the acceptance reloads anna's lists.
 on b probe wait-text dialog/button_1 Ja
 on b probe click dialog/button_1
 on b probe wait-gone dialog

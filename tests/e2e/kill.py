@@ -375,7 +375,8 @@ class App:
         env = dict(os.environ, ZANFOLINO_BASE_URL=self.service.base,
                    ZANFOLINO_CA_FILE=os.environ["E2E_CA"],
                    ZANFOLINO_PIWIK_URL=self.service.base + "analytics/",
-                   ZANFOLINO_TEST_PROBE=self.socket, QT_QPA_PLATFORM="xcb")
+                   ZANFOLINO_TEST_PROBE=self.socket, QT_QPA_PLATFORM="xcb",
+                   ZANFOLINO_LISTS_RELOAD_GUARD_MS="0")
         log = open(os.path.join(self.work, "app.log"), "a")
         log.write("=== start %d\n" % self.starts)
         log.flush()
@@ -496,7 +497,7 @@ class Trial:
             if app.probe.text("duelListWaitFor/name") == self.opponent:
                 return True
             # The lists load at the start and after a round; the logo reloads them when the
-            # duel is not there by then (not within 1.5 s of a load, the lists' guard).
+            # duel is not there by then (an answer that came before the service had it).
             if time.monotonic() - self.last_load > 3:
                 self.last_load = time.monotonic()
                 app.click("logoArea")
@@ -664,7 +665,7 @@ class Trial:
             if (app.probe.text("players/points") == "%d : 0" % points
                     and app.probe.text("rounds/playerStatus/pdisplay") == str(points)):
                 return True
-            # A round taken within 1.5 s of the last load of the lists (sent at once after
+            # A round the service took after the last load of the lists (sent at once after
             # the restart) leaves the summary to the next load: the logo reloads.
             if time.monotonic() - self.last_load > 3:
                 self.last_load = time.monotonic()

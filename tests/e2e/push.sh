@@ -35,7 +35,6 @@ wait_for '[ "$(sqlite3 "$work/service.db" "SELECT COUNT(*) FROM push_devices d J
   ON s.token_hash = d.session_hash")" = 1 ]' "the registration bound no device"
 probe wait-gone dialog
 look registered
-sleep 2  # the lists the registration loaded are 1.5 s old, so a push reloads them
 before=$(lists)
 
 # Hans registers through the API and challenges her.

@@ -1,6 +1,7 @@
 // The account core against the real game service: a temporary database, HTTPS with the local
 // CA, the real HTTP client, clock and timers. Waits in real time, bounded.
 #include "TestPlatform.h"
+#include "account/AccountRequests.h"
 #include "account/User.h"
 #include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
@@ -158,10 +159,10 @@ private slots:
 
         // The registration's two checks.
         navigator().pushView("RegistrationAvatarView");
-        connector().checkUsername(name);
+        AccountRequests::instance().checkUsername(name);
         QTRY_COMPARE_WITH_TIMEOUT(navigator().activeViewName(),
                                   QStringLiteral("RegistrationUserView"), kWaitMs);
-        connector().checkEmail(email);
+        AccountRequests::instance().checkEmail(email);
         QTRY_COMPARE_WITH_TIMEOUT(navigator().activeViewName(),
                                   QStringLiteral("RegistrationPasswordView"), kWaitMs);
 
@@ -181,7 +182,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);  // the friends and duel lists
 
         // A taken name is refused.
-        connector().checkUsername(name);
+        AccountRequests::instance().checkUsername(name);
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
         QCOMPARE(_platform->dialogs.topAlert()->message,
                  QStringLiteral("Der Benutzername wird bereits verwendet. Bitte wähle einen "
@@ -192,18 +193,18 @@ private slots:
         const quint32 position =
             static_cast<quint32>(AvatarProvider::instance().names().indexOf("5"));
         user().setAvatar(position);
-        connector().changeAvatar(5);
+        AccountRequests::instance().changeAvatar(5);
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
         QCOMPARE(userFile()->value("avatarIndex").toDouble(), 5.0);
 
         const QString newEmail = QStringLiteral("neu.") + email;
         user().setEmail(newEmail);
         user().save();
-        connector().changeEmail(newEmail);
+        AccountRequests::instance().changeEmail(newEmail);
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
 
         const QString firstToken = user().accessToken();
-        connector().changePassword(QStringLiteral("Anders456"));
+        AccountRequests::instance().changePassword(QStringLiteral("Anders456"));
         QTRY_VERIFY_WITH_TIMEOUT(user().accessToken() != firstToken, kWaitMs);
         QVERIFY(_platform->dialogs.toasts().contains("Passwort geändert"));
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);

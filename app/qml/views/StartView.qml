@@ -18,8 +18,8 @@ ZanfolinoViewSkin {
         width: parent.width
         visible: page.view.state === "loggedin"
         horizontalAlignment: Text.AlignHCenter
-        text: WebserviceConnector.manualRefresh ? "Loslassen zum Aktualisieren"
-                                                : "Zum Aktualisieren ziehen"
+        text: Main.manualRefresh ? "Loslassen zum Aktualisieren"
+                                 : "Zum Aktualisieren ziehen"
         color: Theme.textMuted
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSmall

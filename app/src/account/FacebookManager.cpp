@@ -1,8 +1,8 @@
 #include "account/FacebookManager.h"
 
+#include "account/AccountRequests.h"
 #include "account/User.h"
 #include "core/DialogManager.h"
-#include "net/WebserviceConnector.h"
 #include "platform/AppSettings.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
@@ -43,8 +43,15 @@ void FacebookManager::onSessionEvent(const FacebookSdk::SessionEvent& event) {
         case FacebookSdk::SessionEvent::Opened: {
             User& user = User::instance();
             user.setFacebookToken(event.accessToken);
-            WebserviceConnector::instance().loginFacebook(user.facebookToken(), user.avatarIndex(),
-                                                          user.username());
+            QVariantMap fields{{QStringLiteral("facebook_token"), user.facebookToken()}};
+            if (!_registering) {
+                AccountRequests::instance().login(fields);
+                break;
+            }
+            fields.insert(QStringLiteral("avatar_id"), user.avatarIndex());
+            fields.insert(QStringLiteral("username"), user.username());
+            AccountRequests::instance().registerUser(fields);
+            _registering = false;
             break;
         }
         case FacebookSdk::SessionEvent::OpenError:

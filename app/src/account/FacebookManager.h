@@ -27,8 +27,11 @@ public:
 
     bool available() const { return _ready; }
     // Starts a Facebook sign-in; a token goes to the service as a login, or as a registration
-    // while the connector's facebookRegistration is set.
+    // (with the record's avatar id and name) while `registering` is set, which it then clears.
     Q_INVOKABLE void login();
+    // The next Facebook sign-in registers the player.
+    bool registering() const { return _registering; }
+    void setRegistering(bool registering) { _registering = registering; }
     // Closes the Facebook session.
     Q_INVOKABLE void logout();
     // The share dialog and the message dialog with the share content.
@@ -44,6 +47,7 @@ private:
 
     FacebookSdk* _sdk = nullptr;
     bool _ready = false;
+    bool _registering = false;
     QMetaObject::Connection _listening;
 };
 

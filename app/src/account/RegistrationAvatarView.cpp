@@ -1,8 +1,8 @@
 #include "account/RegistrationAvatarView.h"
 
+#include "account/AccountRequests.h"
 #include "account/User.h"
 #include "core/Configuration.h"
-#include "net/WebserviceConnector.h"
 
 namespace zanfolino {
 
@@ -28,7 +28,7 @@ void RegistrationAvatarView::initialize() {
 
 void RegistrationAvatarView::next() {
     clearFocus();
-    WebserviceConnector::instance().checkUsername(User::instance().username());
+    AccountRequests::instance().checkUsername(User::instance().username());
 }
 
 }  // namespace zanfolino

@@ -1,10 +1,10 @@
 #include "account/RegistrationPasswordView.h"
 
+#include "account/AccountRequests.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
-#include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
 
 namespace zanfolino {
@@ -56,7 +56,7 @@ void RegistrationPasswordView::submit() {
         return;
     }
     if (state() == CHANGE) {
-        WebserviceConnector::instance().changePassword(_pwA.value());
+        AccountRequests::instance().changePassword(_pwA.value());
         ViewHandler::instance().navigator()->popView();
         return;
     }

@@ -1,11 +1,11 @@
 #include "account/RegistrationUserView.h"
 
+#include "account/AccountRequests.h"
 #include "account/EmailValidator.h"
 #include "account/FacebookManager.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
-#include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
@@ -52,13 +52,13 @@ void RegistrationUserView::next() {
             QStringLiteral("Bitte gib eine gültige EMail-Adresse ein!"));
         return;
     }
-    WebserviceConnector::instance().checkEmail(email);
+    AccountRequests::instance().checkEmail(email);
     PiwikTracker::getInstance().trackPageView(PiwikConstants::USER_REGISTER_NORMAL);
 }
 
 void RegistrationUserView::facebook() {
     clearFocus();
-    WebserviceConnector::instance().setFacebookRegistration(true);
+    FacebookManager::instance().setRegistering(true);
     FacebookManager::instance().login();
     PiwikTracker::getInstance().trackPageView(PiwikConstants::USER_REGISTER_FACEBOOK);
 }

@@ -1,7 +1,7 @@
 #include "account/RestoreView.h"
 
+#include "account/AccountRequests.h"
 #include "core/Configuration.h"
-#include "net/WebserviceConnector.h"
 
 namespace zanfolino {
 
@@ -19,7 +19,7 @@ void RestoreView::initialize() {
 
 void RestoreView::restore() {
     clearFocus();
-    WebserviceConnector::instance().restorePassword(_email.value());
+    AccountRequests::instance().restorePassword(_email.value());
 }
 
 }  // namespace zanfolino

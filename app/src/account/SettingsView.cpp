@@ -1,12 +1,12 @@
 #include "account/SettingsView.h"
 
+#include "account/AccountRequests.h"
 #include "account/RegistrationPasswordView.h"
 
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
-#include "net/WebserviceConnector.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -48,7 +48,7 @@ void SettingsView::avatarChosen(int index) {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_AVATAR);
     const QStringList names = AvatarProvider::instance().names();
     const int avatarId = index < names.size() ? names.at(index).toInt() : 0;
-    WebserviceConnector::instance().changeAvatar(avatarId);
+    AccountRequests::instance().changeAvatar(avatarId);
 }
 
 void SettingsView::emailLeft() {
@@ -62,7 +62,7 @@ void SettingsView::emailLeft() {
     _committedEmail = address;
     user.setEmail(address);
     user.save();
-    WebserviceConnector::instance().changeEmail(address);
+    AccountRequests::instance().changeEmail(address);
 }
 
 void SettingsView::changePassword() {

@@ -1,5 +1,6 @@
 #include "account/User.h"
 
+#include "account/AccountRequests.h"
 #include "account/FacebookManager.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
@@ -7,7 +8,6 @@
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
 #include "net/AnswerReader.h"
-#include "net/WebserviceConnector.h"
 #include "platform/CredentialStore.h"
 #include "platform/FileStore.h"
 #include "platform/Platform.h"
@@ -203,9 +203,7 @@ void User::updatePlayer() {
 }
 
 void User::loadUserData() {
-    auto& connector = WebserviceConnector::instance();
-    connector.getFriends();
-    connector.loadActiveGames();
+    AccountRequests::instance().loadPlayerData();
 }
 
 QJsonObject User::fileObject() const {
@@ -348,7 +346,7 @@ void User::login() {
             QStringLiteral("Bitte geben Sie Benutzername und Passwort an."));
         return;
     }
-    WebserviceConnector::instance().loginUser({
+    AccountRequests::instance().login({
         {QStringLiteral("username"), _username},
         {QStringLiteral("password"), _password},
     });
@@ -382,7 +380,7 @@ void User::loginSuccess() {
 
 void User::logout() {
     // Queued while the token is still set.
-    WebserviceConnector::instance().logoutUser();
+    AccountRequests::instance().logout();
     FacebookManager::instance().logout();
     clear();
 }
@@ -403,7 +401,7 @@ void User::clear() {
 }
 
 void User::registerUser() {
-    WebserviceConnector::instance().registerUser({
+    AccountRequests::instance().registerUser({
         {QStringLiteral("avatar_id"), _avatarIndex},
         {QStringLiteral("username"), _username},
         {QStringLiteral("email"), _email},

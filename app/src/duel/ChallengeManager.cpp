@@ -2,9 +2,9 @@
 
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
+#include "duel/DuelRequests.h"
 #include "duel/QuestionView.h"
 #include "duel/ServiceValue.h"
-#include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 
 #include <algorithm>
@@ -79,13 +79,13 @@ void ChallengeManager::challengeResponse(bool accepted) {
     if (_queue.isEmpty()) {
         emit emptyChanged();
     }
-    WebserviceConnector::instance().respondChallenge(
+    DuelRequests::instance().respondChallenge(
         ServiceValue::text(entry.value(QLatin1String("game_id"))), accepted);
 }
 
 void ChallengeManager::applyChallengeResponse() {
     if (empty()) {
-        WebserviceConnector::instance().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
     } else {
         checkChallenges();
     }

@@ -2,9 +2,9 @@
 
 #include "account/User.h"
 #include "duel/CheatBuster.h"
+#include "duel/DuelRequests.h"
 #include "duel/ServiceValue.h"
 #include "media/AvatarProvider.h"
-#include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
 #include "tracking/PiwikConstants.h"
@@ -333,7 +333,7 @@ void DuelManager::surrenderActiveDuel(bool confirmed) {
         return;
     }
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_SURRENDER);
-    WebserviceConnector::instance().surrenderGame(_activeDuel->gameID());
+    DuelRequests::instance().surrenderGame(_activeDuel->gameID());
 }
 
 }  // namespace zanfolino

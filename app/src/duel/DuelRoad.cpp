@@ -8,6 +8,7 @@
 #include "duel/ChallengeManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
 #include "duel/RoundQuestions.h"
@@ -66,13 +67,12 @@ void DuelRoad::openRound(Duel* duel, DuelRound* round) {
         return;
     }
     remember(duel, round);
-    auto& connector = WebserviceConnector::instance();
     const qint32 category = round->category();
     if (category != 0 && category != -1) {
-        connector.getRoundStatus(duel->gameID(), round->id());
+        DuelRequests::instance().getRoundStatus(duel->gameID(), round->id());
         return;
     }
-    connector.getRandomCategories();
+    DuelRequests::instance().getRandomCategories();
 }
 
 void DuelRoad::chooseCategory(Duel* duel, DuelRound* round, const QString& categoryId) {
@@ -81,7 +81,7 @@ void DuelRoad::chooseCategory(Duel* duel, DuelRound* round, const QString& categ
         return;
     }
     remember(duel, round);
-    WebserviceConnector::instance().startRound(duel->gameID(), categoryId);
+    DuelRequests::instance().startRound(duel->gameID(), categoryId);
 }
 
 void DuelRoad::abandonRound() {
@@ -108,7 +108,7 @@ void DuelRoad::activeGames(const QJsonObject& answer) {
     challenges.checkChallenges();
     duels.refreshCollections();
     if (_refreshAfterRound && duels.activeDuel() != nullptr) {
-        connector.getGameStatus(duels.activeGameId());
+        DuelRequests::instance().getGameStatus(duels.activeGameId());
     }
 }
 
@@ -142,7 +142,7 @@ void DuelRoad::showSummaryFromStart() {
 
 void DuelRoad::gameStarted(const QJsonObject& answer) {
     CheatBuster::instance().addGame(ServiceValue::text(field(answer, "game_id")));
-    WebserviceConnector::instance().loadActiveGames();
+    DuelRequests::instance().loadActiveGames();
 }
 
 void DuelRoad::gameSurrendered(const QJsonObject& answer) {
@@ -152,7 +152,7 @@ void DuelRoad::gameSurrendered(const QJsonObject& answer) {
 
 void DuelRoad::gameDismissed(const QJsonObject& answer) {
     forget();
-    WebserviceConnector::instance().loadActiveGames();
+    DuelRequests::instance().loadActiveGames();
     navigator().popToFirstView();
     SoundManager::instance().play(SoundManager::BACK);
     CheatBuster::instance().removeGame(ServiceValue::text(field(answer, "game_id")));
@@ -197,7 +197,7 @@ void DuelRoad::round(const QJsonObject& answer) {
     round->setCurrentQuestionIndex(static_cast<quint32>(given));
     SoundManager::instance().play(SoundManager::GAME);
     if (given >= QUESTIONS_PER_ROUND) {
-        WebserviceConnector::instance().sendAnswers(gameId, round->id(), round->answers());
+        DuelRequests::instance().sendAnswers(gameId, round->id(), round->answers());
         return;
     }
     navigator().push<QuestionView>();
@@ -218,7 +218,7 @@ void DuelRoad::roundAnswers(const QJsonObject& answer) {
             SoundManager::instance().play(SoundManager::LOST);
         }
     }
-    WebserviceConnector::instance().loadActiveGames();
+    DuelRequests::instance().loadActiveGames();
 }
 
 void DuelRoad::answersWaiting() {

@@ -1,12 +1,13 @@
 #include "duel/GameSummaryView.h"
 
+#include "account/AccountRequests.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "duel/SentChallenges.h"
 #include "media/SoundManager.h"
-#include "net/WebserviceConnector.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -215,7 +216,7 @@ void GameSummaryView::close() {
     if (!_duel) {
         return;
     }
-    WebserviceConnector::instance().dismissGame(_duel->gameID());
+    DuelRequests::instance().dismissGame(_duel->gameID());
 }
 
 void GameSummaryView::addFriend() {
@@ -226,7 +227,7 @@ void GameSummaryView::addFriend() {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_ADD);
     other->setFriend(true);
     updateCanAddFriend();
-    WebserviceConnector::instance().addFriend(QString::number(other->id()));
+    AccountRequests::instance().addFriend(QString::number(other->id()));
 }
 
 }  // namespace zanfolino

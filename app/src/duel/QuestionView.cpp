@@ -5,10 +5,10 @@
 #include "duel/CategoryManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "duel/DuelRoad.h"
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
-#include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
@@ -254,7 +254,7 @@ void QuestionView::sendRound() {
     }
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_ROUND_PLAYED);
     // Offline this goes back to the game summary at once, which drops this screen.
-    WebserviceConnector::instance().sendAnswers(_gameId, _round->id(), answers);
+    DuelRequests::instance().sendAnswers(_gameId, _round->id(), answers);
 }
 
 }  // namespace zanfolino

@@ -3,7 +3,7 @@
 #include "account/Player.h"
 #include "core/DialogManager.h"
 #include "duel/Duel.h"
-#include "net/WebserviceConnector.h"
+#include "duel/DuelRequests.h"
 #include "platform/SingleInstance.h"
 
 namespace zanfolino {
@@ -19,13 +19,13 @@ bool RandomSearch::isSearch(const Duel& duel) {
 void RandomSearch::offerCancel() {
     DialogManager::instance().askDialog(CANCEL_QUESTION, [](bool yes) {
         if (yes) {
-            WebserviceConnector::instance().cancelRandomSearch();
+            DuelRequests::instance().cancelRandomSearch();
         }
     });
 }
 
 void RandomSearch::cancelled() {
-    WebserviceConnector::instance().loadActiveGames();
+    DuelRequests::instance().loadActiveGames();
 }
 
 }  // namespace zanfolino

@@ -1,7 +1,8 @@
 #include "duel/RoundQuestions.h"
 
 #include "duel/ServiceValue.h"
-#include "net/WebserviceConnector.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
 
 namespace zanfolino {
 
@@ -12,6 +13,10 @@ QJsonValue field(const QJsonObject& entry, const char* name) {
 }  // namespace
 
 Question* RoundQuestions::read(const QJsonObject& entry) {
+    return read(entry, *Platform::current().random);
+}
+
+Question* RoundQuestions::read(const QJsonObject& entry, Random& random) {
     auto* question = new Question();
     question->setId(ServiceValue::text(field(entry, "id")));
     question->setText(ServiceValue::text(field(entry, "question_text")));
@@ -24,7 +29,7 @@ Question* RoundQuestions::read(const QJsonObject& entry) {
     for (qsizetype i = 0; i < texts.size() && i < ANSWERS_PER_QUESTION; ++i) {
         answers.append(AnswerEntry{ServiceValue::text(texts.at(i)), static_cast<qint32>(i + 1), 0});
     }
-    WebserviceConnector::instance().shuffleAnswers(answers);
+    random.shuffle(answers);
     question->setAnswers(answers);
     if (ServiceValue::number(field(entry, "correct_answer"))) {
         question->setCorrectAnswer(ServiceValue::toUint32(field(entry, "correct_answer")));

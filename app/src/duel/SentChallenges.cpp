@@ -1,7 +1,7 @@
 #include "duel/SentChallenges.h"
 
 #include "core/DialogManager.h"
-#include "net/WebserviceConnector.h"
+#include "duel/DuelRequests.h"
 #include "platform/SingleInstance.h"
 
 namespace zanfolino {
@@ -12,7 +12,7 @@ SentChallenges& SentChallenges::instance() {
 
 void SentChallenges::challenge(const QString& opponentId, const QString& name) {
     _names.insert(opponentId, name);
-    WebserviceConnector::instance().startGame(opponentId);
+    DuelRequests::instance().startGame(opponentId);
 }
 
 void SentChallenges::confirmed(const QString& opponentId) {

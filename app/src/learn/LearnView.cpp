@@ -2,8 +2,8 @@
 
 #include "core/Configuration.h"
 #include "learn/LearnManager.h"
+#include "learn/LearnRequests.h"
 #include "media/SoundManager.h"
-#include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
@@ -39,7 +39,7 @@ void LearnView::initialize() {
     configuration.setHasBanner(false);
     configuration.setIsScrolling(true);
     SoundManager::instance().play(SoundManager::GAME);
-    WebserviceConnector::instance().getLearnStatus();
+    LearnRequests::instance().getLearnStatus();
 }
 
 QString LearnView::state() const {
@@ -83,18 +83,18 @@ QString LearnView::resultText() const {
 
 void LearnView::start() {
     report(PiwikConstants::LEARN_START);
-    WebserviceConnector::instance().startLearnMode();
+    LearnRequests::instance().startLearnMode();
     SoundManager::instance().play(SoundManager::GAME);
 }
 
 void LearnView::continueLearn() {
     report(PiwikConstants::LEARN_CONTINUE);
-    WebserviceConnector::instance().continueLearnMode(LearnManager::instance().gameID());
+    LearnRequests::instance().continueLearnMode(LearnManager::instance().gameID());
 }
 
 void LearnView::endLearn() {
     report(PiwikConstants::LEARN_CANCEL);
-    WebserviceConnector::instance().endLearnMode(LearnManager::instance().gameID());
+    LearnRequests::instance().endLearnMode(LearnManager::instance().gameID());
     SoundManager::instance().play(SoundManager::BACK);
 }
 

@@ -2,13 +2,12 @@
 
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
-#include "core/ViewHandler.h"
 #include "net/RequestSigner.h"
+#include "net/ServiceErrors.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Platform.h"
-#include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
 
 #include <QJsonDocument>
@@ -19,12 +18,34 @@
 namespace zanfolino {
 
 namespace {
-// The service's code for a signed request it has taken already.
-constexpr qint64 kRepeatedRequest = 10;
-const QString kTimeoutMessage =
-    QStringLiteral("Ups, da ist etwas schief gelaufen. Bitte versuche es später noch einmal.");
-const QString kCommunicationError = QStringLiteral(
-    "Bei der Kommunikation ist ein Fehler aufgetreten. Bitte versuchen Sie es später erneut.");
+
+// What an error answer does to the pipeline, beyond ending its request.
+struct ErrorRule {
+    qint64 code;
+    // The service ended the session: the waiting requests with its token can only fail
+    // again, each with its own report.
+    bool endsSession = false;
+    // The next request starts before the error is reported (the report asks a question).
+    bool sendNextFirst = false;
+    // Refused as a repeat after a resend: the first copy was done, nothing to report.
+    bool takenWhenResent = false;
+};
+
+constexpr std::array kErrorRules{
+    ErrorRule{ServiceError::SESSION_ENDED, true},
+    ErrorRule{ServiceError::INVALID_TOKEN, true},
+    ErrorRule{ServiceError::REPLAYED, false, false, true},
+    ErrorRule{ServiceError::FACEBOOK_UNKNOWN, false, true},
+};
+
+ErrorRule ruleOf(qint64 code) {
+    for (const ErrorRule& rule : kErrorRules) {
+        if (rule.code == code) {
+            return rule;
+        }
+    }
+    return ErrorRule{code};
+}
 
 std::optional<QJsonValue> parseJson(const QByteArray& body) {
     QJsonParseError error{};
@@ -68,16 +89,8 @@ WebserviceConnector::~WebserviceConnector() {
     scheduler().cancel(_timeout);
 }
 
-Random& WebserviceConnector::random() const {
-    return *Platform::current().random;
-}
-
 Scheduler& WebserviceConnector::scheduler() const {
     return *Platform::current().scheduler;
-}
-
-void WebserviceConnector::init() {
-    fetchSettings();
 }
 
 qint64 WebserviceConnector::timestamp() const {
@@ -88,8 +101,9 @@ QString WebserviceConnector::endpointUrl(const Endpoint& endpoint) const {
     return _apiBase + endpoint.path;
 }
 
-void WebserviceConnector::registerHandler(const Endpoint& endpoint, const AnswerHandler& handler) {
-    _handlers.at(endpoint.index) = handler;
+void WebserviceConnector::registerHandler(const Endpoint& endpoint, const QObject* owner,
+                                          const AnswerHandler& handler) {
+    _handlers.at(endpoint.index) = Registration{owner, handler};
 }
 
 void WebserviceConnector::setSession(std::unique_ptr<ServiceSession> session) {
@@ -100,28 +114,13 @@ QString WebserviceConnector::accessToken() const {
     return _session ? _session->accessToken() : QString();
 }
 
-bool WebserviceConnector::isSignedIn() const {
-    return _session && _session->isSignedIn();
-}
-
-QString WebserviceConnector::deviceKey() const {
-    // The push service's device token; empty until the device has registered for pushes.
-    return _deviceKey;
-}
-
-void WebserviceConnector::endSession() {
-    emit sessionEnded();
-}
-
 void WebserviceConnector::setIsOnline(bool online) {
     if (_isOnline == online) {
         return;
     }
     _isOnline = online;
     if (online) {
-        if (!_onlineReloadDeferred) {
-            loadActiveGames();
-        }
+        emit cameOnline();
         if (!_loader.isLoading()) {
             checkSendQueue();
         }
@@ -147,14 +146,6 @@ void WebserviceConnector::setBusy(bool busy) {
     emit busyChanged();
 }
 
-void WebserviceConnector::setManualRefresh(bool value) {
-    assignChanged(_manualRefresh, value, [this] { emit manualRefreshChanged(); });
-}
-
-void WebserviceConnector::setFacebookRegistration(bool value) {
-    assignChanged(_facebookRegistration, value, [this] { emit facebookRegistrationChanged(); });
-}
-
 void WebserviceConnector::checkVital() {
     _queue.checkVital();
 }
@@ -166,11 +157,8 @@ void WebserviceConnector::cancelRequests() {
     if (waitedForAnswer) {
         emit serviceUnreachable();
     }
-    ViewHandler::instance().navigator()->popToFirstView();
     setBusy(false);
-    auto& dialogs = DialogManager::instance();
-    dialogs.clear();
-    dialogs.alert(QStringLiteral("Fehler"), kTimeoutMessage, true);
+    emit timedOut();
 }
 
 QVariantMap WebserviceConnector::applicationData(QVariantMap fields) const {
@@ -179,7 +167,8 @@ QVariantMap WebserviceConnector::applicationData(QVariantMap fields) const {
     fields.insert(QStringLiteral("device_type"), os.contains(QLatin1String("iphone"))
                                                      ? QStringLiteral("ios")
                                                      : QStringLiteral("android"));
-    fields.insert(QStringLiteral("device_key"), deviceKey());
+    // The push service's device token; empty until the device has registered for pushes.
+    fields.insert(QStringLiteral("device_key"), _deviceKey);
     fields.insert(QStringLiteral("app_version"), Configuration::instance().version());
     return fields;
 }
@@ -187,10 +176,6 @@ QVariantMap WebserviceConnector::applicationData(QVariantMap fields) const {
 QVariantMap WebserviceConnector::internalData(QVariantMap fields) const {
     RequestSigner::sign(fields, timestamp(), _secret);
     return fields;
-}
-
-void WebserviceConnector::sendData(const QVariantMap& fields, const Endpoint& endpoint) {
-    enqueue(SendRequest{endpoint, fields});
 }
 
 void WebserviceConnector::enqueue(const SendRequest& request) {
@@ -203,14 +188,18 @@ void WebserviceConnector::enqueue(const SendRequest& request) {
     }
 }
 
-void WebserviceConnector::send(const Endpoint& endpoint, QVariantMap fields) {
+void WebserviceConnector::send(const Endpoint& endpoint, QVariantMap fields, Token token) {
     if (endpoint.device) {
         fields = applicationData(std::move(fields));
     }
     if (endpoint.isSigned) {
         fields = internalData(std::move(fields));
     }
-    sendData(fields, endpoint);
+    SendRequest request{endpoint, std::move(fields)};
+    if (token == Token::WhenQueued) {
+        request.accessToken = accessToken();
+    }
+    enqueue(request);
 }
 
 void WebserviceConnector::checkSendQueue() {
@@ -282,8 +271,9 @@ const QVariantMap& WebserviceConnector::sentFields() const {
 }
 
 void WebserviceConnector::dispatch(const QJsonValue& answer) {
-    if (const AnswerHandler& handler = _handlers.at(_loader.endpoint().index)) {
-        handler(AnswerReader(answer));
+    const Registration& registration = _handlers.at(_loader.endpoint().index);
+    if (registration.owner && registration.handler) {
+        registration.handler(AnswerReader(answer));
     }
 }
 
@@ -334,56 +324,31 @@ void WebserviceConnector::onError(const QByteArray& body) {
         checkSendQueue();
         return;
     }
-    // A request sent again after its connection broke, refused as a repeat: the service had
-    // done the first copy, only its answer was lost. No failure to show; the duel lists show
-    // what it did.
-    if (resent &&
-        AnswerReader(*parsed).optional(QStringLiteral("code")).integer() == kRepeatedRequest) {
-        DialogManager::instance().loading(false);
-        loadActiveGames();
-        checkSendQueue();
-        return;
-    }
     bool sendNext = false;
-    if (guarded([&] { sendNext = handleError(AnswerReader(*parsed)); }) && sendNext) {
+    if (guarded([&] { sendNext = handleError(AnswerReader(*parsed), resent); }) && sendNext) {
         checkSendQueue();
     }
 }
 
-bool WebserviceConnector::handleError(const AnswerReader& error) {
-    auto& dialogs = DialogManager::instance();
-    dialogs.loading(false);
+bool WebserviceConnector::handleError(const AnswerReader& error, bool resent) {
+    DialogManager::instance().loading(false);
     const QString message = error.optional(QStringLiteral("message")).text();
-    const auto code = error.optional(QStringLiteral("code")).integer();
-    switch (code.value_or(-1)) {
-        // The service ended the session: the waiting requests with its token can only fail
-        // again, each with its own alert.
-        case 0:
-            _queue.dropAuthorised();
-            endSession();
-            dialogs.alert(QStringLiteral("Fehler"), kCommunicationError);
-            break;
-        case 1:
-            _queue.dropAuthorised();
-            endSession();
-            dialogs.alert(QStringLiteral("Fehler"), message);
-            break;
-        case 47:
-            checkSendQueue();
-            dialogs.askDialog(
-                QStringLiteral("Facebook-Benutzer unbekannt"),
-                [this](bool yes) { forceRegistration(yes); },
-                QStringLiteral("Leider ist dein Benutzeraccount bei uns noch nicht registriert. "
-                               "Möchtest Du die Registrierung jetzt kostenlos durchführen?"));
-            return false;
-        case 59:
-            ViewHandler::instance().navigator()->popToFirstView();
-            break;
-        default:
-            dialogs.alert(QStringLiteral("Fehler"), message);
-            break;
+    const qint64 code =
+        error.optional(QStringLiteral("code")).integer().value_or(ServiceError::NONE);
+    const ErrorRule rule = ruleOf(code);
+    if (rule.takenWhenResent && resent) {
+        emit repeatTaken(_loader.endpoint());
+        return true;
     }
-    return true;
+    if (rule.endsSession) {
+        _queue.dropAuthorised();
+        emit sessionEnded();
+    }
+    if (rule.sendNextFirst) {
+        checkSendQueue();
+    }
+    emit errorReply(code, message);
+    return !rule.sendNextFirst;
 }
 
 }  // namespace zanfolino

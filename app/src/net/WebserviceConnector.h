@@ -5,11 +5,11 @@
 #include "net/SendQueue.h"
 #include "net/ServiceSession.h"
 #include "net/ZanfolinoLoader.h"
-#include "platform/Random.h"
 #include "platform/Scheduler.h"
 
 #include <QJsonValue>
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <array>
 #include <functional>
@@ -20,17 +20,15 @@ namespace zanfolino {
 // The app's only client of the web service: signs, queues and sends one request at a time,
 // and hands each answer to its endpoint's handler.
 //
-// The connector knows no feature. Each feature registers, at start-up, the handlers of its
-// endpoints' answers (registerHandler) and listens to the signals below; the account feature
-// also provides the session (setSession).
+// The connector knows no feature. Each feature sends its own requests (send), registers, at
+// start-up, the handlers of its endpoints' answers (registerHandler) and listens to the
+// signals below; the account feature also provides the session (setSession). What an error
+// answer does to the pipeline is the connector's; what it shows is up to its listeners
+// (errorReply).
 class WebserviceConnector : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline WRITE setIsOnline NOTIFY isOnlineChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
-    Q_PROPERTY(
-        bool manualRefresh READ manualRefresh WRITE setManualRefresh NOTIFY manualRefreshChanged)
-    Q_PROPERTY(bool facebookRegistration READ facebookRegistration WRITE setFacebookRegistration
-                   NOTIFY facebookRegistrationChanged)
 
 public:
     // Reads an answer and hands what it read to its feature. A handler that throws ends the
@@ -38,21 +36,20 @@ public:
     // time-out.
     using AnswerHandler = std::function<void(const AnswerReader& answer)>;
 
+    // When a request that sends the access token reads it.
+    enum class Token {
+        WhenSent,    // as it goes out: a request queued before the sign-in goes with its token
+        WhenQueued,  // now: the request outlives a token the record forgets right after
+    };
+
     static WebserviceConnector& instance();
     WebserviceConnector();
     ~WebserviceConnector() override;
-
-    // First connectivity report: fetches the settings.
-    void init();
 
     bool isOnline() const { return _isOnline; }
     void setIsOnline(bool online);
     bool busy() const { return _busy; }
     void setBusy(bool busy);
-    bool manualRefresh() const { return _manualRefresh; }
-    void setManualRefresh(bool value);
-    bool facebookRegistration() const { return _facebookRegistration; }
-    void setFacebookRegistration(bool value);
 
     // Milliseconds since 1970-01-01 00:00 UTC.
     qint64 timestamp() const;
@@ -60,38 +57,23 @@ public:
     // The busy period outlasted the time-out.
     void cancelRequests();
 
-    // While set, coming back online does not reload the duel lists: a push channel that went
-    // down reloads them once it is open again (what was pushed meanwhile never arrived), so that
-    // one return of the service reloads them once.
-    void setOnlineReloadDeferred(bool deferred) { _onlineReloadDeferred = deferred; }
-
     // The push service's device token, sent as `device_key` with login and registration.
     void setDeviceKey(const QString& key) { _deviceKey = key; }
 
-    // Request building, in the order an operation uses them.
-    QVariantMap applicationData(QVariantMap fields) const;
-    QVariantMap internalData(QVariantMap fields) const;
-    // Queues fields that are ready to go (device fields and signature added as the endpoint
-    // needs); the endpoint gives the method and whether the token goes with them.
-    void sendData(const QVariantMap& fields, const Endpoint& endpoint);
     // Builds and queues a request to `endpoint` as its table entry says (device fields,
-    // signature, method, token).
-    void send(const Endpoint& endpoint, QVariantMap fields = {});
+    // signature, method, token). Its answer goes to the handler registered for the endpoint.
+    void send(const Endpoint& endpoint, QVariantMap fields = {}, Token token = Token::WhenSent);
     void checkSendQueue();
 
     // The endpoint's full URL: base URL + "apiv2/" + path.
     QString endpointUrl(const Endpoint& endpoint) const;
-    // The handler of an endpoint's answers; later registrations replace earlier ones. An
-    // endpoint without a handler takes its answers as they come and does nothing with them.
-    void registerHandler(const Endpoint& endpoint, const AnswerHandler& handler);
-    // The player's session: the token, whether one is signed in, the kept password.
+    // The handler of an endpoint's answers, until `owner` is destroyed; later registrations
+    // replace earlier ones. An endpoint without a handler takes its answers as they come and
+    // does nothing with them.
+    void registerHandler(const Endpoint& endpoint, const QObject* owner,
+                         const AnswerHandler& handler);
+    // The player's session, which gives the token.
     void setSession(std::unique_ptr<ServiceSession> session);
-
-    // A random display order of a question's answers.
-    template <typename T>
-    void shuffleAnswers(QList<T>& answers) const {
-        random().shuffle(answers);
-    }
 
     // The fields of the request sent last: while an answer is handled, those it answers.
     const QVariantMap& sentFields() const;
@@ -99,86 +81,22 @@ public:
     SendQueue& queue() { return _queue; }
     ZanfolinoLoader& loader() { return _loader; }
 
-    // Settings and media.
-    Q_INVOKABLE void fetchSettings();
-    Q_INVOKABLE void fetchImages();
-
-    // Account.
-    Q_INVOKABLE void checkUsername(const QString& username);
-    Q_INVOKABLE void checkEmail(const QString& email);
-    // Fields from the caller: username, password.
-    void loginUser(const QVariantMap& fields);
-    // Fields from the caller: avatar_id, username, email, password.
-    void registerUser(const QVariantMap& fields);
-    // A Facebook access token: a registration with the avatar id and the name while
-    // facebookRegistration is set (which it then clears), else a login.
-    void loginFacebook(const QString& facebookToken, quint32 avatarId, const QString& username);
-    Q_INVOKABLE void logoutUser();
-    // Sends the kept password as the old one and keeps the new one from then on.
-    Q_INVOKABLE void changePassword(const QString& newPassword);
-    Q_INVOKABLE void changeAvatar(int avatarId);
-    Q_INVOKABLE void changeEmail(const QString& email);
-    // An empty address shows an alert and sends nothing.
-    Q_INVOKABLE void restorePassword(const QString& email);
-    Q_INVOKABLE void forceRegistration(bool answer);
-
-    // Duels.
-    // An empty opponent id asks for a random opponent.
-    Q_INVOKABLE void startGame(const QString& opponentId = {});
-    Q_INVOKABLE void respondChallenge(const QString& gameId, bool accept);
-    // Drops the player's waiting search for a random opponent.
-    Q_INVOKABLE void cancelRandomSearch();
-    // Nothing within 1500 ms of the previous load; empties the lists and asks for them
-    // while signed in.
-    Q_INVOKABLE void loadActiveGames();
-    Q_INVOKABLE void refresh();
-    Q_INVOKABLE void getGameStatus(const QString& gameId);
-    Q_INVOKABLE void dismissGame(const QString& gameId);
-    Q_INVOKABLE void surrenderGame(const QString& gameId);
-    Q_INVOKABLE void getRandomCategories();
-    // Starts the active round of that duel (the active one); an empty category lets the
-    // service choose.
-    Q_INVOKABLE void startRound(const QString& gameId, const QString& categoryId = {});
-    Q_INVOKABLE void getRoundStatus(const QString& gameId, quint32 roundId);
-    // The round's answers in question order; drops the answers of that game for this round
-    // and earlier ones that still wait to be sent.
-    Q_INVOKABLE void sendAnswers(const QString& gameId, quint32 roundId,
-                                 const QList<qint32>& answers);
-
-    // Friends and player search.
-    Q_INVOKABLE void addFriend(const QString& playerId);
-    Q_INVOKABLE void removeFriend(const QString& playerId);
-    Q_INVOKABLE void getFriends();
-    // Also an empty name: the service answers it with an empty list.
-    Q_INVOKABLE void searchForPlayer(const QString& username);
-
-    // Highscore.
-    Q_INVOKABLE void getHighscore();
-
-    // Learn mode. The learn game is named by the id the last learn status gave.
-    Q_INVOKABLE void getLearnStatus();
-    Q_INVOKABLE void startLearnMode();
-    Q_INVOKABLE void continueLearnMode(const QString& learnGameId);
-    // The learn round's answers in question order. Never journaled: nobody waits for a
-    // learn round, and it is handed out again while unanswered.
-    Q_INVOKABLE void sendLearnAnswers(quint32 learnRoundId, const QList<qint32>& answers);
-    Q_INVOKABLE void endLearnMode(const QString& learnGameId);
-
 signals:
     void isOnlineChanged();
     void busyChanged();
-    void manualRefreshChanged();
-    void facebookRegistrationChanged();
-    // The service ended the session (error codes 0 and 1), before the alert is shown.
+    // The connectivity came back, before the waiting requests go out.
+    void cameOnline();
+    // The service ended the session (error codes 0 and 1), before the error is reported.
     void sessionEnded();
-    // "Ja" to the registration offered for a Facebook user the service does not know.
-    void registrationChosen();
-    // loadActiveGames passed its guard and is about to ask for the duel lists.
-    void activeGamesLoading();
-    // sendAnswers queued a round's answers while offline: they wait in the queue.
-    void roundAnswersWaiting();
-    // sendLearnAnswers queued a learn round's answers while offline: they wait in the queue.
-    void learnAnswersWaiting();
+    // An error answer that is the player's to see, after the pipeline has done its part (see
+    // ServiceError); code is ServiceError::NONE when the answer had none.
+    void errorReply(qint64 code, const QString& message);
+    // A request sent again after its connection broke was refused as a repeat: the service had
+    // done the first copy, only its answer was lost. Nothing to show; what it did is for the
+    // features to load.
+    void repeatTaken(const zanfolino::Endpoint& endpoint);
+    // The busy period outlasted the time-out and the requests were given up.
+    void timedOut();
     // A request found no way to the service (refused, reset, TLS failure, transfer time-out)
     // or got no answer within the time-out: the connectivity is worth checking again now.
     void serviceUnreachable();
@@ -187,6 +105,11 @@ signals:
     void requestFailed(const zanfolino::Endpoint& endpoint);
 
 private:
+    struct Registration {
+        QPointer<const QObject> owner;
+        AnswerHandler handler;
+    };
+
     // Queues a request and sends it when nothing is in flight.
     void enqueue(const SendRequest& request);
     void onAnswer(const QByteArray& body);
@@ -196,16 +119,13 @@ private:
     // The request in flight (or whose answer is being handled) ends without its answer used.
     void failCurrent();
     // The error table; false when the next request has been started already.
-    bool handleError(const AnswerReader& error);
+    bool handleError(const AnswerReader& error, bool resent);
     void dispatch(const QJsonValue& answer);
     // Runs one step of the answer handling; false when it threw, which ends the handling.
     bool guarded(const std::function<void()>& step) const;
-    // The service ended the session (error codes 0 and 1).
-    void endSession();
-    QString deviceKey() const;
+    QVariantMap applicationData(QVariantMap fields) const;
+    QVariantMap internalData(QVariantMap fields) const;
     QString accessToken() const;
-    bool isSignedIn() const;
-    Random& random() const;
     Scheduler& scheduler() const;
 
     QString _apiBase;
@@ -213,17 +133,13 @@ private:
     QString _deviceKey;
     bool _isOnline = false;
     bool _busy = false;
-    bool _manualRefresh = false;
-    bool _facebookRegistration = false;
-    bool _onlineReloadDeferred = false;
     Scheduler::TimerId _timeout = Scheduler::NoTimer;
     SendQueue _queue;
     ZanfolinoLoader _loader;
     // The request sent last, until its answer has been handled or it has failed.
     std::optional<SendRequest> _current;
-    std::array<AnswerHandler, ENDPOINT_COUNT> _handlers;
+    std::array<Registration, ENDPOINT_COUNT> _handlers;
     std::unique_ptr<ServiceSession> _session;
-    qint64 _lastActiveGameLoad = 0;
 };
 
 }  // namespace zanfolino

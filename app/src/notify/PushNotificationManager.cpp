@@ -4,6 +4,7 @@
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
 #include "net/WebserviceConnector.h"
@@ -40,7 +41,7 @@ void PushNotificationManager::init() {
         }
     });
     // Whatever loads the lists (the end of the round, say) loads what a push waited for.
-    connect(&connector, &WebserviceConnector::activeGamesLoading, this,
+    connect(&DuelRequests::instance(), &DuelRequests::activeGamesLoading, this,
             [this] { _listsAfterRound = false; });
     connect(ViewHandler::instance().navigator(), &ViewNavigator::activeViewChanged, this,
             &PushNotificationManager::questionScreenLeft);
@@ -96,7 +97,7 @@ void PushNotificationManager::pushReceived(const QString& payload, bool launched
     // The challenge question needs the challenge from the duel lists, which the summary's
     // refresh does not load.
     if (ViewHandler::instance().navigator()->isActive<GameSummaryView>()) {
-        WebserviceConnector::instance().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
     }
     if (ViewHandler::instance().navigator()->isActive<QuestionView>()) {
         _listsAfterRound = true;
@@ -107,18 +108,17 @@ void PushNotificationManager::pushReceived(const QString& payload, bool launched
 
 void PushNotificationManager::channelLost() {
     _channelDown = true;
-    WebserviceConnector::instance().setOnlineReloadDeferred(true);
+    DuelRequests::instance().setOnlineReloadDeferred(true);
 }
 
 void PushNotificationManager::channelRestored() {
     _channelDown = false;
-    WebserviceConnector::instance().setOnlineReloadDeferred(false);
+    DuelRequests::instance().setOnlineReloadDeferred(false);
     loadLists();
 }
 
 void PushNotificationManager::loadLists() {
     ViewNavigator* navigator = ViewHandler::instance().navigator();
-    auto& connector = WebserviceConnector::instance();
     if (navigator->isActive<QuestionView>()) {
         _listsAfterRound = true;
         return;
@@ -126,10 +126,10 @@ void PushNotificationManager::loadLists() {
     if (navigator->isActive<GameSummaryView>()) {
         const QString gameId = DuelManager::instance().activeGameId();
         if (!gameId.isEmpty()) {
-            connector.getGameStatus(gameId);
+            DuelRequests::instance().getGameStatus(gameId);
         }
     }
-    connector.loadActiveGames();
+    DuelRequests::instance().loadActiveGames();
 }
 
 void PushNotificationManager::questionScreenLeft() {
@@ -142,18 +142,17 @@ void PushNotificationManager::questionScreenLeft() {
 
 void PushNotificationManager::refreshScreen() {
     ViewNavigator* navigator = ViewHandler::instance().navigator();
-    auto& connector = WebserviceConnector::instance();
     if (navigator->isActive<QuestionView>()) {
         return;  // a question on its clock is not disturbed
     }
     if (navigator->isActive<GameSummaryView>()) {
         const QString gameId = DuelManager::instance().activeGameId();
         if (!gameId.isEmpty()) {
-            connector.getGameStatus(gameId);
+            DuelRequests::instance().getGameStatus(gameId);
         }
         return;
     }
-    connector.loadActiveGames();
+    DuelRequests::instance().loadActiveGames();
 }
 
 }  // namespace zanfolino

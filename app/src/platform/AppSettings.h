@@ -17,6 +17,9 @@ struct AppSettings {
     QString facebookAppId;  // the Facebook app of sign-in and sharing; empty: none
     QString caFile;         // extra CA certificate to trust (development against a local service)
     QString version;        // the app's version number
+    // No load of the duel lists within this time of the previous one (a burst of pushes and
+    // screen changes loads them once). The end-to-end runs set 0, so that no run waits for it.
+    qint64 listsReloadGuardMs = 1500;
 
     // The build's values.
     static AppSettings fromBuild();

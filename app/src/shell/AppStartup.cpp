@@ -1,26 +1,28 @@
 #include "shell/AppStartup.h"
 
-#include "account/AccountAnswers.h"
+#include "account/AccountRequests.h"
+#include "account/ServiceErrorDialogs.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
 #include "core/ZanfolinoTransitionFactory.h"
 #include "duel/CheatBuster.h"
-#include "duel/DuelAnswers.h"
 #include "duel/DuelManager.h"
-#include "learn/LearnAnswers.h"
+#include "duel/DuelRequests.h"
+#include "learn/LearnRequests.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
 #include "media/CorporateProvider.h"
-#include "media/MediaAnswers.h"
+#include "media/MediaRequests.h"
 #include "media/SoundManager.h"
 #include "media/SponsorProvider.h"
 #include "media/SponsorsView.h"
 #include "net/NetworkManager.h"
+#include "net/RequestSigner.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "shell/StartView.h"
-#include "social/SocialAnswers.h"
+#include "social/SocialRequests.h"
 #include "tracking/PiwikTracker.h"
 
 namespace zanfolino {
@@ -58,14 +60,16 @@ AppStartup& AppStartup::instance() {
 }
 
 AppStartup::AppStartup() : _retry(new StartupRetry(this)) {
-    auto& connector = WebserviceConnector::instance();
-    registerAccountAnswers(connector, *this);
-    registerMediaAnswers(connector, *this);
-    registerDuelAnswers(connector, *this);
-    registerSocialAnswers(connector, *this);
-    registerLearnAnswers(connector, *this);
-    connector.registerHandler(
-        ENDPOINT_SETTINGS, [](const AnswerReader& answer) { applySettings(readSettings(answer)); });
+    // The features' requests and what the player sees of their errors.
+    AccountRequests::instance();
+    ServiceErrorDialogs::instance();
+    MediaRequests::instance();
+    DuelRequests::instance();
+    SocialRequests::instance();
+    LearnRequests::instance();
+    WebserviceConnector::instance().registerHandler(
+        ENDPOINT_SETTINGS, this,
+        [](const AnswerReader& answer) { applySettings(readSettings(answer)); });
     connect(&NetworkManager::instance(), &NetworkManager::firstReport, this,
             &AppStartup::initSubsystems);
     // The screens of the start-up: the launch screen until the image caches are done, then
@@ -92,10 +96,15 @@ void AppStartup::initSubsystems() {
     CategoryProvider::instance().init();
     CorporateProvider::instance().init();
     SoundManager::instance().init();
-    WebserviceConnector::instance().init();
+    fetchSettings();
     instance().retry().start();
     CheatBuster::instance().init();
     PiwikTracker::getInstance().init();
+}
+
+void AppStartup::fetchSettings() {
+    WebserviceConnector::instance().send(ENDPOINT_SETTINGS,
+                                         {{QStringLiteral("app_id"), RequestSigner::APP_ID}});
 }
 
 void AppStartup::applySettings(const ServiceSettings& settings) {
@@ -114,7 +123,7 @@ void AppStartup::applySettings(const ServiceSettings& settings) {
         configuration.setDownload(*settings.appLink);
     }
     configuration.setRequestTimeout(settings.requestTimeout);
-    WebserviceConnector::instance().fetchImages();
+    MediaRequests::instance().fetchImages();
 }
 
 }  // namespace zanfolino

@@ -30,9 +30,11 @@ public:
     static AppStartup& instance();
     AppStartup();
 
-    // Starts the subsystems, in order: the picture caches, the sounds, the connector (which
-    // asks for the settings), the answer journal, the analytics tracker.
+    // Starts the subsystems, in order: the picture caches, the sounds, the settings request,
+    // the answer journal, the analytics tracker.
     static void initSubsystems();
+    // Asks the service for its settings; their answer asks for the pictures.
+    static void fetchSettings();
     // Applies the service's settings, then asks for the picture lists (also when the answer
     // held none: the app cannot leave the launch screen without them).
     static void applySettings(const ServiceSettings& settings);

@@ -4,13 +4,14 @@
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
 #include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
-#include "net/WebserviceConnector.h"
 #include "notify/NotificationManager.h"
 #include "notify/PushNotificationManager.h"
+#include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
 #include "shell/AppStartup.h"
 #include "shell/SplashView.h"
@@ -63,7 +64,7 @@ void Main::backKey() {
         return;  // a question cannot be left
     }
     if (navigator->isActive<GameSummaryView>()) {
-        WebserviceConnector::instance().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
     }
     if (navigator->length() > 1) {
         navigator->popView();
@@ -79,25 +80,27 @@ void Main::invoked() {
 
 void Main::reloadScreenData() {
     const auto* navigator = ViewHandler::instance().navigator();
-    auto& connector = WebserviceConnector::instance();
     if (navigator->isActive<StartView>()) {
-        connector.loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
     } else if (navigator->isActive<GameSummaryView>()) {
         const QString gameId = DuelManager::instance().activeGameId();
         if (!gameId.isEmpty()) {
-            connector.getGameStatus(gameId);
+            DuelRequests::instance().getGameStatus(gameId);
         }
     }
 }
 
 void Main::scrollPositionChanged(qreal y) {
-    auto& connector = WebserviceConnector::instance();
-    if (y < PULL_REFRESH_ARM && !connector.manualRefresh()) {
-        connector.setManualRefresh(true);
+    if (y < PULL_REFRESH_ARM && !_manualRefresh) {
+        setManualRefresh(true);
     }
     if (y > PULL_REFRESH_DISARM) {
-        connector.setManualRefresh(false);
+        setManualRefresh(false);
     }
+}
+
+void Main::setManualRefresh(bool value) {
+    assignChanged(_manualRefresh, value, [this] { emit manualRefreshChanged(); });
 }
 
 void Main::touchDown() {
@@ -109,9 +112,8 @@ void Main::touchReleased() {
         return;
     }
     _releaseListener = false;
-    auto& connector = WebserviceConnector::instance();
-    if (connector.manualRefresh() && ViewHandler::instance().navigator()->isActive<StartView>()) {
-        connector.refresh();
+    if (_manualRefresh && ViewHandler::instance().navigator()->isActive<StartView>()) {
+        DuelRequests::instance().refresh();
     }
 }
 

@@ -12,6 +12,7 @@ class View;
 // app — the back key, re-invocation, pull-to-refresh and the per-screen reset of the UI flags.
 class Main : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool manualRefresh READ manualRefresh NOTIFY manualRefreshChanged)
 
 public:
     static constexpr qreal PULL_REFRESH_ARM = -75;
@@ -32,7 +33,10 @@ public:
     // Reloads what the active screen shows from the service: the duel lists on the start
     // screen, the active duel on its summary; nothing elsewhere.
     void reloadScreenData();
-    // Pull-to-refresh: the scroller's vertical position, and touches on it.
+    // Pull-to-refresh: the scroller's vertical position, and touches on it. While the content
+    // is pulled down far enough (manualRefresh), letting go on the start screen reloads the
+    // duel lists.
+    bool manualRefresh() const { return _manualRefresh; }
     Q_INVOKABLE void scrollPositionChanged(qreal y);
     Q_INVOKABLE void touchDown();
     Q_INVOKABLE void touchReleased();
@@ -47,13 +51,17 @@ public:
 signals:
     // The content scrolls back to the top (screen change).
     void scrollToTop();
+    void manualRefreshChanged();
     // Interactive full screen (system bars hidden).
     void fullScreenRequested();
 
 private:
     void onViewAdded(View* view);
 
+    void setManualRefresh(bool value);
+
     bool _releaseListener = false;
+    bool _manualRefresh = false;
     std::function<void(int)> _exit;
 };
 

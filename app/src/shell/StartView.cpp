@@ -6,13 +6,14 @@
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "duel/RandomSearch.h"
 #include "learn/LearnManager.h"
 #include "learn/LearnView.h"
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
-#include "net/WebserviceConnector.h"
 #include "social/NewGameView.h"
+#include "social/SocialRequests.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -136,7 +137,7 @@ void StartView::learn() {
 
 void StartView::highscore() {
     // The answer opens the highscore.
-    WebserviceConnector::instance().getHighscore();
+    SocialRequests::instance().getHighscore();
 }
 
 void StartView::openDuel(Duel* duel) {
@@ -151,7 +152,7 @@ void StartView::openDuel(Duel* duel) {
         return;
     }
     DuelManager::instance().setActiveDuel(duel);
-    WebserviceConnector::instance().getGameStatus(duel->gameID());
+    DuelRequests::instance().getGameStatus(duel->gameID());
 }
 
 }  // namespace zanfolino

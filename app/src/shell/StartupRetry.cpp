@@ -2,8 +2,10 @@
 
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
+#include "media/MediaRequests.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Platform.h"
+#include "shell/AppStartup.h"
 
 #include <algorithm>
 
@@ -85,12 +87,11 @@ void StartupRetry::retry() {
     show(CONNECTING);
     // The alerts of the failed tries said what the launch image says now.
     DialogManager::instance().clear();
-    auto& connector = WebserviceConnector::instance();
     if (std::exchange(_settingsFailed, false)) {
-        connector.fetchSettings();  // its answer asks for the pictures
+        AppStartup::fetchSettings();  // its answer asks for the pictures
         _imagesFailed = false;
     } else if (std::exchange(_imagesFailed, false)) {
-        connector.fetchImages();
+        MediaRequests::instance().fetchImages();
     }
 }
 

@@ -53,6 +53,14 @@ AppSettings resolveSettings(const QCommandLineParser& args) {
     pick(QStringLiteral("base-url"), "ZANFOLINO_BASE_URL", settings.baseUrl);
     pick(QStringLiteral("ca-file"), "ZANFOLINO_CA_FILE", settings.caFile);
     pick(QStringLiteral("analytics-url"), "ZANFOLINO_PIWIK_URL", settings.piwikUrl);
+    // The end-to-end runs take the duel lists' reload guard away; what is no count of
+    // milliseconds leaves the shipped one.
+    bool guardRead = false;
+    const qint64 guardMs =
+        qEnvironmentVariable("ZANFOLINO_LISTS_RELOAD_GUARD_MS").toLongLong(&guardRead);
+    if (guardRead && guardMs >= 0) {
+        settings.listsReloadGuardMs = guardMs;
+    }
     // Both are bases that paths are appended to.
     for (QString* base : {&settings.baseUrl, &settings.piwikUrl}) {
         if (!base->endsWith(QLatin1Char('/'))) {

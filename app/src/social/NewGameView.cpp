@@ -1,11 +1,12 @@
 #include "social/NewGameView.h"
 
+#include "account/AccountRequests.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
+#include "duel/DuelRequests.h"
 #include "media/SoundManager.h"
-#include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
 #include "social/InviteView.h"
 #include "social/PlayerRecords.h"
@@ -46,7 +47,7 @@ QString NewGameView::editLabel() const {
 
 void NewGameView::random() {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_RANDOM);
-    WebserviceConnector::instance().startGame({});
+    DuelRequests::instance().startGame({});
     DialogManager::instance().toast(RANDOM_TOAST);
     ViewHandler::instance().navigator()->popToFirstView();
 }
@@ -84,7 +85,7 @@ void NewGameView::removeFriend(int row) {
         return;
     }
     PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_DELETE);
-    WebserviceConnector::instance().removeFriend(id);
+    AccountRequests::instance().removeFriend(id);
 }
 
 }  // namespace zanfolino

@@ -2,10 +2,10 @@
 
 #include "core/Configuration.h"
 #include "media/SoundManager.h"
-#include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
 #include "social/PlayerRecords.h"
 #include "social/PlayerSearch.h"
+#include "social/SocialRequests.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
 
@@ -49,7 +49,7 @@ void SearchView::showResults() {
 
 void SearchView::search() {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_SEARCH);
-    WebserviceConnector::instance().searchForPlayer(_searchInput.value());
+    SocialRequests::instance().searchForPlayer(_searchInput.value());
 }
 
 void SearchView::playerTapped(int row) {

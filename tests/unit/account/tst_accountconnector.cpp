@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "account/AccountRequests.h"
 #include "core/DialogManager.h"
 
 #include <QtTest>
@@ -32,9 +33,9 @@ private slots:
         AccountFixture f;
         f.navigator().popView();
         if (email) {
-            f.connector().checkEmail("a+b@c.de");
+            AccountRequests::instance().checkEmail("a+b@c.de");
         } else {
-            f.connector().checkUsername("anna b");
+            AccountRequests::instance().checkUsername("anna b");
         }
         const auto& sent = f.http().last();
         QCOMPARE(sent.request.method, QByteArray("GET"));
@@ -140,8 +141,8 @@ private slots:
     void theKeptPasswordChangesWhenTheRequestIsBuilt() {
         AccountFixture f;
         f.signIn();
-        f.connector().changePassword("neu1");
-        f.connector().changePassword("neu2");  // before the first answer
+        AccountRequests::instance().changePassword("neu1");
+        AccountRequests::instance().changePassword("neu2");  // before the first answer
         QCOMPARE(f.user().password(), QStringLiteral("neu2"));
         QCOMPARE(f.http().last().field("oldPassword"), QStringLiteral("geheim"));
         QCOMPARE(f.http().last().field("newPassword"), QStringLiteral("neu1"));
@@ -161,7 +162,7 @@ private slots:
         f.signIn();
         f.user().setAvatar(2);
         QCOMPARE(f.fileObject()->value("avatarIndex").toDouble(), 7.0);  // not saved yet
-        f.connector().changeAvatar(9);
+        AccountRequests::instance().changeAvatar(9);
         QCOMPARE(f.http().last().field("newAvatarId"), QStringLiteral("9"));
         QVERIFY(f.http().answer("{}"));
         QCOMPARE(f.fileObject()->value("avatar").toDouble(), 2.0);
@@ -171,7 +172,7 @@ private slots:
     void anEmailChangeIsSentSigned() {
         AccountFixture f;
         f.signIn();
-        f.connector().changeEmail("neu@b.de");
+        AccountRequests::instance().changeEmail("neu@b.de");
         QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/players/set/email"));
         QCOMPARE(f.http().last().field("newEmail"), QStringLiteral("neu@b.de"));
         QVERIFY(f.http().last().request.url.toString().endsWith("?access-token=tok-42"));
@@ -187,7 +188,7 @@ private slots:
         QFETCH(QString, address);
         AccountFixture f;
         f.navigator().pushView("RestoreView");
-        f.connector().restorePassword(address);
+        AccountRequests::instance().restorePassword(address);
         if (address.isEmpty()) {
             QVERIFY(f.paths().isEmpty());
             QCOMPARE(f.topAlertMessage(),
@@ -220,7 +221,7 @@ private slots:
     void aQueuedLogoutTakesItsTokenAlong() {
         AccountFixture f;
         f.signIn();
-        f.connector().getFriends();  // in flight
+        AccountRequests::instance().getFriends();  // in flight
         f.user().logout();
         QVERIFY(f.user().accessToken().isEmpty());
         QVERIFY(f.http().answer("[]"));
@@ -247,7 +248,7 @@ private slots:
     void anEndedSessionSignsOut() {
         AccountFixture f;
         f.signIn();
-        f.connector().getFriends();
+        AccountRequests::instance().getFriends();
         QVERIFY(f.http().fail(json("{'code':1,'message':'Sitzung abgelaufen'}"), 401));
         QVERIFY(!f.files().exists(f.userFile()));
         QVERIFY(f.credentials().entries.isEmpty());
@@ -264,7 +265,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QStringList, stack);
         AccountFixture f;
-        f.connector().loginUser({{"facebook_token", "fb"}});
+        AccountRequests::instance().login({{"facebook_token", "fb"}});
         QVERIFY(f.http().fail(json("{'code':47,'message':'unbekannt'}"), 404));
         QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Facebook-Benutzer unbekannt"));
         QVERIFY(f.dialogs().press(button));
@@ -284,7 +285,7 @@ private slots:
         QFETCH(int, count);
         AccountFixture f;
         f.user().setFriends({QVariantMap{{"player_id", 99}}});
-        f.connector().getFriends();
+        AccountRequests::instance().getFriends();
         QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/friends/get/friends"));
         QVERIFY(f.http().answer(answer));
         QCOMPARE(f.user().friends().size(), count);

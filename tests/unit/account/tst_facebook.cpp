@@ -1,5 +1,6 @@
 // Facebook sign-in, registration and sharing through FacebookManager, on an SDK the test plays.
 #include "ScreensFixture.h"
+#include "account/AccountRequests.h"
 #include "account/FacebookManager.h"
 #include "tracking/PiwikConstants.h"
 
@@ -185,13 +186,13 @@ private slots:
         FacebookFixture f;
         f.toAddressStep();
         f.active<RegistrationUserView>().facebook();
-        QVERIFY(f.connector().facebookRegistration());
+        QVERIFY(FacebookManager::instance().registering());
         QCOMPARE(f.pageViews(PiwikConstants::USER_REGISTER_FACEBOOK), 1);
         f.sdk().opened("fb-2");
         QCOMPARE(f.sentTo("players/do/register"),
                  (QMap<QString, QString>{
                      {"facebook_token", "fb-2"}, {"avatar_id", "7"}, {"username", "neu"}}));
-        QVERIFY(!f.connector().facebookRegistration());
+        QVERIFY(!FacebookManager::instance().registering());
         QVERIFY(f.answerService(kLoginAnswer));
         f.answerOpen("[]");
         QCOMPARE(f.navigator().names(), QStringList{"StartView"});
@@ -212,7 +213,7 @@ private slots:
         f.toAddressStep();
         f.active<RegistrationUserView>().facebook();
         f.sdk().cancelled();
-        QVERIFY(f.connector().facebookRegistration());
+        QVERIFY(FacebookManager::instance().registering());
         QCOMPARE(f.navigator().activeViewName(), QStringLiteral("RegistrationUserView"));
         f.newPaths();
 
@@ -224,7 +225,7 @@ private slots:
         QCOMPARE(f.sentTo("players/do/register"),
                  (QMap<QString, QString>{
                      {"facebook_token", "fb-3"}, {"avatar_id", "7"}, {"username", "neu"}}));
-        QVERIFY(!f.connector().facebookRegistration());
+        QVERIFY(!FacebookManager::instance().registering());
     }
 
     // A Facebook account the service does not know: the question, "Ja", the registration, and
@@ -272,7 +273,7 @@ private slots:
         if (code < 0) {
             f.user().logout();
         } else {
-            f.connector().getFriends();
+            AccountRequests::instance().getFriends();
             QVERIFY(f.failService(json("{'code':%1,'message':'Sitzung abgelaufen'}")
                                       .replace("%1", QByteArray::number(code)),
                                   401));

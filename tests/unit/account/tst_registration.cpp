@@ -1,5 +1,6 @@
 // The three registration screens and the change of password, as the player goes through them.
 #include "ScreensFixture.h"
+#include "account/FacebookManager.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QtTest>
@@ -210,7 +211,7 @@ private slots:
         ScreensFixture f;
         f.navigator().pushView("RegistrationUserView", "registration");
         f.active<RegistrationUserView>().facebook();
-        QVERIFY(f.connector().facebookRegistration());
+        QVERIFY(FacebookManager::instance().registering());
         QCOMPARE(f.topAlertTitle(), QStringLiteral("Fehler"));
         QCOMPARE(f.pageViews(PiwikConstants::USER_REGISTER_FACEBOOK), 1);
         QVERIFY(f.paths().isEmpty());

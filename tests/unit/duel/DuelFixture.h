@@ -8,6 +8,7 @@
 #include "core/ViewHandler.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
@@ -88,7 +89,7 @@ struct DuelFixture {
     // The duel lists answered with these entries and the duel of `gameId` opened from them,
     // its status answered with `status`.
     void openDuel(const QByteArray& lists, const QString& gameId, const QByteArray& status) {
-        connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         reply("games/get/activegames", lists);
         for (DuelCollection* list :
              {duels().waitfor(), duels().waiton(), duels().finishedDuels()}) {
@@ -98,7 +99,7 @@ struct DuelFixture {
                 }
             }
         }
-        connector().getGameStatus(gameId);
+        DuelRequests::instance().getGameStatus(gameId);
         reply("games/get/status", status);
     }
 

@@ -4,6 +4,7 @@
 #include "duel/CategoryManager.h"
 #include "duel/ChallengeManager.h"
 #include "duel/DuelHold.h"
+#include "duel/DuelRequests.h"
 #include "duel/ServiceValue.h"
 #include "media/CategoryProvider.h"
 #include "media/SponsorManager.h"
@@ -215,7 +216,7 @@ private slots:
 
     void eachListStartsWithTheEarliestChangeAndUndatedEntriesLast() {
         DuelFixture f;
-        f.connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QVERIFY(f.reply(
             "games/get/activegames",
             json("{'challenged':[{'username':'zoe'}],"
@@ -278,7 +279,7 @@ private slots:
         Player* bea = opened->opponent();
         f.later();
         QSignalSpy active(&f.duels(), &DuelManager::activeDuelChanged);
-        f.connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QCOMPARE(f.duels().waitfor()->count(), 0);  // the lists empty at once, the duel stays
         QVERIFY(f.reply("games/get/activegames",
                         json("{'challenged':[],'games':[{'game_id':'7','username':'bea2',"
@@ -297,7 +298,7 @@ private slots:
         QCOMPARE(opened->rounds(), QList<DuelRound*>{round});  // until the next details
 
         // The next status fills the same rounds; a new round is added behind them.
-        f.connector().getGameStatus("7");
+        DuelRequests::instance().getGameStatus("7");
         QVERIFY(f.reply("games/get/status",
                         QJsonDocument(status("{'1':{'round_id':1,'points':2,'answersPlayer':[1]},"
                                              "'2':{'round_id':2}}"))
@@ -309,7 +310,7 @@ private slots:
         QCOMPARE(opened->activeRound(), opened->rounds().at(1));
 
         f.later();
-        f.connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames",
                         json("{'challenged':[],'games':[],'finished':[],'challenges':[]}")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -322,7 +323,7 @@ private slots:
         DuelFixture f;
         const auto load = [&f](const char* games) {
             f.later();
-            f.connector().loadActiveGames();
+            DuelRequests::instance().loadActiveGames();
             QVERIFY(
                 f.reply("games/get/activegames", json(QByteArray("{'challenged':[],'games':[") +
                                                       games + "],'finished':[],'challenges':[]}")));
@@ -590,7 +591,7 @@ private slots:
         const QByteArray lists = json(
             "{'challenged':[],'games':[],'finished':[],'challenges':[{'game_id':1,"
             "'username':'dana','opponend_id':5},{'game_id':2,'username':'dana','opponend_id':5}]}");
-        f.connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames", lists));
         QCOMPARE(ChallengeManager::instance().queue().size(), 1);
         QVERIFY(f.dialogs().press("Ja"));

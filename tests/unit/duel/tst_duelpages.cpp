@@ -5,6 +5,7 @@
 // With ZANFOLINO_SHOTS naming a folder, the test keeps its pictures there.
 #include "DuelScreensFixture.h"
 #include "PageLayoutCheck.h"
+#include "duel/DuelRequests.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
 #include "media/SponsorProvider.h"
@@ -248,7 +249,7 @@ class DuelPagesTest : public QObject {
     }
     void loadLists(const QByteArray& lists) {
         _f->later();
-        _f->connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QVERIFY(_f->reply("games/get/activegames", lists));
     }
     void openSummary(const QByteArray& status) {

@@ -7,6 +7,7 @@
 #include "core/ZanfolinoTransitionFactory.h"
 #include "duel/CategoryManager.h"
 #include "duel/CategorySelectionView.h"
+#include "duel/DuelRequests.h"
 #include "duel/DuelRoad.h"
 #include "duel/GameSummaryView.h"
 #include "duel/GamesTableCodec.h"
@@ -112,7 +113,7 @@ private slots:
         QCOMPARE(duel->activeRound()->category(), -1);
 
         // The round has no category: the player picks one of the random categories.
-        f.connector().getRandomCategories();
+        DuelRequests::instance().getRandomCategories();
         QVERIFY(f.reply(
             "categories/get/random",
             json("[{'categorie_id':21,'name':'Sport','photo_id':8,'sponsorname':'Acme',"
@@ -122,7 +123,7 @@ private slots:
         const QVariantList offered = f.navigator().activeView()->data().toList();
         QCOMPARE(offered.size(), 4);
         QCOMPARE(offered.at(0).value<QObject*>(), CategoryManager::instance().get(21));
-        f.connector().startRound(f.duels().activeGameId(), "21");
+        DuelRequests::instance().startRound(f.duels().activeGameId(), "21");
         const auto* start = f.inFlight();
         QCOMPARE(start->request.method, QByteArray("POST"));
         QCOMPARE(start->field("game_id"), kGame);
@@ -164,7 +165,7 @@ private slots:
         QCOMPARE(GamesTableCodec::decode(journal)->table.round(kGame, kRound),
                  (QList<qint32>{3, -1, 4}));
 
-        f.connector().sendAnswers(kGame, round->id(), round->answers());
+        DuelRequests::instance().sendAnswers(kGame, round->id(), round->answers());
         const auto* sent = f.inFlight();
         QCOMPARE(sent->path(), QStringLiteral("/apiv2/rounds/do/answerround"));
         QCOMPARE(sent->field("round_id"), QStringLiteral("12"));
@@ -203,7 +204,7 @@ private slots:
         LocalFileStore disk(dir.path());
         RoadFixture f(&disk);
         f.openDuel(lists(), kGame, status());
-        f.connector().getRoundStatus(kGame, kRound);
+        DuelRequests::instance().getRoundStatus(kGame, kRound);
         QCOMPARE(f.inFlight()->field("round_id"), QStringLiteral("12"));
         QVERIFY(f.reply("rounds/get/status", bytes(roundAnswer())));
         QCOMPARE(f.navigator().activeViewName(), QStringLiteral("QuestionView"));
@@ -214,7 +215,7 @@ private slots:
         f.restart();
         f.openDuel(lists(), kGame, status());
         f.audio.played.clear();
-        f.connector().getRoundStatus(kGame, kRound);
+        DuelRequests::instance().getRoundStatus(kGame, kRound);
         QVERIFY(f.reply("rounds/get/status", bytes(roundAnswer())));
         DuelRound* round = f.duels().activeDuel()->activeRound();
         QCOMPARE(round->answers(), journaled);
@@ -229,7 +230,7 @@ private slots:
                 answer(round, 1);
                 expected.append(1);
             }
-            f.connector().sendAnswers(kGame, round->id(), round->answers());
+            DuelRequests::instance().sendAnswers(kGame, round->id(), round->answers());
         } else {
             QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
         }
@@ -246,10 +247,10 @@ private slots:
     void aRoundFetchedTwiceGetsACopyOfTheJournal() {
         RoadFixture f;
         f.openDuel(lists(), kGame, status());
-        f.connector().getRoundStatus(kGame, kRound);
+        DuelRequests::instance().getRoundStatus(kGame, kRound);
         QVERIFY(f.reply("rounds/get/status", bytes(roundAnswer())));
         answer(f.duels().activeDuel()->activeRound(), 2);
-        f.connector().getRoundStatus(kGame, kRound);
+        DuelRequests::instance().getRoundStatus(kGame, kRound);
         QVERIFY(f.reply("rounds/get/status", bytes(roundAnswer())));
         DuelRound* round = f.duels().activeDuel()->activeRound();
         QCOMPARE(round->answers(), QList<qint32>{2});
@@ -297,7 +298,7 @@ private slots:
         QFETCH(QString, answerText);
         RoadFixture f;
         f.openDuel(lists(), kGame, status());
-        f.connector().getRoundStatus(kGame, kRound);
+        DuelRequests::instance().getRoundStatus(kGame, kRound);
         QVERIFY(f.reply("rounds/get/status", bytes(answer)));
         DuelRound* round = f.duels().activeDuel()->activeRound();
         if (questions == 0) {
@@ -325,7 +326,7 @@ private slots:
             f.journal().addAnswer(kGame, kRound, number);
         }
         f.openDuel(lists(), kGame, status());
-        f.connector().getRoundStatus(kGame, kRound);
+        DuelRequests::instance().getRoundStatus(kGame, kRound);
         QVERIFY(f.reply("rounds/get/status", bytes(roundAnswer())));
         QCOMPARE(sentAnswers(*f.inFlight()), (QList<qint32>{1, 2, 3}));
     }
@@ -336,7 +337,7 @@ private slots:
         RoadFixture f;
         f.openDuel(lists(), kGame, status(21, "'7'"));
         QCOMPARE(f.duels().activeDuel()->activeRound(), nullptr);
-        f.connector().getRoundStatus(kGame, kRound);
+        DuelRequests::instance().getRoundStatus(kGame, kRound);
         QVERIFY(f.reply("rounds/get/status", bytes(roundAnswer())));
         QCOMPARE(f.navigator().names(), QStringList{"StartView"});
         QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
@@ -381,7 +382,7 @@ private slots:
         duel->setGameID(kGame);
         duel->setActiveRoundIndex(roundIndex);
         f.duels().setActiveDuel(duel);
-        f.connector().sendAnswers(kGame, kRound, {1, 2, 3});
+        DuelRequests::instance().sendAnswers(kGame, kRound, {1, 2, 3});
         QVERIFY(f.reply("rounds/do/answerround", answer));
         QCOMPARE(f.audio.played, sounds);
         QCOMPARE(f.inFlight()->path(), QStringLiteral("/apiv2/games/get/activegames"));
@@ -390,12 +391,12 @@ private slots:
     void withinTheListsGuardTheSummaryFollowsTheNextLists() {
         RoadFixture f;
         f.openDuel(lists(), kGame, status());
-        f.connector().sendAnswers(kGame, kRound, {1, 2, 3});
+        DuelRequests::instance().sendAnswers(kGame, kRound, {1, 2, 3});
         QVERIFY(f.reply("rounds/do/answerround", json("{'won':1}")));  // within 1500 ms
         QVERIFY(f.inFlight() == nullptr);
         QVERIFY(DuelRoad::instance().refreshAfterRound());
         f.later();
-        f.connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames", lists()));
         QVERIFY(f.reply("games/get/status", status()));
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
@@ -406,7 +407,7 @@ private slots:
         f.openDuel(lists(), kGame, status());
         f.navigator().pushView("QuestionView");
         f.connector().setIsOnline(false);
-        f.connector().sendAnswers(kGame, kRound, {4, 4, 4});
+        DuelRequests::instance().sendAnswers(kGame, kRound, {4, 4, 4});
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
         QCOMPARE(f.navigator().lastTransition(), ZanfolinoTransitionFactory::POP);
         QVERIFY(f.dialogs().isOpen(DialogManager::DIALOG_ALERT_CONNECTION));
@@ -418,11 +419,11 @@ private slots:
 
     void aNewerSendOfTheSameRoundReplacesTheWaitingOne() {
         RoadFixture f;
-        f.connector().getGameStatus("other");  // in flight: the answers wait behind it
-        f.connector().sendAnswers(kGame, 11, {1, 1, 1});
-        f.connector().sendAnswers("g2", 12, {2, 2, 2});
-        f.connector().sendAnswers(kGame, 13, {3, 3, 3});
-        f.connector().sendAnswers(kGame, 12, {4, 4, 4});
+        DuelRequests::instance().getGameStatus("other");  // in flight: the answers wait behind it
+        DuelRequests::instance().sendAnswers(kGame, 11, {1, 1, 1});
+        DuelRequests::instance().sendAnswers("g2", 12, {2, 2, 2});
+        DuelRequests::instance().sendAnswers(kGame, 13, {3, 3, 3});
+        DuelRequests::instance().sendAnswers(kGame, 12, {4, 4, 4});
         QStringList waiting;
         for (const SendRequest& request : f.connector().queue().requests()) {
             waiting.append(request.data.value("game_id").toString() + "/" +
@@ -441,7 +442,7 @@ private slots:
                  QStringLiteral("2"));
         QByteArray later = status();
         later.replace("\"points\":2,", "\"points\":3,");
-        f.connector().getGameStatus(kGame);
+        DuelRequests::instance().getGameStatus(kGame);
         QVERIFY(f.reply("games/get/status", later));
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
         QCOMPARE(f.navigator().activeView(), shown.data());  // refreshed, not pushed again
@@ -466,7 +467,7 @@ private slots:
         if (surrender) {
             f.duels().surrenderActiveDuel(true);
         } else {
-            f.connector().dismissGame(kGame);
+            DuelRequests::instance().dismissGame(kGame);
         }
         QCOMPARE(f.inFlight()->field("game_id"), kGame);
         QVERIFY(f.reply(surrender ? "games/do/cancel" : "games/get/dismissgame",
@@ -488,7 +489,7 @@ private slots:
     void startingADuel() {
         QFETCH(QString, opponent);
         RoadFixture f;
-        f.connector().startGame(opponent);
+        DuelRequests::instance().startGame(opponent);
         const auto* sent = f.inFlight();
         QCOMPARE(sent->request.method, QByteArray("POST"));
         QVERIFY(sent->fields().hasQueryItem("opponent_id"));
@@ -501,16 +502,16 @@ private slots:
 
     void theListsLoadAtMostOnceIn1500Ms() {
         RoadFixture f;
-        f.connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames", lists()));
         QCOMPARE(f.duels().waitfor()->count(), 1);
         f.later(1000);
-        f.connector().loadActiveGames();  // does not even empty the lists
+        DuelRequests::instance().loadActiveGames();  // does not even empty the lists
         QCOMPARE(f.duels().waitfor()->count(), 1);
         QVERIFY(f.inFlight() == nullptr);
         f.later(1000);
         User::instance().setLoginStatus(User::LOGGEDOUT);
-        f.connector().loadActiveGames();  // signed out: emptied, nothing asked
+        DuelRequests::instance().loadActiveGames();  // signed out: emptied, nothing asked
         QCOMPARE(f.duels().waitfor()->count(), 0);
         QVERIFY(f.inFlight() == nullptr);
     }
@@ -518,7 +519,8 @@ private slots:
     void aLoadWhileSignedOutDoesNotHoldBackTheLoadAtTheSignIn() {
         RoadFixture f;
         User::instance().setLoginStatus(User::LOGGEDOUT);
-        f.connector().loadActiveGames();  // the first online report, before the login is read
+        DuelRequests::instance()
+            .loadActiveGames();  // the first online report, before the login is read
         QVERIFY(f.inFlight() == nullptr);
         f.later(500);
         User::instance().setLoginStatus(User::LOGGEDIN);  // the stored login: friends, lists
@@ -529,7 +531,7 @@ private slots:
 
     void aMissingListCountsAsEmpty() {
         RoadFixture f;
-        f.connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames",
                         json("{'games':[{'game_id':'g1','active_player':42}],'finished':5}")));
         QCOMPARE(f.duels().waitfor()->count(), 1);

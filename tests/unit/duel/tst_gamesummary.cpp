@@ -2,6 +2,7 @@
 // opening of the screen), sounds and banner, the round overviews and their taps, the end
 // block's buttons and the add-friend picture.
 #include "DuelScreensFixture.h"
+#include "duel/DuelRequests.h"
 #include "media/BannerProvider.h"
 #include "shell/Main.h"
 #include "shell/MainNavigation.h"
@@ -106,7 +107,7 @@ private slots:
 
         // The opponent's move.
         f.later();
-        f.connector().getGameStatus("g1");
+        DuelRequests::instance().getGameStatus("g1");
         QVERIFY(f.reply("games/get/status",
                         gameStatus(BEA, {played(2, 1), {7, BEA, 3, -1, {1, 1, 1}, {0, 0, 0}}})));
         QCOMPARE(summary.turnText(), QStringLiteral("bea ist am Zug."));
@@ -407,13 +408,13 @@ private slots:
         GameSummaryView& summary = f.openSummary(gameStatus(ME, {played(3, 0)}));
         QVERIFY(Configuration::instance().hasSurrender());
         f.later();
-        f.connector().getGameStatus("g1");
+        DuelRequests::instance().getGameStatus("g1");
         QVERIFY(f.reply("games/get/status", finished(3, 0)));
         QCOMPARE(summary.state(), GameSummaryView::WON);
         QVERIFY(!Configuration::instance().hasSurrender());
         QVERIFY(Configuration::instance().hasBanner());
         f.later();
-        f.connector().getGameStatus("g1");
+        DuelRequests::instance().getGameStatus("g1");
         QVERIFY(f.reply("games/get/status", gameStatus(ME, {played(3, 0)})));
         QCOMPARE(summary.state(), GameSummaryView::WON);
         QCOMPARE(f.alertTitles(), QStringList{"Glückwunsch!"});

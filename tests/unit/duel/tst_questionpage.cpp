@@ -5,6 +5,7 @@
 #include "DuelFixture.h"
 #include "PageLayoutCheck.h"
 #include "core/Configuration.h"
+#include "duel/DuelRequests.h"
 #include "duel/QuestionView.h"
 #include "media/CategoryProvider.h"
 #include "media/PictureImageProvider.h"
@@ -156,7 +157,7 @@ class QuestionPageTest : public QObject {
     // arrive and the question screen opens.
     void openRound() {
         _f->duels().addDuelDetails(QJsonDocument::fromJson(status(12)).object());
-        _f->connector().getRoundStatus("g1", 12);
+        DuelRequests::instance().getRoundStatus("g1", 12);
         QVERIFY(_f->reply("rounds/get/status", roundAnswer(12)));
         QVERIFY(view() != nullptr);
         settle();

@@ -4,6 +4,7 @@
 #include "DuelFixture.h"
 #include "core/Configuration.h"
 #include "duel/CategoryManager.h"
+#include "duel/DuelRequests.h"
 #include "duel/GamesTableCodec.h"
 #include "duel/QuestionView.h"
 #include "tracking/PiwikConstants.h"
@@ -123,7 +124,7 @@ struct RoundFixture : DuelFixture {
     }
     // The round's questions arrive; the question screen opens.
     QuestionView* open() {
-        connector().getRoundStatus(kGame, kRound);
+        DuelRequests::instance().getRoundStatus(kGame, kRound);
         if (!reply("rounds/get/status", roundAnswer())) {
             return nullptr;
         }

@@ -5,6 +5,7 @@
 #include "DuelFixture.h"
 #include "core/DialogManager.h"
 #include "duel/CategorySelectionView.h"
+#include "duel/DuelRequests.h"
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
 #include "notify/PushNotificationManager.h"
@@ -104,7 +105,7 @@ struct ReloadFixture : DuelFixture {
         later();  // past the duel lists' guard
         switch (event) {
             case Event::ListsReload:
-                connector().loadActiveGames();
+                DuelRequests::instance().loadActiveGames();
                 break;
             case Event::ChallengePush:
                 platform->push.deliver(QStringLiteral(

@@ -1,6 +1,7 @@
 // The start screen's signed-in face: the three duel lists, bound to the duel manager only while
 // the screen is the active one, their rows' taps, the main menu's buttons and the reloads.
 #include "DuelScreensFixture.h"
+#include "duel/DuelRequests.h"
 #include "duel/RandomSearch.h"
 #include "shell/Main.h"
 #include "shell/MainNavigation.h"
@@ -39,7 +40,7 @@ struct StartFixture : DuelScreensFixture {
     StartFixture() {
         TestPlatform::standIns({"NewGameView", "LearnView"});
         later();
-        connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         reply("games/get/activegames", threeLists());
         newPaths();
     }
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(covered->duelListWaitFor()->empty());
         // New collections while covered do not reach it.
         f.later();
-        f.connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames", threeLists()));
         QVERIFY(covered->duelListWaitFor()->dataprovider() == nullptr);
 
@@ -135,7 +136,7 @@ private slots:
         QVERIFY(start.duelListWaitFor()->dataprovider() == nullptr);
         QVERIFY(start.duelListFinished()->dataprovider() == nullptr);
         f.later();
-        f.connector().loadActiveGames();  // nothing is asked for signed out
+        DuelRequests::instance().loadActiveGames();  // nothing is asked for signed out
         QVERIFY(start.duelListWaitOn()->dataprovider() == nullptr);
     }
 
@@ -178,7 +179,7 @@ private slots:
     void aTapOnTheSearchOffersToStopIt() {
         StartFixture f;
         f.later();
-        f.connector().loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QVERIFY(f.reply("games/get/activegames",
                         json("{'challenged':[{'opponent_id':12,'username':'emil'},{}],"
                              "'games':[],'finished':[],'challenges':[]}")));

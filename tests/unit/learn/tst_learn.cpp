@@ -7,8 +7,10 @@
 #include "core/DialogManager.h"
 #include "duel/CategoryManager.h"
 #include "duel/CheatBuster.h"
+#include "duel/DuelRequests.h"
 #include "duel/QuestionView.h"
 #include "learn/LearnManager.h"
+#include "learn/LearnRequests.h"
 #include "learn/LearnStat.h"
 #include "learn/LearnView.h"
 #include "shell/StartView.h"
@@ -311,13 +313,13 @@ private slots:
     // The start and the end are on the unique list, the status is not.
     void onlyTheStartAndTheEndQueueOnce() {
         LearnFixture f;
-        f.connector().getGameStatus("g1");  // in flight
-        f.connector().startLearnMode();
-        f.connector().startLearnMode();
-        f.connector().endLearnMode("17");
-        f.connector().endLearnMode("17");
-        f.connector().getLearnStatus();
-        f.connector().getLearnStatus();
+        DuelRequests::instance().getGameStatus("g1");  // in flight
+        LearnRequests::instance().startLearnMode();
+        LearnRequests::instance().startLearnMode();
+        LearnRequests::instance().endLearnMode("17");
+        LearnRequests::instance().endLearnMode("17");
+        LearnRequests::instance().getLearnStatus();
+        LearnRequests::instance().getLearnStatus();
         QCOMPARE(f.connector().queue().length(), 4);
     }
 

@@ -5,6 +5,7 @@
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
 #include "media/CorporateProvider.h"
+#include "media/MediaRequests.h"
 #include "media/SponsorProvider.h"
 #include "net/WebserviceConnector.h"
 #include "shell/AppStartup.h"
@@ -41,7 +42,7 @@ struct StartUp : MediaFixture {
             cache->init();
         }
         connector.setIsOnline(true);
-        connector.fetchImages();
+        MediaRequests::instance().fetchImages();
     }
     static QList<ImageProvider*> caches() {
         return {&AvatarProvider::instance(), &SponsorProvider::instance(),

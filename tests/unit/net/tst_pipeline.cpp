@@ -1,8 +1,12 @@
 #include "PipelineFixture.h"
+#include "account/AccountRequests.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "net/NetworkManager.h"
 #include "net/RequestSigner.h"
 #include "platform/AppSettings.h"
+#include "shell/AppStartup.h"
+#include "social/SocialRequests.h"
 
 #include <QSignalSpy>
 
@@ -44,11 +48,11 @@ class PipelineTest : public QObject {
 private slots:
     void aSecondWaitingRequestToAUniqueEndpointIsDropped() {
         PipelineFixture f;
-        f.connector.getGameStatus("1");  // in flight
+        DuelRequests::instance().getGameStatus("1");  // in flight
         f.connector.send(ENDPOINT_SEARCH, search("anna"));
         f.connector.send(ENDPOINT_SEARCH, search("bert"));
-        f.connector.getGameStatus("2");
-        f.connector.getGameStatus("2");  // not unique: queued again
+        DuelRequests::instance().getGameStatus("2");
+        DuelRequests::instance().getGameStatus("2");  // not unique: queued again
         QCOMPARE(f.http().sent().size(), 1);
         QCOMPARE(f.connector.queue().length(), 3);
         QVERIFY(f.http().answer("{}"));
@@ -108,12 +112,12 @@ private slots:
     void offlineRequestsWaitAndVitalOnesBringTheWarningBack() {
         PipelineFixture f;
         f.connector.setIsOnline(false);
-        f.connector.getGameStatus("5");
+        DuelRequests::instance().getGameStatus("5");
         QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
         QVERIFY(f.dialogs().press("OK"));  // no vital request waits: no new warning
         QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 0);
 
-        f.connector.fetchSettings();
+        AppStartup::fetchSettings();
         QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
         QVERIFY(f.dialogs().press("OK"));
         QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
@@ -129,11 +133,11 @@ private slots:
 
     void theWarningClearsBusyButNeverStartsASecondRequest() {
         PipelineFixture f;
-        f.connector.getGameStatus("1");
+        DuelRequests::instance().getGameStatus("1");
         QVERIFY(f.connector.busy());
         DialogManager::instance().alertConnection();
         QVERIFY(!f.connector.busy());
-        f.connector.getGameStatus("2");
+        DuelRequests::instance().getGameStatus("2");
         QCOMPARE(f.http().openCount(), 1);
         QVERIFY(f.http().answer("{}"));
         QCOMPARE(f.http().sent().size(), 2);
@@ -142,7 +146,7 @@ private slots:
     void theTimeOutBoundsTheWholeBusyPeriod() {
         PipelineFixture f;
         for (const char* game : {"1", "2", "3"}) {
-            f.connector.getGameStatus(game);
+            DuelRequests::instance().getGameStatus(game);
         }
         f.scheduler().advance(4000);
         QVERIFY(f.http().answer("{}"));
@@ -164,11 +168,11 @@ private slots:
 
     void theBusyIndicatorFollowsTheBusyPeriod() {
         PipelineFixture f;
-        f.connector.getGameStatus("1");
+        DuelRequests::instance().getGameStatus("1");
         QVERIFY(f.dialogs().isOpen(DialogManager::DIALOG_LOADING));
         QVERIFY(f.http().answer("{}"));
         f.scheduler().advance(499);
-        f.connector.getGameStatus("2");  // back to back: the indicator stays
+        DuelRequests::instance().getGameStatus("2");  // back to back: the indicator stays
         f.scheduler().advance(1000);
         QVERIFY(f.dialogs().isOpen(DialogManager::DIALOG_LOADING));
         QVERIFY(f.http().answer("{}"));
@@ -210,9 +214,9 @@ private slots:
         QFETCH(QString, alert);
         QFETCH(int, stack);
         PipelineFixture f;
-        f.connector.getGameStatus("1");
-        f.connector.getGameStatus("2");
-        f.connector.checkUsername("frei");  // sends no token
+        DuelRequests::instance().getGameStatus("1");
+        DuelRequests::instance().getGameStatus("2");
+        AccountRequests::instance().checkUsername("frei");  // sends no token
         QVERIFY(asStatus ? f.http().answer(body) : f.http().fail(body, 400));
 
         QCOMPARE(User::instance().loginStatus() == User::LOGGEDOUT, signedOut);
@@ -234,7 +238,7 @@ private slots:
     void code47AsksAboutRegistration() {
         PipelineFixture f;
         f.connector.send(ENDPOINT_LOGIN, {{"facebook_token", "fb"}});
-        f.connector.getGameStatus("2");
+        DuelRequests::instance().getGameStatus("2");
         QVERIFY(f.http().fail(json("{'code':47,'message':'unbekannt'}"), 404));
         QCOMPARE(f.http().sent().size(), 2);
         QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Facebook-Benutzer unbekannt"));
@@ -251,8 +255,8 @@ private slots:
 
     void emptyAnswerStartsTheNextRequest() {
         PipelineFixture f;
-        f.connector.getGameStatus("1");
-        f.connector.getGameStatus("2");
+        DuelRequests::instance().getGameStatus("1");
+        DuelRequests::instance().getGameStatus("2");
         QVERIFY(f.http().answer(""));
         QCOMPARE(f.http().sent().size(), 2);
     }
@@ -268,11 +272,11 @@ private slots:
         QFETCH(QByteArray, body);
         PipelineFixture f;
         if (settings) {
-            f.connector.fetchSettings();
+            AppStartup::fetchSettings();
         } else {
-            f.connector.changePassword("neu");
+            AccountRequests::instance().changePassword("neu");
         }
-        f.connector.getGameStatus("2");
+        DuelRequests::instance().getGameStatus("2");
         QVERIFY(f.http().answer(body));
         QCOMPARE(f.http().sent().size(), 1);
         QVERIFY(f.connector.busy());
@@ -296,17 +300,18 @@ private slots:
         QFETCH(bool, reported);
         PipelineFixture f;
         f.navigator().registerView("FailingView", [] { return new FailingView(); });
-        f.connector.registerHandler(ENDPOINT_GAMESTATUS, [&](const AnswerReader& answer) {
-            if (failure == 0) {
-                answer.required("game");
-            } else if (failure == 1) {
-                throw std::logic_error("broken");
-            } else {
-                f.navigator().pushView("FailingView");
-            }
-        });
-        f.connector.getGameStatus("1");
-        f.connector.getGameStatus("2");
+        f.connector.registerHandler(ENDPOINT_GAMESTATUS, &f.connector,
+                                    [&](const AnswerReader& answer) {
+                                        if (failure == 0) {
+                                            answer.required("game");
+                                        } else if (failure == 1) {
+                                            throw std::logic_error("broken");
+                                        } else {
+                                            f.navigator().pushView("FailingView");
+                                        }
+                                    });
+        DuelRequests::instance().getGameStatus("1");
+        DuelRequests::instance().getGameStatus("2");
         if (reported) {
             QTest::ignoreMessage(
                 QtWarningMsg, QRegularExpression("games/get/status failed: (broken|cannot show)"));
@@ -329,7 +334,7 @@ private slots:
         AppStartup::instance();
         auto& connector = WebserviceConnector::instance();
         connector.setIsOnline(true);
-        connector.fetchSettings();
+        AppStartup::fetchSettings();
         QVERIFY(
             p.http.answer(json("{'settings':{'question_time':'25','rounds':'6',"
                                "'sponsors_site':4,'app_link':'x'}}")));
@@ -341,17 +346,17 @@ private slots:
     void loadingTheActiveGamesAnnouncesItselfPastTheGuard() {
         PipelineFixture f;
         f.scheduler().advance(2000);
-        QSignalSpy loading(&f.connector, &WebserviceConnector::activeGamesLoading);
-        f.connector.loadActiveGames();
+        QSignalSpy loading(&DuelRequests::instance(), &DuelRequests::activeGamesLoading);
+        DuelRequests::instance().loadActiveGames();
         f.scheduler().advance(1000);
-        f.connector.loadActiveGames();  // within 1500 ms: nothing at all
+        DuelRequests::instance().loadActiveGames();  // within 1500 ms: nothing at all
         QCOMPARE(loading.count(), 1);
         QCOMPARE(f.http().servicePaths(), QStringList{"games/get/activegames"});
         QVERIFY(f.http().answer("{}"));
 
         User::instance().setLoginStatus(User::LOGGEDOUT);
         f.scheduler().advance(2000);
-        f.connector.loadActiveGames();
+        DuelRequests::instance().loadActiveGames();
         QCOMPARE(loading.count(), 2);
         QCOMPARE(f.http().sent().size(), 1);
     }
@@ -359,7 +364,7 @@ private slots:
     void comingOnlineLoadsTheDuelListsThenSends() {
         PipelineFixture f;
         f.connector.setIsOnline(false);
-        f.connector.getGameStatus("3");
+        DuelRequests::instance().getGameStatus("3");
         QVERIFY(f.dialogs().press("OK"));
         f.scheduler().advance(2000);  // past the duel lists' guard
         QSignalSpy online(&f.connector, &WebserviceConnector::isOnlineChanged);
@@ -388,7 +393,7 @@ private slots:
         FakeReachabilityMonitor* monitor = startMonitor(f);
         QSignalSpy failed(&f.connector, &WebserviceConnector::requestFailed);
 
-        f.connector.getHighscore();
+        SocialRequests::instance().getHighscore();
         QVERIFY(f.http().fail({}, 0, error));
         QCOMPARE(monitor->rechecks(), 1);
         QVERIFY(!f.connector.isOnline());
@@ -435,7 +440,7 @@ private slots:
             }
             return f.http().firstOpen() != nullptr;
         };
-        f.connector.startGame(QStringLiteral("7"));
+        DuelRequests::instance().startGame(QStringLiteral("7"));
         QVERIFY(f.http().fail({}, 0, QStringLiteral("Connection closed")));
         monitor->report(true);  // the duel lists first, then the move again
         QVERIFY(upToTheMove());
@@ -449,7 +454,7 @@ private slots:
         QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT), 0);
         QCOMPARE(lists(), before + 1);
 
-        f.connector.startGame(QStringLiteral("8"));
+        DuelRequests::instance().startGame(QStringLiteral("8"));
         QVERIFY(upToTheMove());
         QVERIFY(f.http().fail(repeated, 403));
         QCOMPARE(f.dialogs().topAlert()->message,
@@ -459,7 +464,7 @@ private slots:
     void noAnswerInTimeRechecksToo() {
         PipelineFixture f;
         startMonitor(f);
-        f.connector.getHighscore();
+        SocialRequests::instance().getHighscore();
         f.scheduler().advance(qint64{Configuration::instance().requestTimeout()} * 1000);
         QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
         QCOMPARE(f.platform->monitor->rechecks(), 1);
@@ -467,9 +472,9 @@ private slots:
 
     void theWarningComesBackOnlyWhileOffline() {
         PipelineFixture f;
-        f.connector.getGameStatus("1");  // in flight
+        DuelRequests::instance().getGameStatus("1");  // in flight
         f.connector.setIsOnline(false);
-        f.connector.fetchSettings();  // vital, waits
+        AppStartup::fetchSettings();  // vital, waits
         QCOMPARE(f.dialogs().countOpen(DialogManager::DIALOG_ALERT_CONNECTION), 1);
         f.connector.setIsOnline(true);
         QVERIFY(f.dialogs().press("OK"));
@@ -543,15 +548,15 @@ private slots:
     void queueMaintenance() {
         PipelineFixture f;
         auto& queue = f.connector.queue();
-        f.connector.getGameStatus("0");  // in flight
+        DuelRequests::instance().getGameStatus("0");  // in flight
         const auto answers = [&](const char* game, int round) {
             f.connector.send(ENDPOINT_ANSWERROUND, {{"game_id", game}, {"round_id", round}});
         };
         answers("7", 1);
-        f.connector.getGameStatus("1");
+        DuelRequests::instance().getGameStatus("1");
         answers("7", 2);
         answers("8", 1);
-        f.connector.getGameStatus("2");
+        DuelRequests::instance().getGameStatus("2");
         answers("7", 3);
         queue.clearDuplicateAnswers("7", 2);
         queue.flushGameStati();

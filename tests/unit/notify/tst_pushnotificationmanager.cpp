@@ -1,9 +1,11 @@
 #include "TestPlatform.h"
+#include "account/AccountRequests.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
 #include "duel/ChallengeManager.h"
 #include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "net/WebserviceConnector.h"
 #include "notify/PushNotificationManager.h"
 #include "shell/AppStartup.h"
@@ -137,12 +139,12 @@ private slots:
         auto& connector = WebserviceConnector::instance();
         connector.setIsOnline(true);
         PushNotificationManager::instance().init();
-        connector.loginUser({{"username", "hans"}, {"password", "geheim"}});
+        AccountRequests::instance().login({{"username", "hans"}, {"password", "geheim"}});
         QCOMPARE(platform.http.last().field("device_key"), QString());
         QVERIFY(platform.http.answer("{}", 500));
 
         platform.push.completeRegistration("abc_DEF-123");
-        connector.loginUser({{"username", "hans"}, {"password", "geheim"}});
+        AccountRequests::instance().login({{"username", "hans"}, {"password", "geheim"}});
         QCOMPARE(platform.http.last().field("device_key"), QStringLiteral("abc_DEF-123"));
     }
 
@@ -277,7 +279,7 @@ private slots:
         QCOMPARE(f.posted().size(), 1);
         QVERIFY(f.platform->dialogs.topAlert() == nullptr);
         QVERIFY(f.paths().isEmpty());
-        WebserviceConnector::instance().loadActiveGames();  // as coming back online does
+        DuelRequests::instance().loadActiveGames();  // as coming back online does
         f.serviceAnswers();
         QVERIFY(f.platform->dialogs.topAlert() == nullptr);
 

@@ -126,7 +126,7 @@ private slots:
         Startup f;
         f.connector.setIsOnline(true);
         QCOMPARE(Configuration::instance().requestTimeout(), 10);
-        f.connector.fetchSettings();
+        AppStartup::fetchSettings();
         QCOMPARE(f.http().last().field("app_id"), QStringLiteral("2"));
         QVERIFY(f.http().answer(body));
         QCOMPARE(DuelManager::instance().roundTime(), quint32(roundTime));
@@ -238,7 +238,7 @@ private slots:
         f.connector.setIsOnline(true);
         auto& configuration = Configuration::instance();
         const QString statusPage = configuration.download();
-        f.connector.fetchSettings();
+        AppStartup::fetchSettings();
         QVERIFY(f.http().answer(body));
         QCOMPARE(DuelManager::instance().roundTime(), 0u);
         QCOMPARE(DuelManager::instance().maxRounds(), quint32(rounds));

@@ -132,7 +132,7 @@ private slots:
         f.shell.touchReleased();
         QCOMPARE(f.paths().contains("games/get/activegames"), refreshes);
         f.shell.scrollPositionChanged(0);  // springs back
-        QVERIFY(!WebserviceConnector::instance().manualRefresh());
+        QVERIFY(!Main::instance().manualRefresh());
     }
 
     void pullToRefreshNeedsATouchAndASignedInUser() {

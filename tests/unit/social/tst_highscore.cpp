@@ -3,9 +3,11 @@
 // and the navigation bar's info button on it.
 #include "SignedInFixture.h"
 #include "core/Configuration.h"
+#include "duel/DuelRequests.h"
 #include "shell/MainNavigation.h"
 #include "social/HighscoreManager.h"
 #include "social/HighscoreView.h"
+#include "social/SocialRequests.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QSignalSpy>
@@ -27,7 +29,7 @@ struct HighscoreFixture : SignedInFixture {
     HighscoreManager& manager() { return HighscoreManager::instance(); }
     // The highscore asked for and answered with `top50`.
     bool open(const QByteArray& top50, const QByteArray& own = "'totalPlayers':120,'ownRank':3") {
-        connector().getHighscore();
+        SocialRequests::instance().getHighscore();
         return reply("players/get/highscore", quoted("{" + own + ",'top50':" + top50 + "}"));
     }
     QList<qint32> ranks() const {
@@ -175,7 +177,7 @@ private slots:
     // A failed request opens nothing; an answer without its place or total neither.
     void noScreenWithoutAUsableAnswer() {
         HighscoreFixture f;
-        f.connector().getHighscore();
+        SocialRequests::instance().getHighscore();
         QVERIFY(f.fail("players/get/highscore", quoted("{'code':99,'message':'kaputt'}"), 500));
         QCOMPARE(f.navigator().names(), QStringList{"StartView"});
         QCOMPARE(f.dialogs().topAlert()->message, QStringLiteral("kaputt"));
@@ -186,9 +188,9 @@ private slots:
 
     void aSecondRequestIsDroppedWhileOneWaits() {
         HighscoreFixture f;
-        f.connector().getGameStatus("g1");  // in flight
-        f.connector().getHighscore();
-        f.connector().getHighscore();
+        DuelRequests::instance().getGameStatus("g1");  // in flight
+        SocialRequests::instance().getHighscore();
+        SocialRequests::instance().getHighscore();
         QCOMPARE(f.connector().queue().length(), 1);
     }
 

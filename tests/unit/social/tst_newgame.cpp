@@ -2,8 +2,10 @@
 // without a window, on the test doubles: what each control sends, shows and opens, and what
 // the answers of the friend changes and the search do.
 #include "SignedInFixture.h"
+#include "account/AccountRequests.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
+#include "duel/DuelRequests.h"
 #include "social/InviteView.h"
 #include "social/NewGameView.h"
 #include "social/SearchView.h"
@@ -26,7 +28,7 @@ void socialScreens(ViewNavigator& navigator) {
 // Signed in, on the new game screen with two friends.
 struct NewGameFixture : SignedInFixture {
     NewGameFixture() : SignedInFixture(socialScreens) {
-        connector().getFriends();
+        AccountRequests::instance().getFriends();
         reply("friends/get/friends", quoted("[{'player_id':7,'username':'Anna','avatar_id':'3'},"
                                             "{'player_id':'9','username':'Bea','avatar_id':5}]"));
         navigator().push<NewGameView>();
@@ -160,7 +162,7 @@ private slots:
     // The game summary's add-friend control: the toast, then the reloaded list.
     void anAddedFriendIsToastedAndTheListReloaded() {
         NewGameFixture f;
-        f.connector().addFriend(QStringLiteral("11"));
+        AccountRequests::instance().addFriend(QStringLiteral("11"));
         const auto* sent = f.inFlight();
         QCOMPARE(sent->path(), QStringLiteral("/apiv2/friends/set/friend"));
         QCOMPARE(sent->field("player_id"), QStringLiteral("11"));
@@ -309,7 +311,7 @@ private slots:
     void searchesQueueOnceWhileOneWaits() {
         NewGameFixture f;
         auto& search = f.openSearch();
-        f.connector().getGameStatus("g1");  // in flight
+        DuelRequests::instance().getGameStatus("g1");  // in flight
         search.searchInput()->edit("erst");
         search.search();
         search.searchInput()->edit("dann");

@@ -5,6 +5,7 @@
 // ZANFOLINO_SHOTS naming a folder, the test keeps its pictures.
 #include "PageLayoutCheck.h"
 #include "SignedInFixture.h"
+#include "account/AccountRequests.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "learn/LearnView.h"
@@ -15,6 +16,7 @@
 #include "social/HighscoreView.h"
 #include "social/NewGameView.h"
 #include "social/SearchView.h"
+#include "social/SocialRequests.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,7 +187,7 @@ private slots:
     void theNewGamePage_data() { sizes(); }
     void theNewGamePage() {
         show();
-        f().connector().getFriends();
+        AccountRequests::instance().getFriends();
         QVERIFY(f().reply("friends/get/friends", kFriends));
         f().navigator().push<NewGameView>();
         arrived();
@@ -269,7 +271,7 @@ private slots:
     void theHighscorePage_data() { sizes(); }
     void theHighscorePage() {
         show();
-        f().connector().getHighscore();
+        SocialRequests::instance().getHighscore();
         QVERIFY(f().reply("players/get/highscore", highscore()));
         arrived();
         QVERIFY(f().navigator().isActive<HighscoreView>());
@@ -290,7 +292,7 @@ private slots:
     void theEmptyHighscorePage_data() { sizes(); }
     void theEmptyHighscorePage() {
         show();
-        f().connector().getHighscore();
+        SocialRequests::instance().getHighscore();
         QVERIFY(f().reply("players/get/highscore",
                           quoted("{'totalPlayers':0,'ownRank':1,'top50':[]}")));
         arrived();

@@ -1,8 +1,8 @@
-#include "social/SocialAnswers.h"
+#include "social/SocialRequests.h"
 
-#include "core/DialogManager.h"
 #include "duel/ServiceValue.h"
 #include "net/WebserviceConnector.h"
+#include "platform/SingleInstance.h"
 #include "social/HighscoreManager.h"
 #include "social/PlayerSearch.h"
 
@@ -13,10 +13,8 @@ namespace zanfolino {
 
 namespace {
 
-// The friends list changed at the service: say so and load it anew.
-void friendsChanged(const QString& toast) {
-    DialogManager::instance().toast(toast);
-    WebserviceConnector::instance().getFriends();
+WebserviceConnector& connector() {
+    return WebserviceConnector::instance();
 }
 
 // A number of the answer as a 32-bit score: a text of digits counts, what is no number is 0,
@@ -51,19 +49,27 @@ HighscoreAnswer readHighscore(const AnswerReader& answer) {
 
 }  // namespace
 
-void registerSocialAnswers(WebserviceConnector& connector, QObject& owner) {
-    Q_UNUSED(owner);
-    connector.registerHandler(ENDPOINT_ADDFRIEND,
-                              [](const AnswerReader&) { friendsChanged(FRIEND_ADDED); });
-    connector.registerHandler(ENDPOINT_REMOVEFRIEND,
-                              [](const AnswerReader&) { friendsChanged(FRIEND_REMOVED); });
-    connector.registerHandler(ENDPOINT_SEARCH, [](const AnswerReader& answer) {
+SocialRequests& SocialRequests::instance() {
+    return SingleInstance<SocialRequests>::get();
+}
+
+SocialRequests::SocialRequests() {
+    auto& net = connector();
+    net.registerHandler(ENDPOINT_SEARCH, this, [](const AnswerReader& answer) {
         // Records only: an entry that is no object cannot stand for a player.
         PlayerSearch::instance().applyResults(answer.records());
     });
-    connector.registerHandler(ENDPOINT_HIGHSCORE, [](const AnswerReader& answer) {
+    net.registerHandler(ENDPOINT_HIGHSCORE, this, [](const AnswerReader& answer) {
         HighscoreManager::instance().showHighscore(readHighscore(answer));
     });
+}
+
+void SocialRequests::searchForPlayer(const QString& username) {
+    connector().send(ENDPOINT_SEARCH, {{QStringLiteral("username"), username}});
+}
+
+void SocialRequests::getHighscore() {
+    connector().send(ENDPOINT_HIGHSCORE);
 }
 
 }  // namespace zanfolino
