@@ -4,11 +4,13 @@
 #include "duel/DuelRequests.h"
 #include "net/NetworkManager.h"
 #include "net/RequestSigner.h"
+#include "net/ServiceErrors.h"
 #include "platform/AppSettings.h"
 #include "shell/AppStartup.h"
 #include "social/SocialRequests.h"
 
 #include <QSignalSpy>
+#include <memory>
 
 #include <QtTest>
 
@@ -359,6 +361,97 @@ private slots:
         DuelRequests::instance().loadActiveGames();
         QCOMPARE(loading.count(), 2);
         QCOMPARE(f.http().sent().size(), 1);
+    }
+
+    // The guard is the duel requests' own value, which the app takes from its settings (the
+    // end-to-end runs set 0): a load within that time of the previous one is not made.
+    void theReloadGuardIsTheOneTheDuelRequestsWereGiven_data() {
+        QTest::addColumn<qint64>("guardMs");
+        QTest::addColumn<qint64>("pauseMs");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("none, back to back") << qint64{0} << qint64{0} << 2;
+        QTest::newRow("300 ms, within") << qint64{300} << qint64{200} << 1;
+        QTest::newRow("300 ms, past") << qint64{300} << qint64{300} << 2;
+        QTest::newRow("the shipped 1500 ms, within") << qint64{1500} << qint64{1000} << 1;
+    }
+    void theReloadGuardIsTheOneTheDuelRequestsWereGiven() {
+        QFETCH(qint64, guardMs);
+        QFETCH(qint64, pauseMs);
+        QFETCH(int, loads);
+        PipelineFixture f;
+        QCOMPARE(AppSettings::fromBuild().listsReloadGuardMs, qint64{1500});
+        f.scheduler().advance(2000);
+        DuelRequests requests(guardMs);
+        QSignalSpy loading(&requests, &DuelRequests::activeGamesLoading);
+        requests.loadActiveGames();
+        QVERIFY(f.http().answer("{}"));
+        f.scheduler().advance(pauseMs);
+        requests.loadActiveGames();
+        QCOMPARE(loading.count(), loads);
+        QCOMPARE(f.http().servicePaths().count(QStringLiteral("games/get/activegames")), loads);
+    }
+
+    // A handler lasts as long as its owner: once the owner is gone the answers of its endpoint
+    // are taken as they come, and the next request still starts.
+    void aHandlerGoesWithItsOwner() {
+        PipelineFixture f;
+        int handled = 0;
+        auto owner = std::make_unique<QObject>();
+        f.connector.registerHandler(ENDPOINT_GAMESTATUS, owner.get(),
+                                    [&handled](const AnswerReader&) { ++handled; });
+        DuelRequests::instance().getGameStatus("1");
+        QVERIFY(f.http().answer("{}"));
+        QCOMPARE(handled, 1);
+        owner.reset();
+        DuelRequests::instance().getGameStatus("2");
+        SocialRequests::instance().getHighscore();
+        QVERIFY(f.http().answer("{}"));
+        QCOMPARE(handled, 1);
+        QCOMPARE(f.http().last().path(), QStringLiteral("/apiv2/players/get/highscore"));
+    }
+
+    // The pipeline reports an error answer with its code and message once it has done its
+    // part (the session ended before the report); a resent request refused as a repeat is no
+    // error to report.
+    void errorsAreReportedWithTheirCode_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("code");  // -2: no report
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("sessionEnded");
+        QTest::newRow("0") << json("{'code':0}") << qint64{0} << QString() << true;
+        QTest::newRow("1") << json("{'code':1,'message':'Weg'}") << qint64{1} << "Weg" << true;
+        QTest::newRow("10, not resent")
+            << json("{'code':10,'message':'Schon da'}") << qint64{10} << "Schon da" << false;
+        QTest::newRow("47") << json("{'code':47}") << qint64{47} << QString() << false;
+        QTest::newRow("no code") << json("{'message':'Kaputt'}") << ServiceError::NONE << "Kaputt"
+                                 << false;
+        QTest::newRow("not json") << QByteArray("<html>502</html>") << qint64{-2} << QString()
+                                  << false;
+    }
+    void errorsAreReportedWithTheirCode() {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, code);
+        QFETCH(QString, message);
+        QFETCH(bool, sessionEnded);
+        PipelineFixture f;
+        QStringList events;
+        QObject context;
+        connect(&f.connector, &WebserviceConnector::sessionEnded, &context,
+                [&events] { events.append(QStringLiteral("session ended")); });
+        connect(&f.connector, &WebserviceConnector::errorReply, &context,
+                [&events](qint64 reported, const QString& text) {
+                    events.append(QStringLiteral("%1 %2").arg(reported).arg(text));
+                });
+        DuelRequests::instance().getGameStatus("1");
+        QVERIFY(f.http().fail(body, 400));
+        QStringList expected;
+        if (sessionEnded) {
+            expected.append(QStringLiteral("session ended"));
+        }
+        if (code != -2) {
+            expected.append(QStringLiteral("%1 %2").arg(code).arg(message));
+        }
+        QCOMPARE(events, expected);
     }
 
     void comingOnlineLoadsTheDuelListsThenSends() {
