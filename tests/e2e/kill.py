@@ -448,6 +448,16 @@ def screen_of(app):
         return None
 
 
+def wait_for_screen(app, name, timeout):
+    """Whether the screen `name` is on top within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while screen_of(app) != name:
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 def wait_for(what, condition, timeout):
     deadline = time.monotonic() + timeout
     while True:
@@ -502,10 +512,20 @@ class Trial:
                 self.last_load = time.monotonic()
                 app.click("logoArea")
             return False
+        tapped = [False]
+
+        def opened():
+            if tapped[0] and screen_of(app) == "GameSummaryView":
+                return True  # the tap was taken late
+            if not listed():
+                return False
+            # A load of the lists empties them before its answer fills them again: a tap in
+            # between finds no entry, and the duel is looked for and tapped again.
+            app.click("duelListWaitFor/name")
+            tapped[0] = True
+            return wait_for_screen(app, "GameSummaryView", 3)
         app.wait_screen("StartView")
-        wait_for("the duel with %s on her move" % self.opponent, listed, app.timeout)
-        app.click("duelListWaitFor/name")
-        app.wait_screen("GameSummaryView")
+        wait_for("the duel with %s on her move, opened" % self.opponent, opened, app.timeout)
 
     def answer(self, count):
         """Answers `count` questions at random positions; gives the number shown."""
