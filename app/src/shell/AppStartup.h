@@ -18,8 +18,8 @@ struct ServiceSettings {
 };
 
 // The app's start-up wiring, made once before anything is sent (Main::preinitialize; tests
-// make it the same way): each feature registers the handlers of its endpoints' answers with
-// the connector and listens to its signals for as long as this object lives; the subsystems
+// make it the same way): it makes the features' requests objects, which register the handlers
+// of their endpoints' answers with the connector and listen to its signals; the subsystems
 // start on the first connectivity report; the settings answer configures them; the launch
 // screen gives way to the sponsor splash when the image caches are done, and the splash to
 // the start screen when it is finished; the settings and the picture list are asked for again
