@@ -77,23 +77,32 @@ HttpResponse jsonAnswer(const nlohmann::json& answer) {
 ApiEndpointFactory::ApiEndpointFactory(SignatureVerifier& verifier, Authenticator authenticate)
     : verifier_(verifier), authenticate_(std::move(authenticate)) {}
 
-Handler ApiEndpointFactory::make(EndpointRules rules, ApiHandler handler) const {
-    return [this, rules, handler = std::move(handler)](const HttpRequest& request) {
+std::string routePath(const protocol::Endpoint& endpoint) {
+    return std::string(protocol::kApiPrefix) + std::string(endpoint.path);
+}
+
+Handler ApiEndpointFactory::make(const protocol::Endpoint& endpoint, ApiHandler handler) const {
+    return [this, rules = EndpointRules::of(endpoint),
+            handler = std::move(handler)](const HttpRequest& request) {
         return handle(rules, request,
                       [&handler](const ApiCall& call) { return jsonAnswer(handler(call)); });
     };
 }
 
-Handler ApiEndpointFactory::makeText(EndpointRules rules, ApiTextHandler handler) const {
-    return [this, rules, handler = std::move(handler)](const HttpRequest& request) {
+Handler ApiEndpointFactory::makeText(const protocol::Endpoint& endpoint,
+                                     ApiTextHandler handler) const {
+    return [this, rules = EndpointRules::of(endpoint),
+            handler = std::move(handler)](const HttpRequest& request) {
         return handle(rules, request, [&handler](const ApiCall& call) {
             return HttpResponse::json(200, handler(call));
         });
     };
 }
 
-Handler ApiEndpointFactory::makeFixed(EndpointRules rules, const nlohmann::json& answer) const {
-    return [this, rules, rendered = jsonAnswer(answer)](const HttpRequest& request) {
+Handler ApiEndpointFactory::makeFixed(const protocol::Endpoint& endpoint,
+                                      const nlohmann::json& answer) const {
+    return [this, rules = EndpointRules::of(endpoint),
+            rendered = jsonAnswer(answer)](const HttpRequest& request) {
         return handle(rules, request, [&rendered](const ApiCall&) { return rendered; });
     };
 }
