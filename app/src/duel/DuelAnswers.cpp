@@ -11,7 +11,7 @@
 namespace zanfolino {
 
 void registerDuelAnswers(WebserviceConnector& connector, QObject& owner) {
-    // The duel data read their own entries (ServiceValue); the handlers hand the answer over.
+    // The duel data read their own entries (AnswerReader); the handlers hand the answer over.
     connector.registerHandler(ENDPOINT_ACTIVE, [](const AnswerReader& answer) {
         DuelRoad::instance().activeGames(answer.jsonObject());
     });

@@ -2,8 +2,8 @@
 
 #include "account/User.h"
 #include "duel/CheatBuster.h"
-#include "duel/ServiceValue.h"
 #include "media/AvatarProvider.h"
+#include "net/AnswerReader.h"
 #include "net/WebserviceConnector.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
@@ -21,15 +21,11 @@ namespace {
 // the duel grow without bound.
 constexpr quint32 kMostRounds = 64;
 
-QJsonValue field(const QJsonObject& entry, const char* name) {
-    return entry.value(QLatin1String(name));
-}
-
 QList<bool> flagsOf(const QJsonValue& value) {
     QList<bool> flags;
     const QJsonArray list = value.toArray();
     for (const QJsonValue& item : list) {
-        flags.append(ServiceValue::flag(item));
+        flags.append(AnswerField(item).numberFlag());
     }
     return flags;
 }
@@ -78,18 +74,19 @@ Player* opponentOf(Duel& duel, quint32 id) {
 // Fills the round from its entry of a game status; what the entry leaves out goes back to
 // "not yet". True when the entry carries the round's results.
 bool fillRound(DuelRound& round, const QJsonObject& entry) {
-    round.setId(ServiceValue::toUint32(field(entry, "round_id")));
-    const QJsonValue category = field(entry, "categorie_id");
-    round.setCategory(ServiceValue::isPresent(category) ? ServiceValue::toInt32(category) : -1);
-    round.setActivePlayerID(ServiceValue::toUint32(field(entry, "status")));
-    const QJsonValue points = field(entry, "points");
-    round.setPoints(ServiceValue::isPresent(points) ? ServiceValue::toInt32(points) : -1);
-    const QJsonValue opponents = field(entry, "points_opponent");
-    round.setOpponentPoints(ServiceValue::isPresent(opponents) ? ServiceValue::toInt32(opponents)
-                                                               : -1);
-    const bool results = ServiceValue::isPresent(field(entry, "answersPlayer"));
-    round.setGivenAnswersPlayer(results ? flagsOf(field(entry, "answersPlayer")) : QList<bool>{});
-    round.setGivenAnswersOpponent(results ? flagsOf(field(entry, "answersOpponent"))
+    const AnswerReader read(entry);
+    round.setId(read.optional("round_id").uint32());
+    const AnswerField category = read.optional("categorie_id");
+    round.setCategory(category.isMissing() ? -1 : category.int32());
+    round.setActivePlayerID(read.optional("status").uint32());
+    const AnswerField points = read.optional("points");
+    round.setPoints(points.isMissing() ? -1 : points.int32());
+    const AnswerField opponents = read.optional("points_opponent");
+    round.setOpponentPoints(opponents.isMissing() ? -1 : opponents.int32());
+    const AnswerField player = read.optional("answersPlayer");
+    const bool results = !player.isMissing();
+    round.setGivenAnswersPlayer(results ? flagsOf(player.value()) : QList<bool>{});
+    round.setGivenAnswersOpponent(results ? flagsOf(read.optional("answersOpponent").value())
                                           : QList<bool>{});
     return results;
 }
@@ -114,7 +111,7 @@ quint32 DuelManager::signedInId() {
 }
 
 quint32 DuelManager::roundCountOf(const QJsonObject& entry, quint32 counted) const {
-    const auto sent = ServiceValue::number(field(entry, "round_count"));
+    const auto sent = AnswerReader(entry).optional("round_count").number();
     if (sent && *sent >= 1 && *sent <= kMostRounds) {
         return static_cast<quint32>(*sent);
     }
@@ -176,7 +173,7 @@ void DuelManager::release(Duel* duel) {
 }
 
 void DuelManager::addOverviewDuel(const QJsonObject& entry) {
-    const QString gameId = ServiceValue::text(field(entry, "game_id"));
+    const QString gameId = AnswerReader(entry).optional("game_id").text();
     Duel* duel = duelOf(gameId);
     if (duel == nullptr) {
         duel = makeDuel(gameId);
@@ -186,18 +183,18 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
         list->removeAll(duel);
     }
     duel->setIsOverviewStub(true);
-    Player* opponent = opponentOf(*duel, ServiceValue::toUint32(field(entry, "opponent_id")));
-    opponent->setName(ServiceValue::text(field(entry, "username")));
-    opponent->setAvatar(ServiceValue::text(field(entry, "avatar_id")));
+    Player* opponent = opponentOf(*duel, AnswerReader(entry).optional("opponent_id").uint32());
+    opponent->setName(AnswerReader(entry).optional("username").text());
+    opponent->setAvatar(AnswerReader(entry).optional("avatar_id").text());
     // Absent from older services: a person.
-    opponent->setBot(ServiceValue::flag(field(entry, "bot")));
+    opponent->setBot(AnswerReader(entry).optional("bot").numberFlag());
 
-    const quint32 active = ServiceValue::toUint32(field(entry, "active_player"));
+    const quint32 active = AnswerReader(entry).optional("active_player").uint32();
     const bool opponentsMove =
-        active != 0 && active == ServiceValue::toUint32(field(entry, "opponent_player"));
+        active != 0 && active == AnswerReader(entry).optional("opponent_player").uint32();
     duel->setActivePlayer(opponentsMove ? opponent->id() : signedInId());
-    duel->setUpdated(ServiceValue::dateTime(field(entry, "updated")));
-    duel->setOverviewRoundNbr(ServiceValue::toUint32(field(entry, "active_round")));
+    duel->setUpdated(AnswerReader(entry).optional("updated").dateTime());
+    duel->setOverviewRoundNbr(AnswerReader(entry).optional("active_round").uint32());
     duel->setRoundCount(roundCountOf(entry));
     duel->setOutcome(DuelOutcome::read(entry), signedInId());
 
@@ -216,14 +213,14 @@ void DuelManager::addChallenge(const QJsonObject& entry) {
     Duel* duel = makeDuel();
     duel->setIsChallange(true);
     auto* opponent = new Player();
-    const QString name = ServiceValue::text(field(entry, "username"));
+    const QString name = AnswerReader(entry).optional("username").text();
     opponent->setName(name.isEmpty() ? RANDOM_OPPONENT : name);
-    if (ServiceValue::isPresent(field(entry, "opponent_id"))) {
-        opponent->setId(ServiceValue::toUint32(field(entry, "opponent_id")));
+    if (!AnswerReader(entry).optional("opponent_id").isMissing()) {
+        opponent->setId(AnswerReader(entry).optional("opponent_id").uint32());
     }
-    const QString avatar = ServiceValue::text(field(entry, "avatar_id"));
+    const QString avatar = AnswerReader(entry).optional("avatar_id").text();
     opponent->setAvatar(avatar.isEmpty() ? AvatarProvider::instance().getRandomAvatarID() : avatar);
-    opponent->setBot(ServiceValue::flag(field(entry, "bot")));
+    opponent->setBot(AnswerReader(entry).optional("bot").numberFlag());
     duel->setOpponent(opponent);
     _collectingWaiton.append(duel);
 }
@@ -244,31 +241,31 @@ Duel* DuelManager::duelForStatus(const QString& gameId) {
 }
 
 void DuelManager::addDuelDetails(const QJsonObject& status) {
-    const QString gameId = ServiceValue::text(field(status, "game_id"));
+    const QString gameId = AnswerReader(status).optional("game_id").text();
     Duel* duel = duelForStatus(gameId);
     setActiveDuel(duel);
     if (!gameId.isEmpty() && duel->gameID() != gameId) {
         duel->setGameID(gameId);
         _games.insert(gameId, duel);
     }
-    Player* opponent = opponentOf(*duel, ServiceValue::toUint32(field(status, "opponent_id")));
-    opponent->setName(ServiceValue::text(field(status, "opponent_username")));
-    opponent->setAvatar(ServiceValue::text(field(status, "opponent_avatar_id")));
-    opponent->setBot(ServiceValue::flag(field(status, "opponent_bot")));
+    Player* opponent = opponentOf(*duel, AnswerReader(status).optional("opponent_id").uint32());
+    opponent->setName(AnswerReader(status).optional("opponent_username").text());
+    opponent->setAvatar(AnswerReader(status).optional("opponent_avatar_id").text());
+    opponent->setBot(AnswerReader(status).optional("opponent_bot").numberFlag());
     opponent->setFriend(
-        User::instance().isFriend(ServiceValue::text(field(status, "opponent_id"))));
-    duel->setActivePlayer(ServiceValue::toUint32(field(status, "active_player")));
-    duel->setUpdated(ServiceValue::dateTime(field(status, "updated")));
+        User::instance().isFriend(AnswerReader(status).optional("opponent_id").text()));
+    duel->setActivePlayer(AnswerReader(status).optional("active_player").uint32());
+    duel->setUpdated(AnswerReader(status).optional("updated").dateTime());
     duel->setOutcome(DuelOutcome::read(status), signedInId());
 
-    const QJsonValue activeRound = field(status, "active_round");
-    const QJsonValue rounds = field(status, "rounds");
-    const auto activeNumber = ServiceValue::number(activeRound);
+    const AnswerField activeRound = AnswerReader(status).optional("active_round");
+    const QJsonValue rounds = AnswerReader(status).optional("rounds").value();
+    const auto activeNumber = activeRound.number();
     if (!activeNumber || !(rounds.isObject() || rounds.isArray())) {
         return;
     }
     const auto entries = roundEntriesOf(rounds);
-    const quint32 activeKey = ServiceValue::toUint32(activeRound);
+    const quint32 activeKey = activeRound.uint32();
     const quint32 highest = entries.empty() ? 0 : entries.rbegin()->first;
     const QList<DuelRound*>& held = duel->rounds();
     QList<DuelRound*> list;
@@ -292,7 +289,7 @@ void DuelManager::addDuelDetails(const QJsonObject& status) {
     duel->setRoundCount(roundCountOf(status, highest));
     duel->setPlayerPoints(playerPoints);
     duel->setOpponentPoints(opponentPoints);
-    duel->setActiveRoundIndex(static_cast<quint32>(ServiceValue::toInt32(activeRound) - 1));
+    duel->setActiveRoundIndex(static_cast<quint32>(activeRound.int32() - 1));
     CheatBuster::instance().addGame(gameId);
 }
 

@@ -5,10 +5,10 @@
 #include "duel/CategoryManager.h"
 #include "duel/QuestionView.h"
 #include "duel/RoundQuestions.h"
-#include "duel/ServiceValue.h"
 #include "learn/LearnManager.h"
 #include "learn/LearnView.h"
 #include "media/SoundManager.h"
+#include "net/AnswerReader.h"
 #include "platform/SingleInstance.h"
 
 #include <QJsonArray>
@@ -16,10 +16,6 @@
 namespace zanfolino {
 
 namespace {
-QJsonValue field(const QJsonObject& entry, const char* name) {
-    return entry.value(QLatin1String(name));
-}
-
 ViewNavigator& navigator() {
     return *ViewHandler::instance().navigator();
 }
@@ -40,21 +36,21 @@ void LearnRoad::unreadableStatus() {
 }
 
 void LearnRoad::round(const QJsonObject& answer) {
-    const QList<Question*> questions =
-        RoundQuestions::readAll(field(answer, "questions").toArray(), QUESTIONS_PER_ROUND);
+    const QList<Question*> questions = RoundQuestions::readAll(
+        AnswerReader(answer).optional("questions").value().toArray(), QUESTIONS_PER_ROUND);
     if (questions.size() < QUESTIONS_PER_ROUND) {
         qDeleteAll(questions);
         return;  // a round that cannot be played: no screen
     }
     CategoryManager::instance().checkCategory(
-        ServiceValue::text(field(answer, "categorie_id")),
-        ServiceValue::text(field(answer, "categorie_name")),
-        ServiceValue::toUint32(field(answer, "categorie_photo_id")),
-        ServiceValue::text(field(answer, "sponsorname")),
-        ServiceValue::toUint32(field(answer, "sponsorphoto_id")));
+        AnswerReader(answer).optional("categorie_id").text(),
+        AnswerReader(answer).optional("categorie_name").text(),
+        AnswerReader(answer).optional("categorie_photo_id").uint32(),
+        AnswerReader(answer).optional("sponsorname").text(),
+        AnswerReader(answer).optional("sponsorphoto_id").uint32());
     auto* round = new DuelRound();
-    round->setId(ServiceValue::toUint32(field(answer, "learnround_id")));
-    round->setCategory(ServiceValue::toInt32(field(answer, "categorie_id")));
+    round->setId(AnswerReader(answer).optional("learnround_id").uint32());
+    round->setCategory(AnswerReader(answer).optional("categorie_id").int32());
     round->setQuestions(questions);
     round->setCurrentQuestionIndex(0);
     LearnManager::instance().setActiveRound(round);

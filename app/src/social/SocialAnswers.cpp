@@ -1,7 +1,7 @@
 #include "social/SocialAnswers.h"
 
 #include "core/DialogManager.h"
-#include "duel/ServiceValue.h"
+#include "net/AnswerReader.h"
 #include "net/WebserviceConnector.h"
 #include "social/HighscoreManager.h"
 #include "social/PlayerSearch.h"
@@ -22,7 +22,7 @@ void friendsChanged(const QString& toast) {
 // A number of the answer as a 32-bit score: a text of digits counts, what is no number is 0,
 // and a value beyond the range stays at its end (the player caps it further).
 qint32 scoreOf(const AnswerField& field) {
-    const double value = ServiceValue::number(field.value()).value_or(0);
+    const double value = field.number().value_or(0);
     return static_cast<qint32>(std::clamp(value, double{std::numeric_limits<qint32>::min()},
                                           double{std::numeric_limits<qint32>::max()}));
 }
@@ -39,7 +39,7 @@ HighscoreAnswer readHighscore(const AnswerReader& answer) {
         }
         const AnswerReader entry(value);
         HighscoreAnswer::Entry row;
-        row.rank = ServiceValue::number(entry.optional(QStringLiteral("rank")).value()).value_or(0);
+        row.rank = entry.optional(QStringLiteral("rank")).number().value_or(0);
         row.score = scoreOf(entry.optional(QStringLiteral("score")));
         row.username = entry.optional(QStringLiteral("username")).text();
         row.playerId = entry.optional(QStringLiteral("player_id")).id();

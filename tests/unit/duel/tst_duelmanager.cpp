@@ -4,9 +4,9 @@
 #include "duel/CategoryManager.h"
 #include "duel/ChallengeManager.h"
 #include "duel/DuelHold.h"
-#include "duel/ServiceValue.h"
 #include "media/CategoryProvider.h"
 #include "media/SponsorManager.h"
+#include "net/AnswerReader.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QCoreApplication>
@@ -255,7 +255,7 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(qint64, ms);
         const QDateTime time =
-            ServiceValue::dateTime(QJsonDocument::fromJson("[" + value + "]").array().at(0));
+            AnswerField(QJsonDocument::fromJson("[" + value + "]").array().at(0)).dateTime();
         if (ms < 0) {
             QVERIFY(!time.isValid());
         } else {
