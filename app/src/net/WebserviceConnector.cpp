@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
+#include "protocol/errors.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -20,7 +21,7 @@ namespace zanfolino {
 
 namespace {
 // The service's code for a signed request it has taken already.
-constexpr qint64 kRepeatedRequest = 10;
+constexpr qint64 kRepeatedRequest = protocol::codeOf(protocol::ErrorCode::Replayed);
 const QString kTimeoutMessage =
     QStringLiteral("Ups, da ist etwas schief gelaufen. Bitte versuche es später noch einmal.");
 const QString kCommunicationError = QStringLiteral(

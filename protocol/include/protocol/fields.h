@@ -30,6 +30,14 @@ inline constexpr const char* kNewAvatarId = "newAvatarId";
 // The login and registration answers.
 inline constexpr const char* kPlayerId = "player_id";
 inline constexpr const char* kAnswerAccessToken = "access_token";
+// A check of a name or an address: free or taken.
+inline constexpr const char* kValid = "valid";
+inline constexpr const char* kSuccess = "success";
+
+// Friends and the player search.
+inline constexpr const char* kFriend = "friend";
+inline constexpr const char* kScore = "score";
+inline constexpr const char* kBot = "bot";  // 1 for a computer player
 
 // Duels, rounds and learn games.
 inline constexpr const char* kGameId = "game_id";

@@ -6,8 +6,11 @@
 #include "api/form_reader.h"
 #include "api/signature.h"
 #include "common/text.h"
+#include "protocol/fields.h"
 
 namespace zanfolino::server {
+
+namespace field = protocol::field;
 
 namespace {
 
@@ -44,7 +47,7 @@ FormFields decode(const std::string& text) {
 }
 
 std::string takeToken(FormFields& fields) {
-    const auto it = fields.find("access-token");
+    const auto it = fields.find(field::kAccessToken);
     if (it == fields.end()) {
         return {};
     }
@@ -135,9 +138,9 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
         call.accessToken = takeToken(call.fields);
     }
     // A token field in the body of a POST is not where the app puts it; keep it out of the way.
-    call.fields.erase("access-token");
+    call.fields.erase(field::kAccessToken);
     if (rules.requiresAppId) {
-        if (FormReader(call.fields).text("app_id") != kAppId) {
+        if (FormReader(call.fields).text(field::kAppId) != kAppId) {
             throw errors::unknownApp();
         }
     }
