@@ -20,6 +20,7 @@ struct Endpoint {
     bool token = false;     // sends the user's access token
     bool unique = false;    // a second request is not queued while one waits
     bool vital = false;     // waiting while offline keeps the connection warning coming back
+    bool appId = false;     // unsigned, yet names the app ("app_id" = "2")
 
     const char* method() const { return post ? "POST" : "GET"; }
     friend constexpr bool operator==(const Endpoint& a, const Endpoint& b) {
@@ -89,7 +90,8 @@ constexpr Endpoint make(std::size_t index, const protocol::Endpoint& shared, boo
             shared.device,
             shared.token,
             unique,
-            vital};
+            vital,
+            shared.appId};
 }
 }  // namespace endpoint_flags
 
