@@ -16,6 +16,8 @@
 
 namespace zanfolino {
 
+namespace field = protocol::field;
+
 namespace {
 // Rounds a game status may name; a higher number is ignored, so that a wild one cannot make
 // the duel grow without bound.
@@ -75,8 +77,8 @@ Player* opponentOf(Duel& duel, quint32 id) {
 // "not yet". True when the entry carries the round's results.
 bool fillRound(DuelRound& round, const QJsonObject& entry) {
     const AnswerReader read(entry);
-    round.setId(read.optional("round_id").uint32());
-    const AnswerField category = read.optional("categorie_id");
+    round.setId(read.optional(field::kRoundId).uint32());
+    const AnswerField category = read.optional(field::kCategoryId);
     round.setCategory(category.isMissing() ? -1 : category.int32());
     round.setActivePlayerID(read.optional("status").uint32());
     const AnswerField points = read.optional("points");
@@ -173,7 +175,8 @@ void DuelManager::release(Duel* duel) {
 }
 
 void DuelManager::addOverviewDuel(const QJsonObject& entry) {
-    const QString gameId = AnswerReader(entry).optional("game_id").text();
+    const AnswerReader read(entry);
+    const QString gameId = read.optional(field::kGameId).text();
     Duel* duel = duelOf(gameId);
     if (duel == nullptr) {
         duel = makeDuel(gameId);
@@ -183,18 +186,17 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
         list->removeAll(duel);
     }
     duel->setIsOverviewStub(true);
-    Player* opponent = opponentOf(*duel, AnswerReader(entry).optional("opponent_id").uint32());
-    opponent->setName(AnswerReader(entry).optional("username").text());
-    opponent->setAvatar(AnswerReader(entry).optional("avatar_id").text());
+    Player* opponent = opponentOf(*duel, read.optional(field::kOpponentId).uint32());
+    opponent->setName(read.optional(field::kUsername).text());
+    opponent->setAvatar(read.optional(field::kAvatarId).text());
     // Absent from older services: a person.
-    opponent->setBot(AnswerReader(entry).optional("bot").numberFlag());
+    opponent->setBot(read.optional(field::kBot).numberFlag());
 
-    const quint32 active = AnswerReader(entry).optional("active_player").uint32();
-    const bool opponentsMove =
-        active != 0 && active == AnswerReader(entry).optional("opponent_player").uint32();
+    const quint32 active = read.optional("active_player").uint32();
+    const bool opponentsMove = active != 0 && active == read.optional("opponent_player").uint32();
     duel->setActivePlayer(opponentsMove ? opponent->id() : signedInId());
-    duel->setUpdated(AnswerReader(entry).optional("updated").dateTime());
-    duel->setOverviewRoundNbr(AnswerReader(entry).optional("active_round").uint32());
+    duel->setUpdated(read.optional("updated").dateTime());
+    duel->setOverviewRoundNbr(read.optional("active_round").uint32());
     duel->setRoundCount(roundCountOf(entry));
     duel->setOutcome(DuelOutcome::read(entry), signedInId());
 
@@ -210,17 +212,18 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
 }
 
 void DuelManager::addChallenge(const QJsonObject& entry) {
+    const AnswerReader read(entry);
     Duel* duel = makeDuel();
     duel->setIsChallange(true);
     auto* opponent = new Player();
-    const QString name = AnswerReader(entry).optional("username").text();
+    const QString name = read.optional(field::kUsername).text();
     opponent->setName(name.isEmpty() ? RANDOM_OPPONENT : name);
-    if (!AnswerReader(entry).optional("opponent_id").isMissing()) {
-        opponent->setId(AnswerReader(entry).optional("opponent_id").uint32());
+    if (!read.optional(field::kOpponentId).isMissing()) {
+        opponent->setId(read.optional(field::kOpponentId).uint32());
     }
-    const QString avatar = AnswerReader(entry).optional("avatar_id").text();
+    const QString avatar = read.optional(field::kAvatarId).text();
     opponent->setAvatar(avatar.isEmpty() ? AvatarProvider::instance().getRandomAvatarID() : avatar);
-    opponent->setBot(AnswerReader(entry).optional("bot").numberFlag());
+    opponent->setBot(read.optional(field::kBot).numberFlag());
     duel->setOpponent(opponent);
     _collectingWaiton.append(duel);
 }
@@ -241,25 +244,25 @@ Duel* DuelManager::duelForStatus(const QString& gameId) {
 }
 
 void DuelManager::addDuelDetails(const QJsonObject& status) {
-    const QString gameId = AnswerReader(status).optional("game_id").text();
+    const AnswerReader read(status);
+    const QString gameId = read.optional(field::kGameId).text();
     Duel* duel = duelForStatus(gameId);
     setActiveDuel(duel);
     if (!gameId.isEmpty() && duel->gameID() != gameId) {
         duel->setGameID(gameId);
         _games.insert(gameId, duel);
     }
-    Player* opponent = opponentOf(*duel, AnswerReader(status).optional("opponent_id").uint32());
-    opponent->setName(AnswerReader(status).optional("opponent_username").text());
-    opponent->setAvatar(AnswerReader(status).optional("opponent_avatar_id").text());
-    opponent->setBot(AnswerReader(status).optional("opponent_bot").numberFlag());
-    opponent->setFriend(
-        User::instance().isFriend(AnswerReader(status).optional("opponent_id").text()));
-    duel->setActivePlayer(AnswerReader(status).optional("active_player").uint32());
-    duel->setUpdated(AnswerReader(status).optional("updated").dateTime());
+    Player* opponent = opponentOf(*duel, read.optional(field::kOpponentId).uint32());
+    opponent->setName(read.optional("opponent_username").text());
+    opponent->setAvatar(read.optional("opponent_avatar_id").text());
+    opponent->setBot(read.optional("opponent_bot").numberFlag());
+    opponent->setFriend(User::instance().isFriend(read.optional(field::kOpponentId).text()));
+    duel->setActivePlayer(read.optional("active_player").uint32());
+    duel->setUpdated(read.optional("updated").dateTime());
     duel->setOutcome(DuelOutcome::read(status), signedInId());
 
-    const AnswerField activeRound = AnswerReader(status).optional("active_round");
-    const QJsonValue rounds = AnswerReader(status).optional("rounds").value();
+    const AnswerField activeRound = read.optional("active_round");
+    const QJsonValue rounds = read.optional("rounds").value();
     const auto activeNumber = activeRound.number();
     if (!activeNumber || !(rounds.isObject() || rounds.isArray())) {
         return;

@@ -18,6 +18,8 @@
 
 namespace zanfolino {
 
+namespace field = protocol::field;
+
 namespace {
 // The objects of a list of the answer; a missing list counts as empty.
 QList<QJsonObject> entriesOf(const QJsonObject& answer, const char* name) {
@@ -137,7 +139,7 @@ void DuelRoad::showSummaryFromStart() {
 }
 
 void DuelRoad::gameStarted(const QJsonObject& answer) {
-    CheatBuster::instance().addGame(AnswerReader(answer).optional("game_id").text());
+    CheatBuster::instance().addGame(AnswerReader(answer).optional(field::kGameId).text());
     WebserviceConnector::instance().loadActiveGames();
 }
 
@@ -151,10 +153,11 @@ void DuelRoad::gameDismissed(const QJsonObject& answer) {
     WebserviceConnector::instance().loadActiveGames();
     navigator().popToFirstView();
     SoundManager::instance().play(SoundManager::BACK);
-    CheatBuster::instance().removeGame(AnswerReader(answer).optional("game_id").text());
+    CheatBuster::instance().removeGame(AnswerReader(answer).optional(field::kGameId).text());
 }
 
 void DuelRoad::round(const QJsonObject& answer) {
+    const AnswerReader read(answer);
     const RoundInPlay opened = inPlay();
     Duel* duel = opened.duel;
     DuelRound* round = opened.round;
@@ -163,13 +166,11 @@ void DuelRoad::round(const QJsonObject& answer) {
         return;
     }
     CategoryManager::instance().checkCategory(
-        AnswerReader(answer).optional("categorie_id").text(),
-        AnswerReader(answer).optional("categorie_name").text(),
-        AnswerReader(answer).optional("categorie_photo_id").uint32(),
-        AnswerReader(answer).optional("sponsorname").text(),
-        AnswerReader(answer).optional("sponsorphoto_id").uint32());
-    round->setId(AnswerReader(answer).optional("round_id").uint32());
-    round->setCategory(AnswerReader(answer).optional("categorie_id").int32());
+        read.optional(field::kCategoryId).text(), read.optional(field::kCategoryName).text(),
+        read.optional(field::kCategoryPhotoId).uint32(), read.optional(field::kSponsorName).text(),
+        read.optional(field::kSponsorPhotoId).uint32());
+    round->setId(read.optional(field::kRoundId).uint32());
+    round->setCategory(read.optional(field::kCategoryId).int32());
 
     auto& journal = CheatBuster::instance();
     const QString gameId = duel->gameID();

@@ -15,6 +15,8 @@
 
 namespace zanfolino {
 
+namespace field = protocol::field;
+
 namespace {
 ViewNavigator& navigator() {
     return *ViewHandler::instance().navigator();
@@ -36,21 +38,20 @@ void LearnRoad::unreadableStatus() {
 }
 
 void LearnRoad::round(const QJsonObject& answer) {
-    const QList<Question*> questions = RoundQuestions::readAll(
-        AnswerReader(answer).optional("questions").value().toArray(), QUESTIONS_PER_ROUND);
+    const AnswerReader read(answer);
+    const QList<Question*> questions =
+        RoundQuestions::readAll(read.optional("questions").value().toArray(), QUESTIONS_PER_ROUND);
     if (questions.size() < QUESTIONS_PER_ROUND) {
         qDeleteAll(questions);
         return;  // a round that cannot be played: no screen
     }
     CategoryManager::instance().checkCategory(
-        AnswerReader(answer).optional("categorie_id").text(),
-        AnswerReader(answer).optional("categorie_name").text(),
-        AnswerReader(answer).optional("categorie_photo_id").uint32(),
-        AnswerReader(answer).optional("sponsorname").text(),
-        AnswerReader(answer).optional("sponsorphoto_id").uint32());
+        read.optional(field::kCategoryId).text(), read.optional(field::kCategoryName).text(),
+        read.optional(field::kCategoryPhotoId).uint32(), read.optional(field::kSponsorName).text(),
+        read.optional(field::kSponsorPhotoId).uint32());
     auto* round = new DuelRound();
-    round->setId(AnswerReader(answer).optional("learnround_id").uint32());
-    round->setCategory(AnswerReader(answer).optional("categorie_id").int32());
+    round->setId(read.optional(field::kLearnRoundId).uint32());
+    round->setCategory(read.optional(field::kCategoryId).int32());
     round->setQuestions(questions);
     round->setCurrentQuestionIndex(0);
     LearnManager::instance().setActiveRound(round);
