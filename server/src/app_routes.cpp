@@ -44,8 +44,8 @@ void addAppRoutes(Router& router, const ApiEndpointFactory& api, const ServerCon
                                        {"sponsors_site", config.game.sponsorsPerPage},
                                        {"app_link", appLink},
                                        {"request_timeout", config.game.requestTimeout}}}};
-    const EndpointRules unsignedGet{"GET", true, false, false};
-    router.add("apiv2/apps/get/settings", api.makeFixed(unsignedGet, settings), Execution::Inline);
+    router.add(routePath(protocol::kSettings), api.makeFixed(protocol::kSettings, settings),
+               Execution::Inline);
 }
 
 }  // namespace zanfolino::server

@@ -2,10 +2,10 @@
 
 #include "core/ViewHandler.h"
 #include "duel/CategorySelectionView.h"
-#include "duel/ServiceValue.h"
 #include "media/CategoryProvider.h"
 #include "media/SoundManager.h"
 #include "media/SponsorManager.h"
+#include "net/AnswerReader.h"
 #include "platform/SingleInstance.h"
 
 #include <QJsonArray>
@@ -15,7 +15,7 @@ namespace zanfolino {
 namespace {
 // A photo id of the service: 0 and nothing mean none.
 QString photoIdOf(const QJsonValue& value) {
-    const QString id = ServiceValue::text(value).trimmed();
+    const QString id = AnswerField(value).text().trimmed();
     return id == QLatin1String("0") ? QString() : id;
 }
 }  // namespace
@@ -26,13 +26,13 @@ CategoryManager& CategoryManager::instance() {
 
 Category* CategoryManager::add(const QJsonObject& entry) {
     // 12 and "12" name the same category.
-    const QString id = ServiceValue::text(entry.value(QLatin1String("categorie_id")));
+    const QString id = AnswerField(entry.value(QLatin1String("categorie_id"))).text();
     if (Category* known = _categories.value(id)) {
         return known;
     }
     auto* category = new Category(this);
     category->setId(id);
-    category->setName(ServiceValue::text(entry.value(QLatin1String("name"))));
+    category->setName(AnswerField(entry.value(QLatin1String("name"))).text());
     QString photo = photoIdOf(entry.value(QLatin1String("photo_id")));
     if (photo.isEmpty()) {
         photo = photoIdOf(entry.value(QLatin1String("categorie_photo_id")));
@@ -44,7 +44,7 @@ Category* CategoryManager::add(const QJsonObject& entry) {
     const QString sponsor = photoIdOf(entry.value(QLatin1String("sponsorphoto_id")));
     if (!sponsor.isEmpty()) {
         category->setSponsor(SponsorManager::instance().add(
-            sponsor, ServiceValue::text(entry.value(QLatin1String("sponsorname")))));
+            sponsor, AnswerField(entry.value(QLatin1String("sponsorname"))).text()));
     }
     _categories.insert(id, category);
     return category;

@@ -4,7 +4,7 @@
 #include "core/ViewHandler.h"
 #include "duel/DuelRequests.h"
 #include "duel/QuestionView.h"
-#include "duel/ServiceValue.h"
+#include "net/AnswerReader.h"
 #include "platform/SingleInstance.h"
 
 #include <algorithm>
@@ -17,10 +17,10 @@ const QString kOpponendId = QStringLiteral("opponend_id");
 // The challenger's id for comparing entries: 12 and "12" are the same, a missing id is none.
 std::optional<QString> challengerOf(const QJsonObject& entry) {
     const QJsonValue id = entry.value(kOpponendId);
-    if (!ServiceValue::isPresent(id)) {
+    if (AnswerField(id).isMissing()) {
         return std::nullopt;
     }
-    return ServiceValue::text(id);
+    return AnswerField(id).text();
 }
 }  // namespace
 
@@ -62,7 +62,7 @@ void ChallengeManager::checkChallenges() {
     dialogs.clear();
     dialogs.askDialog(
         QUESTION_TITLE, [this](bool accepted) { challengeResponse(accepted); },
-        questionText(ServiceValue::text(_queue.first().value(QLatin1String("username")))));
+        questionText(AnswerField(_queue.first().value(QLatin1String("username"))).text()));
 }
 
 void ChallengeManager::askAfterRound() {
@@ -80,7 +80,7 @@ void ChallengeManager::challengeResponse(bool accepted) {
         emit emptyChanged();
     }
     DuelRequests::instance().respondChallenge(
-        ServiceValue::text(entry.value(QLatin1String("game_id"))), accepted);
+        AnswerField(entry.value(QLatin1String("game_id"))).text(), accepted);
 }
 
 void ChallengeManager::applyChallengeResponse() {

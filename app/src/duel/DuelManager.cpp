@@ -3,8 +3,8 @@
 #include "account/User.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelRequests.h"
-#include "duel/ServiceValue.h"
 #include "media/AvatarProvider.h"
+#include "net/AnswerReader.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
 #include "tracking/PiwikConstants.h"
@@ -16,20 +16,18 @@
 
 namespace zanfolino {
 
+namespace field = protocol::field;
+
 namespace {
 // Rounds a game status may name; a higher number is ignored, so that a wild one cannot make
 // the duel grow without bound.
 constexpr quint32 kMostRounds = 64;
 
-QJsonValue field(const QJsonObject& entry, const char* name) {
-    return entry.value(QLatin1String(name));
-}
-
 QList<bool> flagsOf(const QJsonValue& value) {
     QList<bool> flags;
     const QJsonArray list = value.toArray();
     for (const QJsonValue& item : list) {
-        flags.append(ServiceValue::flag(item));
+        flags.append(AnswerField(item).numberFlag());
     }
     return flags;
 }
@@ -78,18 +76,19 @@ Player* opponentOf(Duel& duel, quint32 id) {
 // Fills the round from its entry of a game status; what the entry leaves out goes back to
 // "not yet". True when the entry carries the round's results.
 bool fillRound(DuelRound& round, const QJsonObject& entry) {
-    round.setId(ServiceValue::toUint32(field(entry, "round_id")));
-    const QJsonValue category = field(entry, "categorie_id");
-    round.setCategory(ServiceValue::isPresent(category) ? ServiceValue::toInt32(category) : -1);
-    round.setActivePlayerID(ServiceValue::toUint32(field(entry, "status")));
-    const QJsonValue points = field(entry, "points");
-    round.setPoints(ServiceValue::isPresent(points) ? ServiceValue::toInt32(points) : -1);
-    const QJsonValue opponents = field(entry, "points_opponent");
-    round.setOpponentPoints(ServiceValue::isPresent(opponents) ? ServiceValue::toInt32(opponents)
-                                                               : -1);
-    const bool results = ServiceValue::isPresent(field(entry, "answersPlayer"));
-    round.setGivenAnswersPlayer(results ? flagsOf(field(entry, "answersPlayer")) : QList<bool>{});
-    round.setGivenAnswersOpponent(results ? flagsOf(field(entry, "answersOpponent"))
+    const AnswerReader read(entry);
+    round.setId(read.optional(field::kRoundId).uint32());
+    const AnswerField category = read.optional(field::kCategoryId);
+    round.setCategory(category.isMissing() ? -1 : category.int32());
+    round.setActivePlayerID(read.optional("status").uint32());
+    const AnswerField points = read.optional("points");
+    round.setPoints(points.isMissing() ? -1 : points.int32());
+    const AnswerField opponents = read.optional("points_opponent");
+    round.setOpponentPoints(opponents.isMissing() ? -1 : opponents.int32());
+    const AnswerField player = read.optional("answersPlayer");
+    const bool results = !player.isMissing();
+    round.setGivenAnswersPlayer(results ? flagsOf(player.value()) : QList<bool>{});
+    round.setGivenAnswersOpponent(results ? flagsOf(read.optional("answersOpponent").value())
                                           : QList<bool>{});
     return results;
 }
@@ -114,7 +113,7 @@ quint32 DuelManager::signedInId() {
 }
 
 quint32 DuelManager::roundCountOf(const QJsonObject& entry, quint32 counted) const {
-    const auto sent = ServiceValue::number(field(entry, "round_count"));
+    const auto sent = AnswerReader(entry).optional("round_count").number();
     if (sent && *sent >= 1 && *sent <= kMostRounds) {
         return static_cast<quint32>(*sent);
     }
@@ -176,7 +175,8 @@ void DuelManager::release(Duel* duel) {
 }
 
 void DuelManager::addOverviewDuel(const QJsonObject& entry) {
-    const QString gameId = ServiceValue::text(field(entry, "game_id"));
+    const AnswerReader read(entry);
+    const QString gameId = read.optional(field::kGameId).text();
     Duel* duel = duelOf(gameId);
     if (duel == nullptr) {
         duel = makeDuel(gameId);
@@ -186,18 +186,17 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
         list->removeAll(duel);
     }
     duel->setIsOverviewStub(true);
-    Player* opponent = opponentOf(*duel, ServiceValue::toUint32(field(entry, "opponent_id")));
-    opponent->setName(ServiceValue::text(field(entry, "username")));
-    opponent->setAvatar(ServiceValue::text(field(entry, "avatar_id")));
+    Player* opponent = opponentOf(*duel, read.optional(field::kOpponentId).uint32());
+    opponent->setName(read.optional(field::kUsername).text());
+    opponent->setAvatar(read.optional(field::kAvatarId).text());
     // Absent from older services: a person.
-    opponent->setBot(ServiceValue::flag(field(entry, "bot")));
+    opponent->setBot(read.optional(field::kBot).numberFlag());
 
-    const quint32 active = ServiceValue::toUint32(field(entry, "active_player"));
-    const bool opponentsMove =
-        active != 0 && active == ServiceValue::toUint32(field(entry, "opponent_player"));
+    const quint32 active = read.optional("active_player").uint32();
+    const bool opponentsMove = active != 0 && active == read.optional("opponent_player").uint32();
     duel->setActivePlayer(opponentsMove ? opponent->id() : signedInId());
-    duel->setUpdated(ServiceValue::dateTime(field(entry, "updated")));
-    duel->setOverviewRoundNbr(ServiceValue::toUint32(field(entry, "active_round")));
+    duel->setUpdated(read.optional("updated").dateTime());
+    duel->setOverviewRoundNbr(read.optional("active_round").uint32());
     duel->setRoundCount(roundCountOf(entry));
     duel->setOutcome(DuelOutcome::read(entry), signedInId());
 
@@ -213,17 +212,18 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
 }
 
 void DuelManager::addChallenge(const QJsonObject& entry) {
+    const AnswerReader read(entry);
     Duel* duel = makeDuel();
     duel->setIsChallange(true);
     auto* opponent = new Player();
-    const QString name = ServiceValue::text(field(entry, "username"));
+    const QString name = read.optional(field::kUsername).text();
     opponent->setName(name.isEmpty() ? RANDOM_OPPONENT : name);
-    if (ServiceValue::isPresent(field(entry, "opponent_id"))) {
-        opponent->setId(ServiceValue::toUint32(field(entry, "opponent_id")));
+    if (!read.optional(field::kOpponentId).isMissing()) {
+        opponent->setId(read.optional(field::kOpponentId).uint32());
     }
-    const QString avatar = ServiceValue::text(field(entry, "avatar_id"));
+    const QString avatar = read.optional(field::kAvatarId).text();
     opponent->setAvatar(avatar.isEmpty() ? AvatarProvider::instance().getRandomAvatarID() : avatar);
-    opponent->setBot(ServiceValue::flag(field(entry, "bot")));
+    opponent->setBot(read.optional(field::kBot).numberFlag());
     duel->setOpponent(opponent);
     _collectingWaiton.append(duel);
 }
@@ -244,31 +244,31 @@ Duel* DuelManager::duelForStatus(const QString& gameId) {
 }
 
 void DuelManager::addDuelDetails(const QJsonObject& status) {
-    const QString gameId = ServiceValue::text(field(status, "game_id"));
+    const AnswerReader read(status);
+    const QString gameId = read.optional(field::kGameId).text();
     Duel* duel = duelForStatus(gameId);
     setActiveDuel(duel);
     if (!gameId.isEmpty() && duel->gameID() != gameId) {
         duel->setGameID(gameId);
         _games.insert(gameId, duel);
     }
-    Player* opponent = opponentOf(*duel, ServiceValue::toUint32(field(status, "opponent_id")));
-    opponent->setName(ServiceValue::text(field(status, "opponent_username")));
-    opponent->setAvatar(ServiceValue::text(field(status, "opponent_avatar_id")));
-    opponent->setBot(ServiceValue::flag(field(status, "opponent_bot")));
-    opponent->setFriend(
-        User::instance().isFriend(ServiceValue::text(field(status, "opponent_id"))));
-    duel->setActivePlayer(ServiceValue::toUint32(field(status, "active_player")));
-    duel->setUpdated(ServiceValue::dateTime(field(status, "updated")));
+    Player* opponent = opponentOf(*duel, read.optional(field::kOpponentId).uint32());
+    opponent->setName(read.optional("opponent_username").text());
+    opponent->setAvatar(read.optional("opponent_avatar_id").text());
+    opponent->setBot(read.optional("opponent_bot").numberFlag());
+    opponent->setFriend(User::instance().isFriend(read.optional(field::kOpponentId).text()));
+    duel->setActivePlayer(read.optional("active_player").uint32());
+    duel->setUpdated(read.optional("updated").dateTime());
     duel->setOutcome(DuelOutcome::read(status), signedInId());
 
-    const QJsonValue activeRound = field(status, "active_round");
-    const QJsonValue rounds = field(status, "rounds");
-    const auto activeNumber = ServiceValue::number(activeRound);
+    const AnswerField activeRound = read.optional("active_round");
+    const QJsonValue rounds = read.optional("rounds").value();
+    const auto activeNumber = activeRound.number();
     if (!activeNumber || !(rounds.isObject() || rounds.isArray())) {
         return;
     }
     const auto entries = roundEntriesOf(rounds);
-    const quint32 activeKey = ServiceValue::toUint32(activeRound);
+    const quint32 activeKey = activeRound.uint32();
     const quint32 highest = entries.empty() ? 0 : entries.rbegin()->first;
     const QList<DuelRound*>& held = duel->rounds();
     QList<DuelRound*> list;
@@ -292,7 +292,7 @@ void DuelManager::addDuelDetails(const QJsonObject& status) {
     duel->setRoundCount(roundCountOf(status, highest));
     duel->setPlayerPoints(playerPoints);
     duel->setOpponentPoints(opponentPoints);
-    duel->setActiveRoundIndex(static_cast<quint32>(ServiceValue::toInt32(activeRound) - 1));
+    duel->setActiveRoundIndex(static_cast<quint32>(activeRound.int32() - 1));
     CheatBuster::instance().addGame(gameId);
 }
 

@@ -1,6 +1,6 @@
 #include "duel/DuelOutcome.h"
 
-#include "duel/ServiceValue.h"
+#include "net/AnswerReader.h"
 
 namespace zanfolino {
 
@@ -17,10 +17,10 @@ DuelOutcome DuelOutcome::read(const QJsonObject& entry) {
         return {};
     }
     const QJsonValue winner = entry.value(QLatin1String("winner_id"));
-    if (!ServiceValue::number(winner)) {
+    if (!AnswerField(winner).number()) {
         return {};  // a reason without its winner tells nothing
     }
-    outcome.winner = ServiceValue::toUint32(winner);
+    outcome.winner = AnswerField(winner).uint32();
     return outcome;
 }
 

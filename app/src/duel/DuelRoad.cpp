@@ -12,22 +12,20 @@
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
 #include "duel/RoundQuestions.h"
-#include "duel/ServiceValue.h"
 #include "media/SoundManager.h"
+#include "net/AnswerReader.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 
 namespace zanfolino {
 
-namespace {
-QJsonValue field(const QJsonObject& entry, const char* name) {
-    return entry.value(QLatin1String(name));
-}
+namespace field = protocol::field;
 
+namespace {
 // The objects of a list of the answer; a missing list counts as empty.
 QList<QJsonObject> entriesOf(const QJsonObject& answer, const char* name) {
     QList<QJsonObject> entries;
-    const QJsonArray list = field(answer, name).toArray();
+    const QJsonArray list = AnswerReader(answer).optional(name).list();
     for (const QJsonValue& entry : list) {
         if (entry.isObject()) {
             entries.append(entry.toObject());
@@ -141,7 +139,7 @@ void DuelRoad::showSummaryFromStart() {
 }
 
 void DuelRoad::gameStarted(const QJsonObject& answer) {
-    CheatBuster::instance().addGame(ServiceValue::text(field(answer, "game_id")));
+    CheatBuster::instance().addGame(AnswerReader(answer).optional(field::kGameId).text());
     DuelRequests::instance().loadActiveGames();
 }
 
@@ -155,10 +153,11 @@ void DuelRoad::gameDismissed(const QJsonObject& answer) {
     DuelRequests::instance().loadActiveGames();
     navigator().popToFirstView();
     SoundManager::instance().play(SoundManager::BACK);
-    CheatBuster::instance().removeGame(ServiceValue::text(field(answer, "game_id")));
+    CheatBuster::instance().removeGame(AnswerReader(answer).optional(field::kGameId).text());
 }
 
 void DuelRoad::round(const QJsonObject& answer) {
+    const AnswerReader read(answer);
     const RoundInPlay opened = inPlay();
     Duel* duel = opened.duel;
     DuelRound* round = opened.round;
@@ -167,13 +166,11 @@ void DuelRoad::round(const QJsonObject& answer) {
         return;
     }
     CategoryManager::instance().checkCategory(
-        ServiceValue::text(field(answer, "categorie_id")),
-        ServiceValue::text(field(answer, "categorie_name")),
-        ServiceValue::toUint32(field(answer, "categorie_photo_id")),
-        ServiceValue::text(field(answer, "sponsorname")),
-        ServiceValue::toUint32(field(answer, "sponsorphoto_id")));
-    round->setId(ServiceValue::toUint32(field(answer, "round_id")));
-    round->setCategory(ServiceValue::toInt32(field(answer, "categorie_id")));
+        read.optional(field::kCategoryId).text(), read.optional(field::kCategoryName).text(),
+        read.optional(field::kCategoryPhotoId).uint32(), read.optional(field::kSponsorName).text(),
+        read.optional(field::kSponsorPhotoId).uint32());
+    round->setId(read.optional(field::kRoundId).uint32());
+    round->setCategory(read.optional(field::kCategoryId).int32());
 
     auto& journal = CheatBuster::instance();
     const QString gameId = duel->gameID();
@@ -211,7 +208,7 @@ void DuelRoad::roundAnswers(const QJsonObject& answer) {
     const quint32 rounds =
         duel != nullptr && duel->roundCount() > 0 ? duel->roundCount() : duels.maxRounds();
     if (duel != nullptr && qint64{duel->activeRoundIndex()} < qint64{rounds} - 1) {
-        const auto won = ServiceValue::number(field(answer, "won"));
+        const auto won = AnswerReader(answer).optional("won").number();
         if (won == 1.0) {
             SoundManager::instance().play(SoundManager::WON);
         } else if (won == 2.0) {

@@ -1,38 +1,33 @@
 #include "duel/RoundQuestions.h"
 
-#include "duel/ServiceValue.h"
+#include "net/AnswerReader.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 
 namespace zanfolino {
-
-namespace {
-QJsonValue field(const QJsonObject& entry, const char* name) {
-    return entry.value(QLatin1String(name));
-}
-}  // namespace
 
 Question* RoundQuestions::read(const QJsonObject& entry) {
     return read(entry, *Platform::current().random);
 }
 
 Question* RoundQuestions::read(const QJsonObject& entry, Random& random) {
+    const AnswerReader read(entry);
     auto* question = new Question();
-    question->setId(ServiceValue::text(field(entry, "id")));
-    question->setText(ServiceValue::text(field(entry, "question_text")));
-    question->setExplain(ServiceValue::text(field(entry, "answer_text")));
-    if (ServiceValue::isPresent(field(entry, "opponent_answer"))) {
-        question->setOpponendAnswer(ServiceValue::toInt32(field(entry, "opponent_answer")));
+    question->setId(read.optional("id").text());
+    question->setText(read.optional("question_text").text());
+    question->setExplain(read.optional("answer_text").text());
+    if (!read.optional("opponent_answer").isMissing()) {
+        question->setOpponendAnswer(read.optional("opponent_answer").int32());
     }
     QList<AnswerEntry> answers;
-    const QJsonArray texts = field(entry, "answers").toArray();
+    const QJsonArray texts = read.optional("answers").value().toArray();
     for (qsizetype i = 0; i < texts.size() && i < ANSWERS_PER_QUESTION; ++i) {
-        answers.append(AnswerEntry{ServiceValue::text(texts.at(i)), static_cast<qint32>(i + 1), 0});
+        answers.append(AnswerEntry{AnswerField(texts.at(i)).text(), static_cast<qint32>(i + 1), 0});
     }
     random.shuffle(answers);
     question->setAnswers(answers);
-    if (ServiceValue::number(field(entry, "correct_answer"))) {
-        question->setCorrectAnswer(ServiceValue::toUint32(field(entry, "correct_answer")));
+    if (read.optional("correct_answer").number()) {
+        question->setCorrectAnswer(read.optional("correct_answer").uint32());
     }
     return question;
 }

@@ -5,21 +5,19 @@
 #include "duel/CategoryManager.h"
 #include "duel/QuestionView.h"
 #include "duel/RoundQuestions.h"
-#include "duel/ServiceValue.h"
 #include "learn/LearnManager.h"
 #include "learn/LearnView.h"
 #include "media/SoundManager.h"
+#include "net/AnswerReader.h"
 #include "platform/SingleInstance.h"
 
 #include <QJsonArray>
 
 namespace zanfolino {
 
-namespace {
-QJsonValue field(const QJsonObject& entry, const char* name) {
-    return entry.value(QLatin1String(name));
-}
+namespace field = protocol::field;
 
+namespace {
 ViewNavigator& navigator() {
     return *ViewHandler::instance().navigator();
 }
@@ -40,21 +38,20 @@ void LearnRoad::unreadableStatus() {
 }
 
 void LearnRoad::round(const QJsonObject& answer) {
+    const AnswerReader read(answer);
     const QList<Question*> questions =
-        RoundQuestions::readAll(field(answer, "questions").toArray(), QUESTIONS_PER_ROUND);
+        RoundQuestions::readAll(read.optional("questions").value().toArray(), QUESTIONS_PER_ROUND);
     if (questions.size() < QUESTIONS_PER_ROUND) {
         qDeleteAll(questions);
         return;  // a round that cannot be played: no screen
     }
     CategoryManager::instance().checkCategory(
-        ServiceValue::text(field(answer, "categorie_id")),
-        ServiceValue::text(field(answer, "categorie_name")),
-        ServiceValue::toUint32(field(answer, "categorie_photo_id")),
-        ServiceValue::text(field(answer, "sponsorname")),
-        ServiceValue::toUint32(field(answer, "sponsorphoto_id")));
+        read.optional(field::kCategoryId).text(), read.optional(field::kCategoryName).text(),
+        read.optional(field::kCategoryPhotoId).uint32(), read.optional(field::kSponsorName).text(),
+        read.optional(field::kSponsorPhotoId).uint32());
     auto* round = new DuelRound();
-    round->setId(ServiceValue::toUint32(field(answer, "learnround_id")));
-    round->setCategory(ServiceValue::toInt32(field(answer, "categorie_id")));
+    round->setId(read.optional(field::kLearnRoundId).uint32());
+    round->setCategory(read.optional(field::kCategoryId).int32());
     round->setQuestions(questions);
     round->setCurrentQuestionIndex(0);
     LearnManager::instance().setActiveRound(round);

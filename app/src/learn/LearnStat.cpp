@@ -1,6 +1,6 @@
 #include "learn/LearnStat.h"
 
-#include "duel/ServiceValue.h"
+#include "net/AnswerReader.h"
 
 #include <QJsonValue>
 
@@ -8,7 +8,7 @@ namespace zanfolino {
 
 namespace {
 std::optional<double> figureOf(const QVariantMap& entry, const char* name) {
-    return ServiceValue::number(QJsonValue::fromVariant(entry.value(QLatin1String(name))));
+    return AnswerField(QJsonValue::fromVariant(entry.value(QLatin1String(name)))).number();
 }
 }  // namespace
 
@@ -16,7 +16,7 @@ LearnStat LearnStat::fromEntry(const QVariantMap& entry) {
     LearnStat stat;
     stat.entry = entry;
     for (const char* key : {"categorie_name", "name"}) {
-        stat.name = ServiceValue::text(QJsonValue::fromVariant(entry.value(QLatin1String(key))));
+        stat.name = AnswerField(QJsonValue::fromVariant(entry.value(QLatin1String(key)))).text();
         if (!stat.name.isEmpty()) {
             break;
         }

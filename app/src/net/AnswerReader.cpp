@@ -1,5 +1,6 @@
 #include "net/AnswerReader.h"
 
+#include <QTimeZone>
 #include <QVariant>
 #include <cmath>
 #include <limits>
@@ -21,6 +22,28 @@ qsizetype leadingDigitsEnd(const QString& text, bool sign) {
 }
 
 constexpr double kUnsignedMax = std::numeric_limits<quint32>::max();
+constexpr double kTwoTo32 = 4294967296.0;
+// The range of times a script date can hold: ±100,000,000 days around 1970.
+constexpr double kMostMs = 8.64e15;
+
+QDateTime fromMs(double ms) {
+    if (!std::isfinite(ms) || std::fabs(ms) > kMostMs) {
+        return {};
+    }
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::trunc(ms)), QTimeZone::utc());
+}
+
+bool isDigits(const QString& text) {
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -94,6 +117,36 @@ quint32 AnswerField::storedNumber() const {
     return static_cast<quint32>(number);
 }
 
+std::optional<double> AnswerField::number() const {
+    if (_value.isDouble()) {
+        return _value.toDouble();
+    }
+    if (_value.isString()) {
+        bool ok = false;
+        const double number = _value.toString().trimmed().toDouble(&ok);
+        if (ok) {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+
+quint32 AnswerField::uint32() const {
+    const auto read = number();
+    if (!read || !std::isfinite(*read)) {
+        return 0;
+    }
+    double wrapped = std::fmod(std::trunc(*read), kTwoTo32);
+    if (wrapped < 0) {
+        wrapped += kTwoTo32;
+    }
+    return static_cast<quint32>(wrapped);
+}
+
+qint32 AnswerField::int32() const {
+    return static_cast<qint32>(uint32());
+}
+
 QString AnswerField::text() const {
     // Numbers in their shortest decimal form, Booleans as "true" or "false", others empty.
     return _value.isString() ? _value.toString() : _value.toVariant().toString();
@@ -101,6 +154,45 @@ QString AnswerField::text() const {
 
 bool AnswerField::flag() const {
     return _value.isBool() ? _value.toBool() : _value.toString() == QLatin1String("true");
+}
+
+bool AnswerField::numberFlag() const {
+    if (_value.isBool()) {
+        return _value.toBool();
+    }
+    if (_value.isString() && _value.toString().trimmed() == QLatin1String("true")) {
+        return true;
+    }
+    const auto read = number();
+    return read && *read != 0 && !std::isnan(*read);
+}
+
+QDateTime AnswerField::dateTime() const {
+    if (_value.isDouble()) {
+        return fromMs(_value.toDouble());
+    }
+    if (!_value.isString()) {
+        return {};
+    }
+    QString text = _value.toString().trimmed();
+    if (isDigits(text)) {
+        bool ok = false;
+        const double ms = text.toDouble(&ok);
+        return ok ? fromMs(ms) : QDateTime();
+    }
+    // The form "2024-05-01 12:30:00" of SQL databases.
+    if (text.size() > 10 && text.at(10) == QLatin1Char(' ')) {
+        text[10] = QLatin1Char('T');
+    }
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid()) {
+        return {};
+    }
+    if (time.timeSpec() == Qt::LocalTime) {
+        // No offset given: the service's times are UTC.
+        time = QDateTime(time.date(), time.time(), QTimeZone::utc());
+    }
+    return time;
 }
 
 QJsonArray AnswerField::list() const {
@@ -144,6 +236,14 @@ AnswerField AnswerReader::required(const QString& key) const {
 
 AnswerField AnswerReader::optional(const QString& key) const {
     return AnswerField(_answer.toObject().value(key), key);
+}
+
+AnswerField AnswerReader::required(const char* key) const {
+    return required(QString::fromLatin1(key));
+}
+
+AnswerField AnswerReader::optional(const char* key) const {
+    return optional(QString::fromLatin1(key));
 }
 
 QVariantList AnswerReader::records() const {

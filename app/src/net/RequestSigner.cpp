@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <cmath>
 
+#include "protocol/fields.h"
+
 namespace zanfolino {
 
 QString RequestSigner::valueText(const QVariant& value) {
@@ -69,7 +71,7 @@ QString RequestSigner::signedText(const QVariantMap& fields) {
     QStringList values;
     values.reserve(fields.size());
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        if (it.key() != QLatin1String("hash")) {
+        if (it.key() != QLatin1StringView(protocol::field::kHash)) {
             values.append(valueText(it.value()));
         }
     }
@@ -83,10 +85,11 @@ QString RequestSigner::hash(const QString& text, const QByteArray& secret) {
 }
 
 void RequestSigner::sign(QVariantMap& fields, qint64 timestampMs, const QByteArray& secret) {
-    fields.remove(QStringLiteral("hash"));
-    fields.insert(QStringLiteral("timestamp"), timestampMs);
-    fields.insert(QStringLiteral("app_id"), APP_ID);
-    fields.insert(QStringLiteral("hash"), hash(signedText(fields), secret));
+    const QString hashField = QString::fromLatin1(protocol::field::kHash);
+    fields.remove(hashField);
+    fields.insert(QString::fromLatin1(protocol::field::kTimestamp), timestampMs);
+    fields.insert(QString::fromLatin1(protocol::field::kAppId), APP_ID);
+    fields.insert(hashField, hash(signedText(fields), secret));
 }
 
 QByteArray formEncode(const QVariantMap& fields) {

@@ -4,13 +4,15 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "protocol/endpoints.h"
+
 namespace zanfolino {
 
 // Signs request fields: adds timestamp and app_id, then hash, the HMAC-SHA256 of the values
 // of all other fields, sorted by field name in character-code order and joined by spaces.
 class RequestSigner {
 public:
-    static inline const QString APP_ID = QStringLiteral("2");
+    static inline const QString APP_ID = QString::fromLatin1(protocol::kAppId);
 
     // A field's value as it is signed and sent: numbers in decimal, Booleans as "true" or
     // "false", texts unchanged.

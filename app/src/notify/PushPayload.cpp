@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "protocol/fields.h"
+
 namespace zanfolino {
 
 namespace {
@@ -43,23 +45,25 @@ std::optional<PushPayload> PushPayload::read(const QString& payload, bool androi
     const QJsonObject root = document.object();
     PushPayload push;
     if (android) {
-        const QJsonValue message = root.value(QStringLiteral("message"));
+        const QJsonValue message = root.value(QLatin1StringView(protocol::field::kPushMessage));
         if (!message.isString()) {
             return std::nullopt;
         }
         push.text = message.toString();
     } else {
-        const QJsonValue aps = root.value(QStringLiteral("aps"));
-        const QJsonValue alert = aps.toObject().value(QStringLiteral("alert"));
+        const QJsonValue aps = root.value(QLatin1StringView(protocol::field::kPushAps));
+        const QJsonValue alert =
+            aps.toObject().value(QLatin1StringView(protocol::field::kPushAlert));
         if (!alert.isString()) {
             return std::nullopt;
         }
         push.text = alert.toString();
-        if (const auto badge = integerOf(aps.toObject().value(QStringLiteral("badge")))) {
+        if (const auto badge =
+                integerOf(aps.toObject().value(QLatin1StringView(protocol::field::kPushBadge)))) {
             push.count = *badge;
         }
     }
-    push.code = integerOf(root.value(QStringLiteral("customerProperty")));
+    push.code = integerOf(root.value(QLatin1StringView(protocol::field::kPushCode)));
     return push;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "protocol/push.h"
+
 namespace zanfolino {
 
 // What a push says, read from its payload in the platform's form:
@@ -10,7 +12,7 @@ namespace zanfolino {
 //   iOS:     {"aps": {"alert": text, "badge": count}, "customerProperty": "code"}
 struct PushPayload {
     // The code of a push whose text is also shown as an alert.
-    static constexpr int CHALLENGE = 23;
+    static constexpr int CHALLENGE = protocol::codeOf(protocol::PushCode::ChallengeReceived);
 
     QString text;
     int count = 1;

@@ -1,18 +1,18 @@
 #include "social/PlayerRecords.h"
 
 #include "duel/SentChallenges.h"
-#include "duel/ServiceValue.h"
+#include "net/AnswerReader.h"
 
 #include <QJsonValue>
 
 namespace zanfolino {
 
 QString PlayerRecords::playerId(const QVariantMap& record) {
-    return ServiceValue::text(QJsonValue::fromVariant(record.value(QStringLiteral("player_id"))));
+    return AnswerField(QJsonValue::fromVariant(record.value(QStringLiteral("player_id")))).text();
 }
 
 QString PlayerRecords::username(const QVariantMap& record) {
-    return ServiceValue::text(QJsonValue::fromVariant(record.value(QStringLiteral("username"))));
+    return AnswerField(QJsonValue::fromVariant(record.value(QStringLiteral("username")))).text();
 }
 
 bool PlayerRecords::challenge(const QVariantMap& record) {

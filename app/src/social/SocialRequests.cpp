@@ -1,6 +1,6 @@
 #include "social/SocialRequests.h"
 
-#include "duel/ServiceValue.h"
+#include "net/AnswerReader.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "social/HighscoreManager.h"
@@ -20,7 +20,7 @@ WebserviceConnector& connector() {
 // A number of the answer as a 32-bit score: a text of digits counts, what is no number is 0,
 // and a value beyond the range stays at its end (the player caps it further).
 qint32 scoreOf(const AnswerField& field) {
-    const double value = ServiceValue::number(field.value()).value_or(0);
+    const double value = field.number().value_or(0);
     return static_cast<qint32>(std::clamp(value, double{std::numeric_limits<qint32>::min()},
                                           double{std::numeric_limits<qint32>::max()}));
 }
@@ -37,7 +37,7 @@ HighscoreAnswer readHighscore(const AnswerReader& answer) {
         }
         const AnswerReader entry(value);
         HighscoreAnswer::Entry row;
-        row.rank = ServiceValue::number(entry.optional(QStringLiteral("rank")).value()).value_or(0);
+        row.rank = entry.optional(QStringLiteral("rank")).number().value_or(0);
         row.score = scoreOf(entry.optional(QStringLiteral("score")));
         row.username = entry.optional(QStringLiteral("username")).text();
         row.playerId = entry.optional(QStringLiteral("player_id")).id();

@@ -6,39 +6,30 @@
 namespace zanfolino::server {
 
 void addAccountRoutes(Router& router, const ApiEndpointFactory& api, AccountService& accounts) {
-    //                        method  app_id signed token
-    const EndpointRules check{"GET", true, false, false};
-    const EndpointRules device{"POST", false, true, false};
-    const EndpointRules tokenOnly{"POST", false, false, true};
-    const EndpointRules signedToken{"POST", false, true, true};
-    const EndpointRules signedOnly{"POST", false, true, false};
-
-    const auto add = [&](const char* path, EndpointRules rules, ApiHandler handler,
+    const auto add = [&](const protocol::Endpoint& endpoint, ApiHandler handler,
                          Execution execution = Execution::Blocking) {
-        router.add(std::string("apiv2/") + path, api.make(rules, std::move(handler)), execution);
+        router.add(routePath(endpoint), api.make(endpoint, std::move(handler)), execution);
     };
-    add("players/do/checkusername", check,
+    add(protocol::kCheckUsername,
         [&](const ApiCall& c) { return accounts.checkUsername(c.fields); });
-    add("players/do/checkemail", check,
-        [&](const ApiCall& c) { return accounts.checkEmail(c.fields); });
+    add(protocol::kCheckEmail, [&](const ApiCall& c) { return accounts.checkEmail(c.fields); });
     add(
-        "players/do/register", device,
+        protocol::kRegister,
         [&](const ApiCall& c) { return accounts.registerAccount(c.fields, c.caller); },
         Execution::Hashing);
     add(
-        "players/do/login", device,
-        [&](const ApiCall& c) { return accounts.login(c.fields, c.caller); }, Execution::Hashing);
-    add("players/do/logout", tokenOnly,
-        [&](const ApiCall& c) { return accounts.logout(c.accessToken); });
+        protocol::kLogin, [&](const ApiCall& c) { return accounts.login(c.fields, c.caller); },
+        Execution::Hashing);
+    add(protocol::kLogout, [&](const ApiCall& c) { return accounts.logout(c.accessToken); });
     add(
-        "players/do/changepassword", signedToken,
+        protocol::kChangePassword,
         [&](const ApiCall& c) { return accounts.changePassword(c.accountId, c.fields); },
         Execution::Hashing);
-    add("players/set/avatar", signedToken,
+    add(protocol::kAvatar,
         [&](const ApiCall& c) { return accounts.setAvatar(c.accountId, c.fields); });
-    add("players/set/email", signedToken,
+    add(protocol::kChangeEmail,
         [&](const ApiCall& c) { return accounts.setEmail(c.accountId, c.fields); });
-    add("players/do/forgetpassword", signedOnly,
+    add(protocol::kRestore,
         [&](const ApiCall& c) { return accounts.forgetPassword(c.fields, c.caller); });
 }
 

@@ -10,10 +10,13 @@
 #include "api/form_reader.h"
 #include "common/crypto.h"
 #include "common/text.h"
+#include "protocol/fields.h"
 #include "push/device_token.h"
 #include "push/push_hub.h"
 
 namespace zanfolino::server {
+
+namespace field = protocol::field;
 
 namespace {
 
@@ -71,13 +74,13 @@ ApiError conflictError(Conflict conflict) {
 
 // Login and registration carry the device the session is opened from.
 void requireDevice(const FormReader& form) {
-    form.boundedText("device_type", kMaxDeviceType);
-    form.boundedText("device_key", kMaxDeviceKey);
-    form.boundedText("app_version", kMaxAppVersion);
+    form.boundedText(field::kDeviceType, kMaxDeviceType);
+    form.boundedText(field::kDeviceKey, kMaxDeviceKey);
+    form.boundedText(field::kAppVersion, kMaxAppVersion);
 }
 
 const std::string& requireUsername(const FormReader& form) {
-    const std::string& name = form.text("username");
+    const std::string& name = form.text(field::kUsername);
     if (!isValidUsername(name)) {
         throw usernameInvalid();
     }
@@ -105,7 +108,7 @@ ApiError avatarUnknown() {
 }
 
 nlohmann::json success() {
-    return {{"success", true}};
+    return {{field::kSuccess, true}};
 }
 
 // Adds the session. A device_key that is the token of a push channel binds that device to the
@@ -184,15 +187,15 @@ nlohmann::json AccountService::checkUsername(const FormFields& fields) {
     const std::string& name = requireUsername(form);
     const bool taken = storage_.read(
         [&](Tx& tx) { return tx.accounts().byUsernameKey(foldCase(name)).has_value(); });
-    return {{"valid", !taken}};
+    return {{field::kValid, !taken}};
 }
 
 nlohmann::json AccountService::checkEmail(const FormFields& fields) {
     const FormReader form(fields);
-    const std::string& email = requireEmail(form, "email");
+    const std::string& email = requireEmail(form, field::kEmail);
     const bool taken = storage_.read(
         [&](Tx& tx) { return tx.accounts().byEmailKey(foldCase(email)).has_value(); });
-    return {{"valid", !taken}};
+    return {{field::kValid, !taken}};
 }
 
 std::int64_t AccountService::avatarFor(std::int64_t id, bool zeroMeansDefault) const {
@@ -222,17 +225,17 @@ SessionToken AccountService::newSession(const FormFields& deviceFields, std::str
     session.createdMs = clock_.nowMs();
     session.expiresMs = session.createdMs + policy_.sessionLifetimeMs;
     const FormReader device(deviceFields);
-    session.device = {device.textOr("device_type"), device.textOr("device_key"),
-                      device.textOr("app_version")};
+    session.device = {device.textOr(field::kDeviceType), device.textOr(field::kDeviceKey),
+                      device.textOr(field::kAppVersion)};
     return session;
 }
 
 nlohmann::json AccountService::loginAnswer(const Account& account, const std::string& token) const {
-    return {{"player_id", account.id},
-            {"avatar_id", account.avatarId},
-            {"username", account.username},
-            {"email", account.email},
-            {"access_token", token}};
+    return {{field::kPlayerId, account.id},
+            {field::kAvatarId, account.avatarId},
+            {field::kUsername, account.username},
+            {field::kEmail, account.email},
+            {field::kAnswerAccessToken, token}};
 }
 
 std::string AccountService::facebookUser(const std::string& token) const {
@@ -252,17 +255,18 @@ nlohmann::json AccountService::registerAccount(const FormFields& fields, const C
     const FormReader form(fields);
     requireDevice(form);
     NewAccount account;
-    account.avatarId = avatarFor(form.integer("avatar_id", avatarUnknown()), true);
+    account.avatarId = avatarFor(form.integer(field::kAvatarId, avatarUnknown()), true);
     account.username = requireUsername(form);
     account.usernameKey = foldCase(account.username);
     account.createdMs = clock_.nowMs();
-    if (form.nonEmptyText("facebook_token")) {
+    if (form.nonEmptyText(field::kFacebookToken)) {
         // Facebook accounts have neither address nor password to begin with.
-        account.facebookId = facebookUser(form.boundedText("facebook_token", kMaxFacebookToken));
+        account.facebookId =
+            facebookUser(form.boundedText(field::kFacebookToken, kMaxFacebookToken));
     } else {
-        account.email = requireEmail(form, "email");
+        account.email = requireEmail(form, field::kEmail);
         account.emailKey = foldCase(account.email);
-        const std::string& password = requirePassword(form, "password");
+        const std::string& password = requirePassword(form, field::kPassword);
         // Hashing is the expensive part: only for a registration that can still succeed. The
         // transaction below checks again, for a name taken in the meantime.
         const Conflict taken = storage_.read([&](Tx& tx) {
@@ -301,16 +305,16 @@ nlohmann::json AccountService::login(const FormFields& fields, const Caller& cal
     const FormReader form(fields);
     requireDevice(form);
     std::optional<Account> account;
-    if (form.nonEmptyText("facebook_token")) {
+    if (form.nonEmptyText(field::kFacebookToken)) {
         const std::string facebookId =
-            facebookUser(form.boundedText("facebook_token", kMaxFacebookToken));
+            facebookUser(form.boundedText(field::kFacebookToken, kMaxFacebookToken));
         account = storage_.read([&](Tx& tx) { return tx.accounts().byFacebookId(facebookId); });
         if (!account) {
             throw ApiError(404, ErrorCode::FacebookUnknown, "Facebook-Benutzer unbekannt");
         }
     } else {
-        const std::string& username = form.text("username");
-        const std::string& password = form.text("password");
+        const std::string& username = form.text(field::kUsername);
+        const std::string& password = form.text(field::kPassword);
         const std::string key = foldCase(username);
         // A name counts its failures whether or not it exists, so the limit tells nothing.
         checkLoginFailures(key, caller.address);
@@ -366,8 +370,8 @@ std::int64_t AccountService::authenticate(const std::string& accessToken) {
 
 nlohmann::json AccountService::changePassword(std::int64_t accountId, const FormFields& fields) {
     const FormReader form(fields);
-    const std::string& oldPassword = form.text("oldPassword");
-    const std::string& newPassword = requirePassword(form, "newPassword");
+    const std::string& oldPassword = form.text(field::kOldPassword);
+    const std::string& newPassword = requirePassword(form, field::kNewPassword);
     const auto account = storage_.read([&](Tx& tx) { return tx.accounts().byId(accountId); });
     if (!account) {
         throw errors::invalidToken();
@@ -393,25 +397,26 @@ nlohmann::json AccountService::changePassword(std::int64_t accountId, const Form
 
 nlohmann::json AccountService::setAvatar(std::int64_t accountId, const FormFields& fields) {
     const FormReader form(fields);
-    const std::int64_t avatarId = avatarFor(form.integer("newAvatarId", avatarUnknown()), false);
+    const std::int64_t avatarId =
+        avatarFor(form.integer(field::kNewAvatarId, avatarUnknown()), false);
     storage_.transact([&](Tx& tx) { tx.accounts().setAvatar(accountId, avatarId); });
-    return {{"avatar_id", avatarId}};
+    return {{field::kAvatarId, avatarId}};
 }
 
 nlohmann::json AccountService::setEmail(std::int64_t accountId, const FormFields& fields) {
     const FormReader form(fields);
-    const std::string& email = requireEmail(form, "newEmail");
+    const std::string& email = requireEmail(form, field::kNewEmail);
     storage_.transact([&](Tx& tx) {
         if (tx.accounts().setEmail(accountId, email, foldCase(email)) != Conflict::None) {
             throw emailTaken();
         }
     });
-    return {{"email", email}};
+    return {{field::kEmail, email}};
 }
 
 nlohmann::json AccountService::forgetPassword(const FormFields& fields, const Caller& caller) {
     const FormReader form(fields);
-    const std::string& email = requireEmail(form, "email");
+    const std::string& email = requireEmail(form, field::kEmail);
     const std::string emailKey = foldCase(email);
     const std::string link = randomHex(kTokenBytes);
     const std::int64_t now = clock_.nowMs();

@@ -6,8 +6,11 @@
 #include "api/form_reader.h"
 #include "api/signature.h"
 #include "common/text.h"
+#include "protocol/fields.h"
 
 namespace zanfolino::server {
+
+namespace field = protocol::field;
 
 namespace {
 
@@ -44,7 +47,7 @@ FormFields decode(const std::string& text) {
 }
 
 std::string takeToken(FormFields& fields) {
-    const auto it = fields.find("access-token");
+    const auto it = fields.find(field::kAccessToken);
     if (it == fields.end()) {
         return {};
     }
@@ -77,23 +80,32 @@ HttpResponse jsonAnswer(const nlohmann::json& answer) {
 ApiEndpointFactory::ApiEndpointFactory(SignatureVerifier& verifier, Authenticator authenticate)
     : verifier_(verifier), authenticate_(std::move(authenticate)) {}
 
-Handler ApiEndpointFactory::make(EndpointRules rules, ApiHandler handler) const {
-    return [this, rules, handler = std::move(handler)](const HttpRequest& request) {
+std::string routePath(const protocol::Endpoint& endpoint) {
+    return std::string(protocol::kApiPrefix) + std::string(endpoint.path);
+}
+
+Handler ApiEndpointFactory::make(const protocol::Endpoint& endpoint, ApiHandler handler) const {
+    return [this, rules = EndpointRules::of(endpoint),
+            handler = std::move(handler)](const HttpRequest& request) {
         return handle(rules, request,
                       [&handler](const ApiCall& call) { return jsonAnswer(handler(call)); });
     };
 }
 
-Handler ApiEndpointFactory::makeText(EndpointRules rules, ApiTextHandler handler) const {
-    return [this, rules, handler = std::move(handler)](const HttpRequest& request) {
+Handler ApiEndpointFactory::makeText(const protocol::Endpoint& endpoint,
+                                     ApiTextHandler handler) const {
+    return [this, rules = EndpointRules::of(endpoint),
+            handler = std::move(handler)](const HttpRequest& request) {
         return handle(rules, request, [&handler](const ApiCall& call) {
             return HttpResponse::json(200, handler(call));
         });
     };
 }
 
-Handler ApiEndpointFactory::makeFixed(EndpointRules rules, const nlohmann::json& answer) const {
-    return [this, rules, rendered = jsonAnswer(answer)](const HttpRequest& request) {
+Handler ApiEndpointFactory::makeFixed(const protocol::Endpoint& endpoint,
+                                      const nlohmann::json& answer) const {
+    return [this, rules = EndpointRules::of(endpoint),
+            rendered = jsonAnswer(answer)](const HttpRequest& request) {
         return handle(rules, request, [&rendered](const ApiCall&) { return rendered; });
     };
 }
@@ -126,9 +138,9 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
         call.accessToken = takeToken(call.fields);
     }
     // A token field in the body of a POST is not where the app puts it; keep it out of the way.
-    call.fields.erase("access-token");
+    call.fields.erase(field::kAccessToken);
     if (rules.requiresAppId) {
-        if (FormReader(call.fields).text("app_id") != kAppId) {
+        if (FormReader(call.fields).text(field::kAppId) != kAppId) {
             throw errors::unknownApp();
         }
     }

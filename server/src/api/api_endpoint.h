@@ -9,6 +9,7 @@
 #include "api/caller.h"
 #include "api/form.h"
 #include "http/http_types.h"
+#include "protocol/endpoints.h"
 #include "storage/replay_store.h"
 
 namespace zanfolino::server {
@@ -16,13 +17,20 @@ namespace zanfolino::server {
 class ApiError;
 class SignatureVerifier;
 
-// What an endpoint demands of a request before its handler runs.
+// What an endpoint demands of a request before its handler runs: what the protocol says of it.
 struct EndpointRules {
     const char* method = "GET";
     bool requiresAppId = false;  // unsigned requests that still name the app ("app_id" = "2")
     bool isSigned = false;       // timestamp, app_id and hash, checked by SignatureVerifier
     bool needsToken = false;     // the player's access token, "access-token"
+
+    static constexpr EndpointRules of(const protocol::Endpoint& endpoint) {
+        return {endpoint.methodName(), endpoint.appId, endpoint.isSigned, endpoint.token};
+    }
 };
+
+// The router's path of an endpoint: "apiv2/" and the endpoint's path.
+std::string routePath(const protocol::Endpoint& endpoint);
 
 // A request that passed its endpoint's checks.
 struct ApiCall {
@@ -44,12 +52,13 @@ class ApiEndpointFactory {
 public:
     ApiEndpointFactory(SignatureVerifier& verifier, Authenticator authenticate);
 
-    Handler make(EndpointRules rules, ApiHandler handler) const;
+    // The handler of an endpoint, with the checks its entry in the protocol's table names.
+    Handler make(const protocol::Endpoint& endpoint, ApiHandler handler) const;
     // For answers asked for so often that building them as JSON values would cost more than
     // the rest of the request: the handler returns the JSON text.
-    Handler makeText(EndpointRules rules, ApiTextHandler handler) const;
+    Handler makeText(const protocol::Endpoint& endpoint, ApiTextHandler handler) const;
     // An endpoint whose answer never changes: rendered once, sent after the checks.
-    Handler makeFixed(EndpointRules rules, const nlohmann::json& answer) const;
+    Handler makeFixed(const protocol::Endpoint& endpoint, const nlohmann::json& answer) const;
 
 private:
     // Runs the checks and `answer`, turning every failure into an error answer.

@@ -4,8 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "common/text.h"
+#include "protocol/fields.h"
 
 namespace zanfolino::server {
+
+using protocol::codeOf;
+namespace field = protocol::field;
 
 ApiError::ApiError(int httpStatus, ErrorCode code, std::string message)
     : std::runtime_error(message),
@@ -15,9 +19,9 @@ ApiError::ApiError(int httpStatus, ErrorCode code, std::string message)
 
 std::string ApiError::toJson() const {
     nlohmann::json body = {
-        {"status", httpStatus_}, {"code", static_cast<int>(code_)}, {"message", message_}};
+        {field::kStatus, httpStatus_}, {field::kCode, codeOf(code_)}, {field::kMessage, message_}};
     if (retryAfter_) {
-        body["retry_after"] = *retryAfter_;
+        body[field::kRetryAfter] = *retryAfter_;
     }
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

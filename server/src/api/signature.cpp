@@ -4,13 +4,16 @@
 #include "api/form_reader.h"
 #include "common/crypto.h"
 #include "common/text.h"
+#include "protocol/fields.h"
 
 namespace zanfolino::server {
+
+namespace field = protocol::field;
 
 namespace {
 
 bool isUnsigned(const std::string& name) {
-    return name == "hash" || name == "access-token";
+    return name == field::kHash || name == field::kAccessToken;
 }
 
 }  // namespace
@@ -61,9 +64,9 @@ void SignatureVerifier::acceptAlone(const SignedRequestKey& key, std::int64_t ac
 SignedRequestKey SignatureVerifier::verify(const FormFields& fields, const std::string& path,
                                            const std::string& accessToken) {
     const FormReader form(fields);
-    const std::string& hash = form.text("hash");
-    const std::string& appId = form.text("app_id");
-    const std::string& timestampText = form.text("timestamp");
+    const std::string& hash = form.text(field::kHash);
+    const std::string& appId = form.text(field::kAppId);
+    const std::string& timestampText = form.text(field::kTimestamp);
     if (appId != kAppId) {
         throw errors::unknownApp();
     }

@@ -6,13 +6,14 @@
 #include "api/form.h"
 #include "api/replay_guard.h"
 #include "common/clock.h"
+#include "protocol/endpoints.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {
 
 class Storage;
 
-inline constexpr const char* kAppId = "2";
+inline constexpr const char* kAppId = protocol::kAppId;
 inline constexpr std::int64_t kTimestampWindowMs = std::int64_t{5} * 60 * 1000;
 
 // The text a request's `hash` is computed over: the values of every field except `hash` (and the

@@ -2,8 +2,11 @@
 
 #include "api/api_error.h"
 #include "api/form_reader.h"
+#include "protocol/fields.h"
 
 namespace zanfolino::server {
+
+namespace field = protocol::field;
 
 namespace {
 
@@ -13,11 +16,11 @@ ApiError unknownPlayer() {
 
 // The id of the other player; anything but a positive integer cannot name an account.
 std::int64_t requirePlayerId(const FormFields& fields) {
-    return FormReader(fields).id("player_id", unknownPlayer());
+    return FormReader(fields).id(field::kPlayerId, unknownPlayer());
 }
 
 nlohmann::json friendAnswer(std::int64_t playerId, bool isFriend) {
-    return {{"player_id", playerId}, {"friend", isFriend}};
+    return {{field::kPlayerId, playerId}, {field::kFriend, isFriend}};
 }
 
 }  // namespace
@@ -29,11 +32,11 @@ nlohmann::json FriendService::friends(std::int64_t accountId) {
     nlohmann::json list = nlohmann::json::array();
     const auto friends = storage_.read([&](Tx& tx) { return tx.friends().of(accountId); });
     for (const PlayerSummary& player : friends) {
-        list.push_back({{"player_id", player.id},
-                        {"username", player.username},
-                        {"avatar_id", player.avatarId},
-                        {"score", player.score},
-                        {"bot", player.computer ? 1 : 0}});
+        list.push_back({{field::kPlayerId, player.id},
+                        {field::kUsername, player.username},
+                        {field::kAvatarId, player.avatarId},
+                        {field::kScore, player.score},
+                        {field::kBot, player.computer ? 1 : 0}});
     }
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/fields.h"
 #include "push/push_hub.h"
 
 namespace zanfolino::server {
@@ -11,7 +12,8 @@ void HubPushNotifier::send(std::int64_t playerId, const PushActor& actor,
     if (playerId <= 0 || playerId == actor.id) {
         return;
     }
-    hub_.push(playerId, {{"message", message}, {"customerProperty", code}});
+    hub_.push(playerId,
+              {{protocol::field::kPushMessage, message}, {protocol::field::kPushCode, code}});
 }
 
 void HubPushNotifier::challengeReceived(std::int64_t playerId, const PushActor& challenger) {

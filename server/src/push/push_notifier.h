@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/push.h"
+
 namespace zanfolino::server {
 
 class PushHub;
@@ -20,13 +22,17 @@ enum class DuelOutcome { Won, Lost, Draw };
 // push about his own action.
 class PushNotifier {
 public:
-    // The code of each push (`customerProperty`). The app shows an alert for 23.
-    static constexpr int kChallengeReceived = 23;
-    static constexpr int kChallengeAccepted = 24;
-    static constexpr int kChallengeDeclined = 25;
-    static constexpr int kYourTurn = 26;
-    static constexpr int kDuelFinished = 27;
-    static constexpr int kOpponentFound = 28;
+    // The code of each push (`customerProperty`, protocol/push.h). The app shows an alert for
+    // a challenge received.
+    static constexpr int kChallengeReceived =
+        protocol::codeOf(protocol::PushCode::ChallengeReceived);
+    static constexpr int kChallengeAccepted =
+        protocol::codeOf(protocol::PushCode::ChallengeAccepted);
+    static constexpr int kChallengeDeclined =
+        protocol::codeOf(protocol::PushCode::ChallengeDeclined);
+    static constexpr int kYourTurn = protocol::codeOf(protocol::PushCode::YourTurn);
+    static constexpr int kDuelFinished = protocol::codeOf(protocol::PushCode::DuelFinished);
+    static constexpr int kOpponentFound = protocol::codeOf(protocol::PushCode::OpponentFound);
 
     virtual ~PushNotifier() = default;
 

@@ -7,9 +7,8 @@ namespace zanfolino::server {
 
 void addPictureRoutes(Router& router, const ApiEndpointFactory& api,
                       const PictureLibrary& pictures) {
-    const EndpointRules unsignedGet{"GET", true, false, false};
-    router.add("apiv2/photos/get/list",
-               api.makeFixed(unsignedGet, nlohmann::json::parse(pictures.listJson())),
+    router.add(routePath(protocol::kImages),
+               api.makeFixed(protocol::kImages, nlohmann::json::parse(pictures.listJson())),
                Execution::Inline);
 
     // Every picture under its own exact path; nothing else of the disk is reachable.

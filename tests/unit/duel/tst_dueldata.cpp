@@ -4,7 +4,7 @@
 #include "duel/Duel.h"
 #include "duel/DuelRound.h"
 #include "duel/Question.h"
-#include "duel/ServiceValue.h"
+#include "net/AnswerReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -269,8 +269,8 @@ private slots:
         QFETCH(quint32, unsignedValue);
         QFETCH(qint32, signedValue);
         const QJsonValue value = QJsonDocument::fromJson("[" + json + "]").array().at(0);
-        QCOMPARE(ServiceValue::toUint32(value), unsignedValue);
-        QCOMPARE(ServiceValue::toInt32(value), signedValue);
+        QCOMPARE(AnswerField(value).uint32(), unsignedValue);
+        QCOMPARE(AnswerField(value).int32(), signedValue);
     }
 };
 

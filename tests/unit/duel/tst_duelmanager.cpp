@@ -5,9 +5,9 @@
 #include "duel/ChallengeManager.h"
 #include "duel/DuelHold.h"
 #include "duel/DuelRequests.h"
-#include "duel/ServiceValue.h"
 #include "media/CategoryProvider.h"
 #include "media/SponsorManager.h"
+#include "net/AnswerReader.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QCoreApplication>
@@ -256,7 +256,7 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(qint64, ms);
         const QDateTime time =
-            ServiceValue::dateTime(QJsonDocument::fromJson("[" + value + "]").array().at(0));
+            AnswerField(QJsonDocument::fromJson("[" + value + "]").array().at(0)).dateTime();
         if (ms < 0) {
             QVERIFY(!time.isValid());
         } else {
