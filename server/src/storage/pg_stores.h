@@ -1,6 +1,8 @@
 #pragma once
 
 #include "storage/pg_connection.h"
+#include "storage/pg_sql_db.h"
+#include "storage/sql_stores.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {
@@ -34,43 +36,6 @@ private:
     PgConnection& db_;
 };
 
-class PgSessionStore final : public SessionStore {
-public:
-    explicit PgSessionStore(PgConnection& db) : db_(db) {}
-
-    void add(std::int64_t accountId, const SessionToken& session) override;
-    std::optional<std::int64_t> accountFor(const std::string& tokenHash,
-                                           std::int64_t nowMs) override;
-    void remove(const std::string& tokenHash) override;
-    void removeAllOf(std::int64_t accountId) override;
-
-private:
-    PgConnection& db_;
-};
-
-class PgFriendStore final : public FriendStore {
-public:
-    explicit PgFriendStore(PgConnection& db) : db_(db) {}
-
-    void add(std::int64_t accountId, std::int64_t friendId, std::int64_t addedMs) override;
-    void remove(std::int64_t accountId, std::int64_t friendId) override;
-    std::vector<PlayerSummary> of(std::int64_t accountId) override;
-
-private:
-    PgConnection& db_;
-};
-
-class PgPlayerStore final : public PlayerStore {
-public:
-    explicit PgPlayerStore(PgConnection& db) : db_(db) {}
-
-    std::vector<PlayerSummary> searchByName(const std::string& nameKey, std::int64_t excludedId,
-                                            std::size_t limit) override;
-
-private:
-    PgConnection& db_;
-};
-
 class PgLearnStore final : public LearnStore {
 public:
     explicit PgLearnStore(PgConnection& db) : db_(db) {}
@@ -86,49 +51,6 @@ private:
     // The game of the one row that `where` (with $1 = value) selects, with its rounds.
     std::optional<StoredLearnGame> gameWhere(const char* where, std::int64_t value);
 
-    PgConnection& db_;
-};
-
-class PgPageViewStore final : public PageViewStore {
-public:
-    explicit PgPageViewStore(PgConnection& db) : db_(db) {}
-
-    void record(const PageView& view) override;
-    std::vector<PageView> recent(std::size_t limit) override;
-    void prune(std::int64_t beforeMs, std::int64_t keepRows) override;
-
-private:
-    PgConnection& db_;
-};
-
-class PgReplayStore final : public ReplayStore {
-public:
-    explicit PgReplayStore(PgConnection& db) : db_(db) {}
-
-    bool remember(const SignedRequestKey& key, std::int64_t expiresMs) override;
-    bool known(const SignedRequestKey& key) override;
-    void forgetExpired(std::int64_t nowMs) override;
-    std::int64_t size() override;
-
-private:
-    PgConnection& db_;
-};
-
-class PgPushDeviceStore final : public PushDeviceStore {
-public:
-    explicit PgPushDeviceStore(PgConnection& db) : db_(db) {}
-
-    void add(const std::string& tokenHash, const std::string& address, std::int64_t nowMs) override;
-    std::int64_t unboundRegisteredFrom(const std::string& address, std::int64_t sinceMs) override;
-    bool exists(const std::string& tokenHash) override;
-    bool touch(const std::string& tokenHash, std::int64_t nowMs) override;
-    void bind(const std::string& tokenHash, const std::string& sessionHash) override;
-    std::optional<std::int64_t> accountOf(const std::string& tokenHash,
-                                          std::int64_t nowMs) override;
-    std::vector<std::string> boundTo(std::int64_t accountId, std::int64_t nowMs) override;
-    void pruneUnbound(std::int64_t beforeMs) override;
-
-private:
     PgConnection& db_;
 };
 
@@ -215,15 +137,16 @@ private:
 class PgStores final : public Tx {
 public:
     explicit PgStores(PgConnection& db)
-        : accounts_(db),
-          sessions_(db),
-          friends_(db),
-          pageViews_(db),
+        : sql_(db),
+          accounts_(db),
+          sessions_(sql_),
+          friends_(sql_),
+          pageViews_(sql_),
           duels_(db),
-          players_(db),
+          players_(sql_),
           learn_(db),
-          replays_(db),
-          pushDevices_(db),
+          replays_(sql_),
+          pushDevices_(sql_),
           fairPlay_(db),
           bots_(db) {}
     AccountStore& accounts() override { return accounts_; }
@@ -239,15 +162,16 @@ public:
     BotStore& bots() override { return bots_; }
 
 private:
+    PgSqlDb sql_;
     PgAccountStore accounts_;
-    PgSessionStore sessions_;
-    PgFriendStore friends_;
-    PgPageViewStore pageViews_;
+    SqlSessionStore sessions_;
+    SqlFriendStore friends_;
+    SqlPageViewStore pageViews_;
     PgDuelStore duels_;
-    PgPlayerStore players_;
+    SqlPlayerStore players_;
     PgLearnStore learn_;
-    PgReplayStore replays_;
-    PgPushDeviceStore pushDevices_;
+    SqlReplayStore replays_;
+    SqlPushDeviceStore pushDevices_;
     PgFairPlayStore fairPlay_;
     PgBotStore bots_;
 };

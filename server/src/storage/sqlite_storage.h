@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "storage/sql_stores.h"
 #include "storage/sqlite_db.h"
+#include "storage/sqlite_sql_db.h"
 #include "storage/sqlite_stores.h"
 #include "storage/storage.h"
 
@@ -38,15 +40,16 @@ private:
     class Stores final : public Tx {
     public:
         explicit Stores(SqliteDb& db)
-            : accounts_(db),
-              sessions_(db),
-              friends_(db),
-              pageViews_(db),
+            : sql_(db),
+              accounts_(db),
+              sessions_(sql_),
+              friends_(sql_),
+              pageViews_(sql_),
               duels_(db),
-              players_(db),
+              players_(sql_),
               learn_(db),
-              replays_(db),
-              pushDevices_(db),
+              replays_(sql_),
+              pushDevices_(sql_),
               fairPlay_(db),
               bots_(db) {}
         AccountStore& accounts() override { return accounts_; }
@@ -62,15 +65,16 @@ private:
         BotStore& bots() override { return bots_; }
 
     private:
+        SqliteSqlDb sql_;
         SqliteAccountStore accounts_;
-        SqliteSessionStore sessions_;
-        SqliteFriendStore friends_;
-        SqlitePageViewStore pageViews_;
+        SqlSessionStore sessions_;
+        SqlFriendStore friends_;
+        SqlPageViewStore pageViews_;
         SqliteDuelStore duels_;
-        SqlitePlayerStore players_;
+        SqlPlayerStore players_;
         SqliteLearnStore learn_;
-        SqliteReplayStore replays_;
-        SqlitePushDeviceStore pushDevices_;
+        SqlReplayStore replays_;
+        SqlPushDeviceStore pushDevices_;
         SqliteFairPlayStore fairPlay_;
         SqliteBotStore bots_;
     };

@@ -34,43 +34,6 @@ private:
     SqliteDb& db_;
 };
 
-class SqliteSessionStore final : public SessionStore {
-public:
-    explicit SqliteSessionStore(SqliteDb& db) : db_(db) {}
-
-    void add(std::int64_t accountId, const SessionToken& session) override;
-    std::optional<std::int64_t> accountFor(const std::string& tokenHash,
-                                           std::int64_t nowMs) override;
-    void remove(const std::string& tokenHash) override;
-    void removeAllOf(std::int64_t accountId) override;
-
-private:
-    SqliteDb& db_;
-};
-
-class SqliteFriendStore final : public FriendStore {
-public:
-    explicit SqliteFriendStore(SqliteDb& db) : db_(db) {}
-
-    void add(std::int64_t accountId, std::int64_t friendId, std::int64_t addedMs) override;
-    void remove(std::int64_t accountId, std::int64_t friendId) override;
-    std::vector<PlayerSummary> of(std::int64_t accountId) override;
-
-private:
-    SqliteDb& db_;
-};
-
-class SqlitePlayerStore final : public PlayerStore {
-public:
-    explicit SqlitePlayerStore(SqliteDb& db) : db_(db) {}
-
-    std::vector<PlayerSummary> searchByName(const std::string& nameKey, std::int64_t excludedId,
-                                            std::size_t limit) override;
-
-private:
-    SqliteDb& db_;
-};
-
 class SqliteLearnStore final : public LearnStore {
 public:
     explicit SqliteLearnStore(SqliteDb& db) : db_(db) {}
@@ -86,31 +49,6 @@ private:
     // The game of the one row that `where` (with ?1 = value) selects, with its rounds.
     std::optional<StoredLearnGame> gameWhere(const char* where, std::int64_t value);
 
-    SqliteDb& db_;
-};
-
-class SqlitePageViewStore final : public PageViewStore {
-public:
-    explicit SqlitePageViewStore(SqliteDb& db) : db_(db) {}
-
-    void record(const PageView& view) override;
-    std::vector<PageView> recent(std::size_t limit) override;
-    void prune(std::int64_t beforeMs, std::int64_t keepRows) override;
-
-private:
-    SqliteDb& db_;
-};
-
-class SqliteReplayStore final : public ReplayStore {
-public:
-    explicit SqliteReplayStore(SqliteDb& db) : db_(db) {}
-
-    bool remember(const SignedRequestKey& key, std::int64_t expiresMs) override;
-    bool known(const SignedRequestKey& key) override;
-    void forgetExpired(std::int64_t nowMs) override;
-    std::int64_t size() override;
-
-private:
     SqliteDb& db_;
 };
 
@@ -168,24 +106,6 @@ public:
     void addFlag(const PlayFlag& flag) override;
     std::vector<PlayFlag> openFlags() override;
     int clearFlags(rules::PlayerId player, rules::Millis now) override;
-
-private:
-    SqliteDb& db_;
-};
-
-class SqlitePushDeviceStore final : public PushDeviceStore {
-public:
-    explicit SqlitePushDeviceStore(SqliteDb& db) : db_(db) {}
-
-    void add(const std::string& tokenHash, const std::string& address, std::int64_t nowMs) override;
-    std::int64_t unboundRegisteredFrom(const std::string& address, std::int64_t sinceMs) override;
-    bool exists(const std::string& tokenHash) override;
-    bool touch(const std::string& tokenHash, std::int64_t nowMs) override;
-    void bind(const std::string& tokenHash, const std::string& sessionHash) override;
-    std::optional<std::int64_t> accountOf(const std::string& tokenHash,
-                                          std::int64_t nowMs) override;
-    std::vector<std::string> boundTo(std::int64_t accountId, std::int64_t nowMs) override;
-    void pruneUnbound(std::int64_t beforeMs) override;
 
 private:
     SqliteDb& db_;

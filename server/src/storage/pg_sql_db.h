@@ -1,0 +1,29 @@
+#pragma once
+
+#include "storage/pg_connection.h"
+#include "storage/sql_db.h"
+
+namespace zanfolino::server {
+
+// The stores' SQL on one PostgreSQL connection: the statements as they are written, prepared
+// once per connection; new ids through RETURNING; concurrent writers kept apart by row locks
+// and PostgreSQL's first-updater-wins rule.
+class PgSqlDb final : public SqlDb {
+public:
+    explicit PgSqlDb(PgConnection& db) : db_(db) {}
+
+    SqlRows query(const std::string& sql, const SqlValues& values = {}) override;
+    std::int64_t run(const std::string& sql, const SqlValues& values = {}) override;
+    std::optional<std::int64_t> runUnlessUnique(const std::string& sql,
+                                                const SqlValues& values) override;
+    std::int64_t insertId(const std::string& sql, const SqlValues& values) override;
+    const char* forUpdate() const override { return " FOR UPDATE"; }
+    bool concurrentWriters() const override { return true; }
+    bool gaplessIds() const override { return false; }
+    const char* position() const override { return "strpos"; }
+
+private:
+    PgConnection& db_;
+};
+
+}  // namespace zanfolino::server
