@@ -45,7 +45,7 @@ private:
               sessions_(sql_),
               friends_(sql_),
               pageViews_(sql_),
-              duels_(db),
+              duels_(sql_),
               players_(sql_),
               learn_(db),
               replays_(sql_),
@@ -70,7 +70,7 @@ private:
         SqlSessionStore sessions_;
         SqlFriendStore friends_;
         SqlPageViewStore pageViews_;
-        SqliteDuelStore duels_;
+        SqlDuelStore duels_;
         SqlPlayerStore players_;
         SqliteLearnStore learn_;
         SqlReplayStore replays_;

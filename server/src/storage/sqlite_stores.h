@@ -52,43 +52,6 @@ private:
     SqliteDb& db_;
 };
 
-class SqliteDuelStore final : public DuelStore {
-public:
-    explicit SqliteDuelStore(SqliteDb& db) : db_(db) {}
-
-    std::int64_t insert(const rules::DuelState& duel) override;
-    std::optional<DuelRecord> byId(std::int64_t id) override;
-    void update(std::int64_t id, const rules::DuelState& loaded,
-                const rules::DuelState& now) override;
-    void remove(std::int64_t id) override;
-    void dismiss(std::int64_t id, std::size_t side) override;
-    std::vector<DuelRecord> openOf(rules::PlayerId player) override;
-    std::vector<DuelRecord> waitingSearches(rules::PlayerId except, rules::Millis createdAfterMs,
-                                            std::size_t limit) override;
-    std::vector<std::int64_t> lapsed(rules::Millis movedBeforeMs, rules::Millis createdBeforeMs,
-                                     std::size_t limit) override;
-    std::vector<DuelListRow> listOf(rules::PlayerId player, std::size_t finishedLimit,
-                                    std::size_t challengesLimit) override;
-    SentChallenges challengesSentSince(rules::PlayerId player, rules::Millis sinceMs) override;
-    void noteChallengeSent(rules::PlayerId player, rules::Millis nowMs,
-                           rules::Millis forgetBeforeMs) override;
-    std::vector<rules::QuestionId> recentQuestions(rules::PlayerId player,
-                                                   std::size_t duels) override;
-    void addToTally(rules::PlayerId player, const rules::ScoreTally& change) override;
-    rules::ScoreTally tallyOf(rules::PlayerId player) override;
-    std::int64_t scoreOf(rules::PlayerId player) override;
-    std::int64_t rankedPlayers() override;
-    std::int64_t playersAbove(std::int64_t score) override;
-    std::vector<ScoreRow> top(std::size_t limit) override;
-
-private:
-    void loadRounds(DuelRecord& record);
-    // The duels of a query that selects the duel columns, with their rounds.
-    std::vector<DuelRecord> records(Statement& query);
-
-    SqliteDb& db_;
-};
-
 class SqliteFairPlayStore final : public FairPlayStore {
 public:
     explicit SqliteFairPlayStore(SqliteDb& db) : db_(db) {}
