@@ -69,10 +69,10 @@ std::optional<std::int64_t> PgSqlDb::runUnlessUnique(const std::string& sql,
     return result->affected();
 }
 
-std::int64_t PgSqlDb::insertId(const std::string& sql, const SqlValues& values) {
+std::optional<std::int64_t> PgSqlDb::insertId(const std::string& sql, const SqlValues& values) {
     const PgResult result = db_.exec(sql + " RETURNING id", paramsOf(values));
-    if (result.rows() != 1) {
-        throw PgError("an insert answered no new id", "");
+    if (result.rows() == 0) {
+        return std::nullopt;
     }
     return result.integer(0, 0);
 }

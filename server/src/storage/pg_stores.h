@@ -36,24 +36,6 @@ private:
     PgConnection& db_;
 };
 
-class PgLearnStore final : public LearnStore {
-public:
-    explicit PgLearnStore(PgConnection& db) : db_(db) {}
-
-    std::optional<StoredLearnGame> running(std::int64_t accountId) override;
-    std::optional<StoredLearnGame> byId(std::int64_t gameId) override;
-    std::optional<StoredLearnGame> byRound(std::int64_t roundId) override;
-    void save(StoredLearnGame& game) override;
-    rules::LearnStats stats(std::int64_t accountId) override;
-    void addToStats(std::int64_t accountId, const rules::LearnStats& more) override;
-
-private:
-    // The game of the one row that `where` (with $1 = value) selects, with its rounds.
-    std::optional<StoredLearnGame> gameWhere(const char* where, std::int64_t value);
-
-    PgConnection& db_;
-};
-
 class PgFairPlayStore final : public FairPlayStore {
 public:
     explicit PgFairPlayStore(PgConnection& db) : db_(db) {}
@@ -107,7 +89,7 @@ public:
           pageViews_(sql_),
           duels_(sql_),
           players_(sql_),
-          learn_(db),
+          learn_(sql_),
           replays_(sql_),
           pushDevices_(sql_),
           fairPlay_(db),
@@ -132,7 +114,7 @@ private:
     SqlPageViewStore pageViews_;
     SqlDuelStore duels_;
     SqlPlayerStore players_;
-    PgLearnStore learn_;
+    SqlLearnStore learn_;
     SqlReplayStore replays_;
     SqlPushDeviceStore pushDevices_;
     PgFairPlayStore fairPlay_;

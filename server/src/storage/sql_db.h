@@ -86,8 +86,10 @@ public:
     // nullopt; the transaction goes on.
     virtual std::optional<std::int64_t> runUnlessUnique(const std::string& sql,
                                                         const SqlValues& values) = 0;
-    // Runs an INSERT into a table keyed by `id` and answers the id of the new row.
-    virtual std::int64_t insertId(const std::string& sql, const SqlValues& values) = 0;
+    // Runs an INSERT into a table keyed by `id` and answers the id of the new row; nullopt when
+    // it wrote none (ON CONFLICT DO NOTHING).
+    virtual std::optional<std::int64_t> insertId(const std::string& sql,
+                                                 const SqlValues& values) = 0;
 
     // " FOR UPDATE" where a read must lock the rows it selects against concurrent writers until
     // the transaction ends; "" where a writing transaction holds the whole database already.

@@ -138,9 +138,10 @@ std::int64_t SqlDuelStore::insert(const DuelState& duel) {
     values.add(phaseCode(duel.phase)).add(duel.players[0]);
     addPlayer(values, duel.players[1]).add(duel.createdMs).add(duel.updatedMs);
     const std::int64_t id = db_.insertId(
-        "INSERT INTO duels (phase, player0, player1, created_ms, updated_ms) "
-        "VALUES ($1, $2, $3, $4, $5)",
-        values);
+                                   "INSERT INTO duels (phase, player0, player1, created_ms, "
+                                   "updated_ms) VALUES ($1, $2, $3, $4, $5)",
+                                   values)
+                                .value();
     touchPlayers(db_, duel);
     update(id, DuelState{}, duel);  // the derived columns and any rounds
     return id;

@@ -132,4 +132,22 @@ private:
     const std::string waitingSearches_;
 };
 
+class SqlLearnStore final : public LearnStore {
+public:
+    explicit SqlLearnStore(SqlDb& db) : db_(db) {}
+
+    std::optional<StoredLearnGame> running(std::int64_t accountId) override;
+    std::optional<StoredLearnGame> byId(std::int64_t gameId) override;
+    std::optional<StoredLearnGame> byRound(std::int64_t roundId) override;
+    void save(StoredLearnGame& game) override;
+    rules::LearnStats stats(std::int64_t accountId) override;
+    void addToStats(std::int64_t accountId, const rules::LearnStats& more) override;
+
+private:
+    // The game of the one row that `where` (with $1 = value) selects, with its rounds.
+    std::optional<StoredLearnGame> gameWhere(const char* where, std::int64_t value);
+
+    SqlDb& db_;
+};
+
 }  // namespace zanfolino::server

@@ -91,8 +91,10 @@ std::optional<std::int64_t> SqliteSqlDb::runUnlessUnique(const std::string& sql,
     return db_.changes();
 }
 
-std::int64_t SqliteSqlDb::insertId(const std::string& sql, const SqlValues& values) {
-    run(sql, values);
+std::optional<std::int64_t> SqliteSqlDb::insertId(const std::string& sql, const SqlValues& values) {
+    if (run(sql, values) == 0) {
+        return std::nullopt;
+    }
     return db_.lastInsertId();
 }
 

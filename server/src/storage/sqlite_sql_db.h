@@ -18,7 +18,7 @@ public:
     std::int64_t run(const std::string& sql, const SqlValues& values = {}) override;
     std::optional<std::int64_t> runUnlessUnique(const std::string& sql,
                                                 const SqlValues& values) override;
-    std::int64_t insertId(const std::string& sql, const SqlValues& values) override;
+    std::optional<std::int64_t> insertId(const std::string& sql, const SqlValues& values) override;
     const char* forUpdate() const override { return ""; }
     bool concurrentWriters() const override { return false; }
     bool gaplessIds() const override { return true; }

@@ -47,7 +47,7 @@ private:
               pageViews_(sql_),
               duels_(sql_),
               players_(sql_),
-              learn_(db),
+              learn_(sql_),
               replays_(sql_),
               pushDevices_(sql_),
               fairPlay_(db),
@@ -72,7 +72,7 @@ private:
         SqlPageViewStore pageViews_;
         SqlDuelStore duels_;
         SqlPlayerStore players_;
-        SqliteLearnStore learn_;
+        SqlLearnStore learn_;
         SqlReplayStore replays_;
         SqlPushDeviceStore pushDevices_;
         SqliteFairPlayStore fairPlay_;

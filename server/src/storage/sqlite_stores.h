@@ -34,24 +34,6 @@ private:
     SqliteDb& db_;
 };
 
-class SqliteLearnStore final : public LearnStore {
-public:
-    explicit SqliteLearnStore(SqliteDb& db) : db_(db) {}
-
-    std::optional<StoredLearnGame> running(std::int64_t accountId) override;
-    std::optional<StoredLearnGame> byId(std::int64_t gameId) override;
-    std::optional<StoredLearnGame> byRound(std::int64_t roundId) override;
-    void save(StoredLearnGame& game) override;
-    rules::LearnStats stats(std::int64_t accountId) override;
-    void addToStats(std::int64_t accountId, const rules::LearnStats& more) override;
-
-private:
-    // The game of the one row that `where` (with ?1 = value) selects, with its rounds.
-    std::optional<StoredLearnGame> gameWhere(const char* where, std::int64_t value);
-
-    SqliteDb& db_;
-};
-
 class SqliteFairPlayStore final : public FairPlayStore {
 public:
     explicit SqliteFairPlayStore(SqliteDb& db) : db_(db) {}
