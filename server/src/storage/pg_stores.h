@@ -10,32 +10,6 @@ namespace zanfolino::server {
 // The PostgreSQL form of each store. They run their statements on one pooled connection as it
 // is; the transaction around them is PgStorage's.
 
-class PgAccountStore final : public AccountStore {
-public:
-    explicit PgAccountStore(PgConnection& db) : db_(db) {}
-
-    std::optional<Account> byId(std::int64_t id) override;
-    std::optional<Account> byUsernameKey(const std::string& key) override;
-    std::optional<Account> byEmailKey(const std::string& key) override;
-    std::optional<Account> byFacebookId(const std::string& facebookId) override;
-    Conflict create(const NewAccount& account, std::int64_t& newId) override;
-    void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) override;
-    void setAvatar(std::int64_t accountId, std::int64_t avatarId) override;
-    Conflict setEmail(std::int64_t accountId, const std::string& email,
-                      const std::string& emailKey) override;
-    void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
-                          std::int64_t createdMs, std::int64_t expiresMs) override;
-    bool passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) override;
-    std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,
-                                                 std::int64_t nowMs) override;
-
-private:
-    std::optional<Account> accountWhere(const char* where, const PgParams& params);
-    Conflict conflictOf(const NewAccount& account);
-
-    PgConnection& db_;
-};
-
 class PgFairPlayStore final : public FairPlayStore {
 public:
     explicit PgFairPlayStore(PgConnection& db) : db_(db) {}
@@ -83,7 +57,7 @@ class PgStores final : public Tx {
 public:
     explicit PgStores(PgConnection& db)
         : sql_(db),
-          accounts_(db),
+          accounts_(sql_),
           sessions_(sql_),
           friends_(sql_),
           pageViews_(sql_),
@@ -108,7 +82,7 @@ public:
 
 private:
     PgSqlDb sql_;
-    PgAccountStore accounts_;
+    SqlAccountStore accounts_;
     SqlSessionStore sessions_;
     SqlFriendStore friends_;
     SqlPageViewStore pageViews_;

@@ -11,6 +11,32 @@ namespace zanfolino::server {
 // is, through SqlDb, which fills in where SQLite and PostgreSQL differ; the transaction around
 // them is their storage's.
 
+class SqlAccountStore final : public AccountStore {
+public:
+    explicit SqlAccountStore(SqlDb& db) : db_(db) {}
+
+    std::optional<Account> byId(std::int64_t id) override;
+    std::optional<Account> byUsernameKey(const std::string& key) override;
+    std::optional<Account> byEmailKey(const std::string& key) override;
+    std::optional<Account> byFacebookId(const std::string& facebookId) override;
+    Conflict create(const NewAccount& account, std::int64_t& newId) override;
+    void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) override;
+    void setAvatar(std::int64_t accountId, std::int64_t avatarId) override;
+    Conflict setEmail(std::int64_t accountId, const std::string& email,
+                      const std::string& emailKey) override;
+    void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
+                          std::int64_t createdMs, std::int64_t expiresMs) override;
+    bool passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) override;
+    std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,
+                                                 std::int64_t nowMs) override;
+
+private:
+    std::optional<Account> accountWhere(const char* where, const SqlValues& values);
+    Conflict conflictOf(const NewAccount& account);
+
+    SqlDb& db_;
+};
+
 class SqlSessionStore final : public SessionStore {
 public:
     explicit SqlSessionStore(SqlDb& db) : db_(db) {}

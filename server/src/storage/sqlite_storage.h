@@ -41,7 +41,7 @@ private:
     public:
         explicit Stores(SqliteDb& db)
             : sql_(db),
-              accounts_(db),
+              accounts_(sql_),
               sessions_(sql_),
               friends_(sql_),
               pageViews_(sql_),
@@ -66,7 +66,7 @@ private:
 
     private:
         SqliteSqlDb sql_;
-        SqliteAccountStore accounts_;
+        SqlAccountStore accounts_;
         SqlSessionStore sessions_;
         SqlFriendStore friends_;
         SqlPageViewStore pageViews_;

@@ -8,32 +8,6 @@ namespace zanfolino::server {
 // The SQLite form of each store. They run their statements on the connection as it is; the
 // transaction around them is SqliteStorage's.
 
-class SqliteAccountStore final : public AccountStore {
-public:
-    explicit SqliteAccountStore(SqliteDb& db) : db_(db) {}
-
-    std::optional<Account> byId(std::int64_t id) override;
-    std::optional<Account> byUsernameKey(const std::string& key) override;
-    std::optional<Account> byEmailKey(const std::string& key) override;
-    std::optional<Account> byFacebookId(const std::string& facebookId) override;
-    Conflict create(const NewAccount& account, std::int64_t& newId) override;
-    void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) override;
-    void setAvatar(std::int64_t accountId, std::int64_t avatarId) override;
-    Conflict setEmail(std::int64_t accountId, const std::string& email,
-                      const std::string& emailKey) override;
-    void addPasswordReset(std::int64_t accountId, const std::string& linkHash,
-                          std::int64_t createdMs, std::int64_t expiresMs) override;
-    bool passwordResetUsable(const std::string& linkHash, std::int64_t nowMs) override;
-    std::optional<std::int64_t> usePasswordReset(const std::string& linkHash,
-                                                 std::int64_t nowMs) override;
-
-private:
-    std::optional<Account> accountWhere(const char* where, std::string_view text, std::int64_t id);
-    Conflict conflictOf(const NewAccount& account);
-
-    SqliteDb& db_;
-};
-
 class SqliteFairPlayStore final : public FairPlayStore {
 public:
     explicit SqliteFairPlayStore(SqliteDb& db) : db_(db) {}
