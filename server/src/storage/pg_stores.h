@@ -10,28 +10,6 @@ namespace zanfolino::server {
 // The PostgreSQL form of each store. They run their statements on one pooled connection as it
 // is; the transaction around them is PgStorage's.
 
-class PgFairPlayStore final : public FairPlayStore {
-public:
-    explicit PgFairPlayStore(PgConnection& db) : db_(db) {}
-
-    std::vector<rules::CategoryId> offerOf(rules::PlayerId player) override;
-    void setOffer(rules::PlayerId player, const std::vector<rules::CategoryId>& offer,
-                  rules::Millis now) override;
-    void clearOffer(rules::PlayerId player) override;
-    int countedResults(rules::PlayerId a, rules::PlayerId b, rules::Millis fromMs,
-                       rules::Millis toMs) override;
-    rules::QuestionRecord questionRecord(rules::QuestionId question) override;
-    void addToQuestionRecord(rules::QuestionId question, bool right) override;
-    rules::ShareCheck shareCheckOf(rules::PlayerId player) override;
-    void saveShareCheck(rules::PlayerId player, const rules::ShareCheck& check) override;
-    void addFlag(const PlayFlag& flag) override;
-    std::vector<PlayFlag> openFlags() override;
-    int clearFlags(rules::PlayerId player, rules::Millis now) override;
-
-private:
-    PgConnection& db_;
-};
-
 class PgBotStore final : public BotStore {
 public:
     explicit PgBotStore(PgConnection& db) : db_(db) {}
@@ -66,7 +44,7 @@ public:
           learn_(sql_),
           replays_(sql_),
           pushDevices_(sql_),
-          fairPlay_(db),
+          fairPlay_(sql_),
           bots_(db) {}
     AccountStore& accounts() override { return accounts_; }
     SessionStore& sessions() override { return sessions_; }
@@ -91,7 +69,7 @@ private:
     SqlLearnStore learn_;
     SqlReplayStore replays_;
     SqlPushDeviceStore pushDevices_;
-    PgFairPlayStore fairPlay_;
+    SqlFairPlayStore fairPlay_;
     PgBotStore bots_;
 };
 

@@ -176,4 +176,26 @@ private:
     SqlDb& db_;
 };
 
+class SqlFairPlayStore final : public FairPlayStore {
+public:
+    explicit SqlFairPlayStore(SqlDb& db) : db_(db) {}
+
+    std::vector<rules::CategoryId> offerOf(rules::PlayerId player) override;
+    void setOffer(rules::PlayerId player, const std::vector<rules::CategoryId>& offer,
+                  rules::Millis now) override;
+    void clearOffer(rules::PlayerId player) override;
+    int countedResults(rules::PlayerId a, rules::PlayerId b, rules::Millis fromMs,
+                       rules::Millis toMs) override;
+    rules::QuestionRecord questionRecord(rules::QuestionId question) override;
+    rules::QuestionRecord addToQuestionRecord(rules::QuestionId question, bool right) override;
+    rules::ShareCheck shareCheckOf(rules::PlayerId player) override;
+    void saveShareCheck(rules::PlayerId player, const rules::ShareCheck& check) override;
+    void addFlag(const PlayFlag& flag) override;
+    std::vector<PlayFlag> openFlags() override;
+    int clearFlags(rules::PlayerId player, rules::Millis now) override;
+
+private:
+    SqlDb& db_;
+};
+
 }  // namespace zanfolino::server

@@ -50,7 +50,7 @@ private:
               learn_(sql_),
               replays_(sql_),
               pushDevices_(sql_),
-              fairPlay_(db),
+              fairPlay_(sql_),
               bots_(db) {}
         AccountStore& accounts() override { return accounts_; }
         SessionStore& sessions() override { return sessions_; }
@@ -75,7 +75,7 @@ private:
         SqlLearnStore learn_;
         SqlReplayStore replays_;
         SqlPushDeviceStore pushDevices_;
-        SqliteFairPlayStore fairPlay_;
+        SqlFairPlayStore fairPlay_;
         SqliteBotStore bots_;
     };
 

@@ -8,28 +8,6 @@ namespace zanfolino::server {
 // The SQLite form of each store. They run their statements on the connection as it is; the
 // transaction around them is SqliteStorage's.
 
-class SqliteFairPlayStore final : public FairPlayStore {
-public:
-    explicit SqliteFairPlayStore(SqliteDb& db) : db_(db) {}
-
-    std::vector<rules::CategoryId> offerOf(rules::PlayerId player) override;
-    void setOffer(rules::PlayerId player, const std::vector<rules::CategoryId>& offer,
-                  rules::Millis now) override;
-    void clearOffer(rules::PlayerId player) override;
-    int countedResults(rules::PlayerId a, rules::PlayerId b, rules::Millis fromMs,
-                       rules::Millis toMs) override;
-    rules::QuestionRecord questionRecord(rules::QuestionId question) override;
-    void addToQuestionRecord(rules::QuestionId question, bool right) override;
-    rules::ShareCheck shareCheckOf(rules::PlayerId player) override;
-    void saveShareCheck(rules::PlayerId player, const rules::ShareCheck& check) override;
-    void addFlag(const PlayFlag& flag) override;
-    std::vector<PlayFlag> openFlags() override;
-    int clearFlags(rules::PlayerId player, rules::Millis now) override;
-
-private:
-    SqliteDb& db_;
-};
-
 class SqliteBotStore final : public BotStore {
 public:
     explicit SqliteBotStore(SqliteDb& db) : db_(db) {}

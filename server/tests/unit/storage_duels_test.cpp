@@ -329,9 +329,10 @@ TEST_P(DuelStoreTest, KeepsOffersRecordsAndFlags) {
     const rules::ShareCheck check{91, 88, 68.25, 17.0625};
     storage->transact([&](Tx& tx) {
         FairPlayStore& fair = tx.fairPlay();
-        fair.addToQuestionRecord(4001, true);
-        fair.addToQuestionRecord(4001, false);
-        fair.addToQuestionRecord(4001, true);
+        // Each addition answers the record as the answer found it.
+        EXPECT_EQ(fair.addToQuestionRecord(4001, true), rules::QuestionRecord{});
+        EXPECT_EQ(fair.addToQuestionRecord(4001, false), (rules::QuestionRecord{1, 1}));
+        EXPECT_EQ(fair.addToQuestionRecord(4001, true), (rules::QuestionRecord{2, 1}));
         fair.saveShareCheck(otto, {1, 1, 0.5, 0.25});
         fair.saveShareCheck(otto, check);
     });
