@@ -52,6 +52,12 @@ private:
 
 }  // namespace
 
+void PgSqlDb::lockNamed(const std::string& name) {
+    // Released at the end of the transaction; per schema, as the migrations' lock.
+    db_.exec("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.' || $1))",
+             PgParams().add(name));
+}
+
 SqlRows PgSqlDb::query(const std::string& sql, const SqlValues& values) {
     return SqlRows(std::make_unique<PgRows>(db_.exec(sql, paramsOf(values))));
 }

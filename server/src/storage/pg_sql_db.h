@@ -17,7 +17,8 @@ public:
     std::optional<std::int64_t> runUnlessUnique(const std::string& sql,
                                                 const SqlValues& values) override;
     std::optional<std::int64_t> insertId(const std::string& sql, const SqlValues& values) override;
-    const char* forUpdate() const override { return " FOR UPDATE"; }
+    const char* skipLocked() const override { return " FOR UPDATE SKIP LOCKED"; }
+    void lockNamed(const std::string& name) override;
     bool concurrentWriters() const override { return true; }
     bool gaplessIds() const override { return false; }
     const char* position() const override { return "strpos"; }

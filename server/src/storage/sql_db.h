@@ -91,9 +91,13 @@ public:
     virtual std::optional<std::int64_t> insertId(const std::string& sql,
                                                  const SqlValues& values) = 0;
 
-    // " FOR UPDATE" where a read must lock the rows it selects against concurrent writers until
-    // the transaction ends; "" where a writing transaction holds the whole database already.
-    virtual const char* forUpdate() const = 0;
+    // " FOR UPDATE SKIP LOCKED" where a read must lock the rows it claims for the transaction
+    // against concurrent writers, passing over rows another transaction holds; "" where a
+    // writing transaction holds the whole database already.
+    virtual const char* skipLocked() const = 0;
+    // Makes transactions that take the lock `name` run one after the other across processes,
+    // until the transaction ends; nothing where writers run one at a time.
+    virtual void lockNamed(const std::string& name) = 0;
     // True where writing transactions run side by side and a rule that decides from rows it does
     // not write must make the deciders write a common row (see PgStorage); false where writers
     // run one at a time.

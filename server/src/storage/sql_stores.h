@@ -198,4 +198,67 @@ private:
     SqlDb& db_;
 };
 
+class SqlBotStore final : public BotStore {
+public:
+    explicit SqlBotStore(SqlDb& db);
+
+    void lockRoster() override;
+    std::vector<BotRow> roster() override;
+    void add(const BotRow& bot) override;
+    std::vector<OwedMove> unplanned(std::size_t limit) override;
+    void plan(std::int64_t duelId, std::int64_t botId, std::int64_t dueMs) override;
+    bool anyDue(std::int64_t nowMs) override;
+    std::vector<ClaimedMove> claimDue(std::int64_t nowMs, std::int64_t untilMs, std::int64_t claim,
+                                      std::size_t limit) override;
+    void finish(std::int64_t duelId, std::int64_t claim) override;
+    void retry(std::int64_t duelId, std::int64_t claim, std::int64_t dueMs) override;
+    void releaseClaims() override;
+    std::int64_t openDuels(std::int64_t playerId) override;
+
+private:
+    SqlDb& db_;
+    const std::string claimDue_;
+};
+
+// Every store of one connection, as a transaction on it sees them.
+class SqlStores final : public Tx {
+public:
+    explicit SqlStores(SqlDb& db)
+        : accounts_(db),
+          sessions_(db),
+          friends_(db),
+          pageViews_(db),
+          duels_(db),
+          players_(db),
+          learn_(db),
+          replays_(db),
+          pushDevices_(db),
+          fairPlay_(db),
+          bots_(db) {}
+    AccountStore& accounts() override { return accounts_; }
+    SessionStore& sessions() override { return sessions_; }
+    FriendStore& friends() override { return friends_; }
+    PageViewStore& pageViews() override { return pageViews_; }
+    DuelStore& duels() override { return duels_; }
+    PlayerStore& players() override { return players_; }
+    LearnStore& learn() override { return learn_; }
+    ReplayStore& replays() override { return replays_; }
+    PushDeviceStore& pushDevices() override { return pushDevices_; }
+    FairPlayStore& fairPlay() override { return fairPlay_; }
+    BotStore& bots() override { return bots_; }
+
+private:
+    SqlAccountStore accounts_;
+    SqlSessionStore sessions_;
+    SqlFriendStore friends_;
+    SqlPageViewStore pageViews_;
+    SqlDuelStore duels_;
+    SqlPlayerStore players_;
+    SqlLearnStore learn_;
+    SqlReplayStore replays_;
+    SqlPushDeviceStore pushDevices_;
+    SqlFairPlayStore fairPlay_;
+    SqlBotStore bots_;
+};
+
 }  // namespace zanfolino::server

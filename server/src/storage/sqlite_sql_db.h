@@ -19,7 +19,8 @@ public:
     std::optional<std::int64_t> runUnlessUnique(const std::string& sql,
                                                 const SqlValues& values) override;
     std::optional<std::int64_t> insertId(const std::string& sql, const SqlValues& values) override;
-    const char* forUpdate() const override { return ""; }
+    const char* skipLocked() const override { return ""; }
+    void lockNamed(const std::string&) override {}
     bool concurrentWriters() const override { return false; }
     bool gaplessIds() const override { return true; }
     const char* position() const override { return "instr"; }

@@ -8,7 +8,6 @@
 #include "storage/sql_stores.h"
 #include "storage/sqlite_db.h"
 #include "storage/sqlite_sql_db.h"
-#include "storage/sqlite_stores.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {
@@ -37,53 +36,12 @@ protected:
     void run(Access access, const std::function<void(Tx&)>& work) override;
 
 private:
-    class Stores final : public Tx {
-    public:
-        explicit Stores(SqliteDb& db)
-            : sql_(db),
-              accounts_(sql_),
-              sessions_(sql_),
-              friends_(sql_),
-              pageViews_(sql_),
-              duels_(sql_),
-              players_(sql_),
-              learn_(sql_),
-              replays_(sql_),
-              pushDevices_(sql_),
-              fairPlay_(sql_),
-              bots_(db) {}
-        AccountStore& accounts() override { return accounts_; }
-        SessionStore& sessions() override { return sessions_; }
-        FriendStore& friends() override { return friends_; }
-        PageViewStore& pageViews() override { return pageViews_; }
-        DuelStore& duels() override { return duels_; }
-        PlayerStore& players() override { return players_; }
-        LearnStore& learn() override { return learn_; }
-        ReplayStore& replays() override { return replays_; }
-        PushDeviceStore& pushDevices() override { return pushDevices_; }
-        FairPlayStore& fairPlay() override { return fairPlay_; }
-        BotStore& bots() override { return bots_; }
-
-    private:
-        SqliteSqlDb sql_;
-        SqlAccountStore accounts_;
-        SqlSessionStore sessions_;
-        SqlFriendStore friends_;
-        SqlPageViewStore pageViews_;
-        SqlDuelStore duels_;
-        SqlPlayerStore players_;
-        SqlLearnStore learn_;
-        SqlReplayStore replays_;
-        SqlPushDeviceStore pushDevices_;
-        SqlFairPlayStore fairPlay_;
-        SqliteBotStore bots_;
-    };
-
     // A read-only connection with its stores.
     struct Reader {
         explicit Reader(const std::string& path);
         SqliteDb db;
-        Stores stores;
+        SqliteSqlDb sql;
+        SqlStores stores;
     };
     std::unique_ptr<Reader> takeReader();
     void returnReader(std::unique_ptr<Reader> reader);
@@ -94,7 +52,8 @@ private:
     const bool pooledReads_;
     std::mutex mutex_;
     SqliteDb db_;
-    Stores stores_;
+    SqliteSqlDb sql_;
+    SqlStores stores_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Reader>> idleReaders_;
 };
