@@ -58,15 +58,15 @@ void PgSqlDb::lockNamed(const std::string& name) {
              PgParams().add(name));
 }
 
-SqlRows PgSqlDb::query(const std::string& sql, const SqlValues& values) {
+SqlRows PgSqlDb::query(std::string_view sql, const SqlValues& values) {
     return SqlRows(std::make_unique<PgRows>(db_.exec(sql, paramsOf(values))));
 }
 
-std::int64_t PgSqlDb::run(const std::string& sql, const SqlValues& values) {
+std::int64_t PgSqlDb::run(std::string_view sql, const SqlValues& values) {
     return db_.exec(sql, paramsOf(values)).affected();
 }
 
-std::optional<std::int64_t> PgSqlDb::runUnlessUnique(const std::string& sql,
+std::optional<std::int64_t> PgSqlDb::runUnlessUnique(std::string_view sql,
                                                      const SqlValues& values) {
     const auto result = db_.execUnlessUnique(sql, paramsOf(values));
     if (!result) {
@@ -75,8 +75,8 @@ std::optional<std::int64_t> PgSqlDb::runUnlessUnique(const std::string& sql,
     return result->affected();
 }
 
-std::optional<std::int64_t> PgSqlDb::insertId(const std::string& sql, const SqlValues& values) {
-    const PgResult result = db_.exec(sql + " RETURNING id", paramsOf(values));
+std::optional<std::int64_t> PgSqlDb::insertId(std::string_view sql, const SqlValues& values) {
+    const PgResult result = db_.exec(std::string(sql) + " RETURNING id", paramsOf(values));
     if (result.rows() == 0) {
         return std::nullopt;
     }

@@ -12,11 +12,11 @@ class PgSqlDb final : public SqlDb {
 public:
     explicit PgSqlDb(PgConnection& db) : db_(db) {}
 
-    SqlRows query(const std::string& sql, const SqlValues& values = {}) override;
-    std::int64_t run(const std::string& sql, const SqlValues& values = {}) override;
-    std::optional<std::int64_t> runUnlessUnique(const std::string& sql,
+    SqlRows query(std::string_view sql, const SqlValues& values = {}) override;
+    std::int64_t run(std::string_view sql, const SqlValues& values = {}) override;
+    std::optional<std::int64_t> runUnlessUnique(std::string_view sql,
                                                 const SqlValues& values) override;
-    std::optional<std::int64_t> insertId(const std::string& sql, const SqlValues& values) override;
+    std::optional<std::int64_t> insertId(std::string_view sql, const SqlValues& values) override;
     const char* skipLocked() const override { return " FOR UPDATE SKIP LOCKED"; }
     void lockNamed(const std::string& name) override;
     bool concurrentWriters() const override { return true; }

@@ -13,6 +13,8 @@ namespace zanfolino::server {
 // The values of one statement, in the order of its placeholders $1, $2, ….
 class SqlValues {
 public:
+    SqlValues() { values_.reserve(kUsual); }
+
     // Bytes that may hold any value, NUL included (BYTEA in PostgreSQL, BLOB in SQLite).
     struct Bytes {
         std::string value;
@@ -32,6 +34,7 @@ public:
     const std::vector<Value>& values() const { return values_; }
 
 private:
+    static constexpr std::size_t kUsual = 16;  // more than most statements take
     std::vector<Value> values_;
 };
 
@@ -79,17 +82,16 @@ public:
     virtual ~SqlDb() = default;
 
     // Runs a statement that answers rows.
-    virtual SqlRows query(const std::string& sql, const SqlValues& values = {}) = 0;
+    virtual SqlRows query(std::string_view sql, const SqlValues& values = {}) = 0;
     // Runs a statement to its end; answers how many rows it inserted, changed or deleted.
-    virtual std::int64_t run(const std::string& sql, const SqlValues& values = {}) = 0;
+    virtual std::int64_t run(std::string_view sql, const SqlValues& values = {}) = 0;
     // As run, but a UNIQUE key refusing the write writes nothing of this statement and answers
     // nullopt; the transaction goes on.
-    virtual std::optional<std::int64_t> runUnlessUnique(const std::string& sql,
+    virtual std::optional<std::int64_t> runUnlessUnique(std::string_view sql,
                                                         const SqlValues& values) = 0;
     // Runs an INSERT into a table keyed by `id` and answers the id of the new row; nullopt when
     // it wrote none (ON CONFLICT DO NOTHING).
-    virtual std::optional<std::int64_t> insertId(const std::string& sql,
-                                                 const SqlValues& values) = 0;
+    virtual std::optional<std::int64_t> insertId(std::string_view sql, const SqlValues& values) = 0;
 
     // " FOR UPDATE SKIP LOCKED" where a read must lock the rows it claims for the transaction
     // against concurrent writers, passing over rows another transaction holds; "" where a

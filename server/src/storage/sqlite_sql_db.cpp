@@ -1,6 +1,5 @@
 #include "storage/sqlite_sql_db.h"
 
-#include <cctype>
 #include <stdexcept>
 #include <type_traits>
 
@@ -32,8 +31,7 @@ void bindAll(Statement& statement, const SqlValues& values) {
 
 class SqliteRows final : public SqlRows::Source {
 public:
-    SqliteRows(SqliteDb& db, const std::string& sql, const SqlValues& values)
-        : statement_(db, sqlitePlaceholders(sql).c_str()) {
+    SqliteRows(SqliteDb& db, std::string_view sql, const SqlValues& values) : statement_(db, sql) {
         bindAll(statement_, values);
     }
 
@@ -50,40 +48,21 @@ private:
 
 }  // namespace
 
-std::string sqlitePlaceholders(std::string_view sql) {
-    std::string out(sql);
-    char quote = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const char c = out[i];
-        if (quote != 0) {
-            if (c == quote) {
-                quote = 0;  // a doubled quote closes and opens again: the same result
-            }
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '$' && i + 1 < out.size() &&
-                   std::isdigit(static_cast<unsigned char>(out[i + 1])) != 0) {
-            out[i] = '?';
-        }
-    }
-    return out;
-}
-
-SqlRows SqliteSqlDb::query(const std::string& sql, const SqlValues& values) {
+SqlRows SqliteSqlDb::query(std::string_view sql, const SqlValues& values) {
     return SqlRows(std::make_unique<SqliteRows>(db_, sql, values));
 }
 
-std::int64_t SqliteSqlDb::run(const std::string& sql, const SqlValues& values) {
+std::int64_t SqliteSqlDb::run(std::string_view sql, const SqlValues& values) {
     const auto changed = runUnlessUnique(sql, values);
     if (!changed) {
-        throw std::runtime_error("a UNIQUE key refused a write: " + sql);
+        throw std::runtime_error("a UNIQUE key refused a write: " + std::string(sql));
     }
     return *changed;
 }
 
-std::optional<std::int64_t> SqliteSqlDb::runUnlessUnique(const std::string& sql,
+std::optional<std::int64_t> SqliteSqlDb::runUnlessUnique(std::string_view sql,
                                                          const SqlValues& values) {
-    Statement statement(db_, sqlitePlaceholders(sql).c_str());
+    Statement statement(db_, sql);
     bindAll(statement, values);
     if (!statement.run()) {
         return std::nullopt;
@@ -91,7 +70,7 @@ std::optional<std::int64_t> SqliteSqlDb::runUnlessUnique(const std::string& sql,
     return db_.changes();
 }
 
-std::optional<std::int64_t> SqliteSqlDb::insertId(const std::string& sql, const SqlValues& values) {
+std::optional<std::int64_t> SqliteSqlDb::insertId(std::string_view sql, const SqlValues& values) {
     if (run(sql, values) == 0) {
         return std::nullopt;
     }

@@ -14,7 +14,7 @@
 #include "storage/pg_connection.h"
 #include "storage/pg_process_relay.h"
 #include "storage/pg_storage.h"
-#include "storage/sqlite_sql_db.h"
+#include "storage/sqlite_db.h"
 #include "storage/sqlite_storage.h"
 #include "temp_dir.h"
 #include "test_storage.h"
