@@ -161,6 +161,10 @@ int BotRunner::pair() {
 
 void BotRunner::makeDue(Done& done) {
     const std::int64_t now = clock_.nowMs();
+    // Most passes find nothing due: a read tells without taking the writer's lock.
+    if (!storage_.read([&](Tx& tx) { return tx.bots().anyDue(now); })) {
+        return;
+    }
     const auto claimed = storage_.transact([&](Tx& tx) {
         return tx.bots().claimDue(now, now + options_.claimMs, claim_, kMovesPerStep);
     });

@@ -210,19 +210,24 @@ DuelOutcome outcomeFor(const rules::Outcome& outcome, PlayerId player) {
 }
 
 // A move of `player` ended the duel or passed the turn: the other player hears of it.
-void afterMove(Tx& tx, DuelPushes& pushes, const DuelState& duel, PlayerId player) {
-    const PlayerId other = rules::opponentOf(duel, player);
+void afterMove(DuelPushes& pushes, const DuelState& duel, const PushActor& actor) {
+    const PlayerId other = rules::opponentOf(duel, actor.id);
     if (other == 0) {
         return;
     }
     if (rules::isFinished(duel)) {
         const DuelOutcome outcome = outcomeFor(rules::outcomeOf(duel), other);
-        pushes.add([other, actor = actorOf(tx, player), outcome](PushNotifier& n) {
-            n.duelFinished(other, actor, outcome);
-        });
-    } else if (rules::activePlayer(duel) == other) {
         pushes.add(
-            [other, actor = actorOf(tx, player)](PushNotifier& n) { n.yourTurn(other, actor); });
+            [other, actor, outcome](PushNotifier& n) { n.duelFinished(other, actor, outcome); });
+    } else if (rules::activePlayer(duel) == other) {
+        pushes.add([other, actor](PushNotifier& n) { n.yourTurn(other, actor); });
+    }
+}
+
+// A move that ended the duel (a surrender): the other player, if any, hears of it.
+void afterMove(Tx& tx, DuelPushes& pushes, const DuelState& duel, PlayerId player) {
+    if (rules::opponentOf(duel, player) != 0) {
+        afterMove(pushes, duel, actorOf(tx, player));
     }
 }
 
@@ -590,8 +595,10 @@ json DuelService::answerRound(std::int64_t player, const FormFields& fields) {
         const auto outcome =
             checked(rules::applyAnswers(duel.state, player, round, answers, now, settings_));
         if (outcome.change == rules::Change::Applied) {
-            afterMove(tx, pushes, duel.state, player);
-            checkPlay(tx, id, duel.state, round, duel.side, now);
+            // Read once: the push names the player, the checks skip computer players.
+            const auto account = tx.accounts().byId(player);
+            afterMove(pushes, duel.state, {player, account ? account->username : std::string()});
+            checkPlay(tx, id, duel.state, round, duel.side, now, account && account->computer);
         }
         saveDuel(tx, duel, settings_);
         int won = 0;  // open or drawn
@@ -607,13 +614,13 @@ json DuelService::answerRound(std::int64_t player, const FormFields& fields) {
 }
 
 void DuelService::checkPlay(Tx& tx, std::int64_t duelId, const DuelState& duel, std::size_t round,
-                            std::size_t side, Millis now) {
+                            std::size_t side, Millis now, bool computer) {
     const rules::RoundState& state = duel.rounds.at(round);
     const rules::RoundPlay& play = state.plays[side];
     const PlayerId player = duel.players[side];
     // The service's computer players are not judged, and their plays are no measure of what
     // people reach on a question.
-    if (const auto account = tx.accounts().byId(player); account && account->computer) {
+    if (computer) {
         return;
     }
     FairPlayStore& store = tx.fairPlay();
@@ -635,8 +642,7 @@ void DuelService::checkPlay(Tx& tx, std::int64_t duelId, const DuelState& duel, 
     rules::ShareCheck check = store.shareCheckOf(player);
     for (std::size_t q = 0; q < state.questions.size(); ++q) {
         const rules::QuestionId question = state.questions[q].id;
-        rules::addAnswer(check, store.questionRecord(question), correct[q]);
-        store.addToQuestionRecord(question, correct[q]);
+        rules::addAnswer(check, store.addToQuestionRecord(question, correct[q]), correct[q]);
     }
     if (rules::implausibleShare(check)) {
         char detail[160];

@@ -97,9 +97,10 @@ public:
 
 private:
     // The plausibility checks of a round the player has just played: a flag for three right
-    // answers faster than a human reads, the records of the questions, and his share check.
+    // answers faster than a human reads, the records of the questions, and his share check;
+    // none for a computer player.
     void checkPlay(Tx& tx, std::int64_t duelId, const rules::DuelState& duel, std::size_t round,
-                   std::size_t side, rules::Millis now);
+                   std::size_t side, rules::Millis now, bool computer);
     // A new offer, or the stored one while its categories can all be played.
     std::vector<rules::CategoryId> offerFor(Tx& tx, std::int64_t player, rules::Millis now);
 

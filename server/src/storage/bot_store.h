@@ -54,6 +54,9 @@ public:
     virtual std::vector<OwedMove> unplanned(std::size_t limit) = 0;
     // Plans a move; a duel with a move planned keeps it.
     virtual void plan(std::int64_t duelId, std::int64_t botId, std::int64_t dueMs) = 0;
+    // Whether a move is due by `nowMs` and not claimed by a claim still valid: what claimDue
+    // would claim, found without writing.
+    virtual bool anyDue(std::int64_t nowMs) = 0;
     // Claims at most `limit` moves due by `nowMs` and not claimed by a claim still valid, for
     // `claim` until `untilMs`. On PostgreSQL rows that another transaction is claiming are
     // skipped, not waited for.

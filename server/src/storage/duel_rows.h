@@ -1,7 +1,7 @@
 #pragma once
 
-// What both duel stores write into their rows: the codes of the duel's phase and finish reason,
-// the active round, the duel columns in the order the stores read them, and the finished duels
+// What the duel store writes into its rows: the codes of the duel's phase and finish reason,
+// the active round, the duel columns in the order the store reads them, and the finished duels
 // a list keeps.
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-// What both fair-play stores write into their rows: an offer as text, the share check's sums
+// What the fair-play store writes into its rows: an offer as text, the share check's sums
 // in millionths (whole numbers travel alike through both databases).
 #include <cmath>
 #include <cstdint>

@@ -45,7 +45,8 @@ public:
                                rules::Millis toMs) = 0;
 
     virtual rules::QuestionRecord questionRecord(rules::QuestionId question) = 0;
-    virtual void addToQuestionRecord(rules::QuestionId question, bool right) = 0;
+    // Adds one answer to the question's record; answers the record as it was before it.
+    virtual rules::QuestionRecord addToQuestionRecord(rules::QuestionId question, bool right) = 0;
     virtual rules::ShareCheck shareCheckOf(rules::PlayerId player) = 0;
     virtual void saveShareCheck(rules::PlayerId player, const rules::ShareCheck& check) = 0;
 

@@ -195,17 +195,18 @@ void PgConnection::fail(pg_result* result, const std::string& what) {
     throw PgError(message, std::move(sqlState));
 }
 
-PgResult PgConnection::exec(const std::string& sql, const PgParams& params) {
+PgResult PgConnection::exec(std::string_view sql, const PgParams& params) {
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
         std::string name = "z";
         name += std::to_string(prepared_.size() + 1);
-        pg_result* prepared = PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr);
+        const std::string text(sql);
+        pg_result* prepared = PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
         if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
             fail(prepared, "prepare");
         }
         PQclear(prepared);
-        it = prepared_.emplace(sql, name).first;
+        it = prepared_.emplace(text, name).first;
     }
     pg_result* result = PQexecPrepared(conn_, it->second.c_str(), params.size(), params.values(),
                                        params.lengths(), params.formats(), 0);
@@ -216,7 +217,7 @@ PgResult PgConnection::exec(const std::string& sql, const PgParams& params) {
     return PgResult(result);
 }
 
-std::optional<PgResult> PgConnection::execUnlessUnique(const std::string& sql,
+std::optional<PgResult> PgConnection::execUnlessUnique(std::string_view sql,
                                                        const PgParams& params) {
     execute("SAVEPOINT unique_check");
     try {

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "storage/text_hash.h"
+
 struct pg_conn;
 struct pg_result;
 
@@ -95,10 +97,10 @@ public:
 
     // Runs the prepared form of `sql` (the same text is prepared only once). Throws PgConflict
     // for a serialization failure or deadlock, PgError for anything else.
-    PgResult exec(const std::string& sql, const PgParams& params = {});
+    PgResult exec(std::string_view sql, const PgParams& params = {});
     // As exec, but a unique violation rolls back just this statement and answers nullopt; the
     // transaction goes on.
-    std::optional<PgResult> execUnlessUnique(const std::string& sql, const PgParams& params);
+    std::optional<PgResult> execUnlessUnique(std::string_view sql, const PgParams& params);
     // Fixed text of the service itself (BEGIN, schema); may hold several statements.
     void execute(const char* sql);
     // Commits the open transaction. Throws PgConflict when PostgreSQL refuses the commit as a
@@ -120,7 +122,8 @@ private:
     [[noreturn]] void fail(pg_result* result, const std::string& what);
 
     pg_conn* conn_ = nullptr;
-    std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
+    // SQL text → statement name
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> prepared_;
 };
 
 // The connection string with the password left out, for messages and logs: "host=… port=…

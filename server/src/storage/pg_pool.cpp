@@ -5,7 +5,7 @@
 namespace zanfolino::server {
 
 PgPooledConnection::PgPooledConnection(const std::string& conninfo)
-    : connection(conninfo), stores(connection) {}
+    : connection(conninfo), sql(connection), stores(sql) {}
 
 PgPool::PgPool(std::string conninfo, int size) : conninfo_(std::move(conninfo)), size_(size) {
     if (size_ < 1) {

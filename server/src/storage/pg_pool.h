@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "storage/pg_connection.h"
-#include "storage/pg_stores.h"
+#include "storage/pg_sql_db.h"
+#include "storage/sql_stores.h"
 
 namespace zanfolino::server {
 
@@ -15,7 +16,8 @@ namespace zanfolino::server {
 struct PgPooledConnection {
     explicit PgPooledConnection(const std::string& conninfo);
     PgConnection connection;
-    PgStores stores;
+    PgSqlDb sql;
+    SqlStores stores;
 };
 
 // At most `size` connections to one database, opened when first needed and kept open; a

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <stdexcept>
+#include <tuple>
 
 namespace zanfolino::server {
 
@@ -43,21 +45,27 @@ SqliteDb::~SqliteDb() {
     sqlite3_close(db_);
 }
 
-sqlite3_stmt* SqliteDb::acquire(const char* sql) {
-    if (const auto it = idle_.find(sql); it != idle_.end() && !it->second.empty()) {
-        sqlite3_stmt* stmt = it->second.back();
-        it->second.pop_back();
-        --idleCount_;
-        return stmt;
+std::pair<sqlite3_stmt*, SqliteDb::Idle*> SqliteDb::acquire(std::string_view sql) {
+    auto it = idle_.find(sql);
+    if (it == idle_.end()) {
+        it = idle_.emplace(std::string(sql), Idle()).first;
     }
+    Idle& idle = it->second;
+    if (!idle.empty()) {
+        sqlite3_stmt* stmt = idle.back();
+        idle.pop_back();
+        --idleCount_;
+        return {stmt, &idle};
+    }
+    const std::string text = sqlitePlaceholders(sql);
     sqlite3_stmt* stmt = nullptr;
-    if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr); rc != SQLITE_OK) {
+    if (const int rc = sqlite3_prepare_v2(db_, text.c_str(), -1, &stmt, nullptr); rc != SQLITE_OK) {
         fail(db_, rc, "prepare");
     }
-    return stmt;
+    return {stmt, &idle};
 }
 
-void SqliteDb::release(sqlite3_stmt* stmt) {
+void SqliteDb::release(sqlite3_stmt* stmt, Idle& idle) {
     // The service has a few dozen statements; a bound keeps text built at run time in check.
     constexpr std::size_t kMaxIdle = 256;
     sqlite3_reset(stmt);
@@ -66,7 +74,7 @@ void SqliteDb::release(sqlite3_stmt* stmt) {
         sqlite3_finalize(stmt);
         return;
     }
-    idle_[sqlite3_sql(stmt)].push_back(stmt);
+    idle.push_back(stmt);
     ++idleCount_;
 }
 
@@ -91,10 +99,31 @@ int SqliteDb::changes() const {
     return sqlite3_changes(db_);
 }
 
-Statement::Statement(SqliteDb& db, const char* sql) : db_(db), stmt_(db.acquire(sql)) {}
+Statement::Statement(SqliteDb& db, std::string_view sql) : db_(db) {
+    std::tie(stmt_, idle_) = db.acquire(sql);
+}
 
 Statement::~Statement() {
-    db_.release(stmt_);
+    db_.release(stmt_, *idle_);
+}
+
+std::string sqlitePlaceholders(std::string_view sql) {
+    std::string out(sql);
+    char quote = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        if (quote != 0) {
+            if (c == quote) {
+                quote = 0;  // a doubled quote closes and opens again: the same result
+            }
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '$' && i + 1 < out.size() &&
+                   std::isdigit(static_cast<unsigned char>(out[i + 1])) != 0) {
+            out[i] = '?';
+        }
+    }
+    return out;
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {

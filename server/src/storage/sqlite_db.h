@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "storage/text_hash.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,19 +41,24 @@ public:
 
 private:
     friend class Statement;
-    // Prepared statements are kept for reuse, by their SQL text: preparing costs more than
-    // running most of the service's statements.
-    sqlite3_stmt* acquire(const char* sql);
-    void release(sqlite3_stmt* stmt);
+    using Idle = std::vector<sqlite3_stmt*>;
+    // Prepared statements are kept for reuse, by their SQL text as the caller wrote it:
+    // preparing costs more than running most of the service's statements. The statement comes
+    // with the list it goes back to.
+    std::pair<sqlite3_stmt*, Idle*> acquire(std::string_view sql);
+    void release(sqlite3_stmt* stmt, Idle& idle);
 
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle_;
+    std::unordered_map<std::string, Idle, TextHash, std::equal_to<>> idle_;
     std::size_t idleCount_ = 0;
 };
 
+// A statement with its values bound only through bind calls. Its text may write the numbered
+// placeholders ?1, ?2, … or $1, $2, … (as the stores do for both databases; see
+// sqlitePlaceholders).
 class Statement {
 public:
-    Statement(SqliteDb& db, const char* sql);
+    Statement(SqliteDb& db, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -71,7 +79,12 @@ public:
 private:
     SqliteDb& db_;
     sqlite3_stmt* stmt_ = nullptr;
+    SqliteDb::Idle* idle_ = nullptr;
 };
+
+// `sql` with each placeholder $n outside quotes written ?n, SQLite's spelling of a numbered
+// parameter ($n would be a named one, numbered by its first appearance).
+std::string sqlitePlaceholders(std::string_view sql);
 
 // BEGIN ... COMMIT; rolls back when left without commit(). Immediate takes the write lock at
 // the start, so that what the transaction read stays true until it commits; Deferred is for

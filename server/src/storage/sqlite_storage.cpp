@@ -74,13 +74,13 @@ bool inMemory(const std::string& path) {
 
 }  // namespace
 
-SqliteStorage::Reader::Reader(const std::string& path) : db(path), stores(db) {
+SqliteStorage::Reader::Reader(const std::string& path) : db(path), sql(db), stores(sql) {
     db.execute("PRAGMA query_only=ON");
     db.execute("PRAGMA temp_store=MEMORY");
 }
 
 SqliteStorage::SqliteStorage(const std::string& path)
-    : path_(path), pooledReads_(!inMemory(path)), db_(path), stores_(db_) {
+    : path_(path), pooledReads_(!inMemory(path)), db_(path), sql_(db_), stores_(sql_) {
     try {
         refuseReadOnly(db_);
         requireIntact(db_);

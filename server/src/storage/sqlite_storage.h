@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "storage/sql_stores.h"
 #include "storage/sqlite_db.h"
-#include "storage/sqlite_stores.h"
+#include "storage/sqlite_sql_db.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {
@@ -35,51 +36,12 @@ protected:
     void run(Access access, const std::function<void(Tx&)>& work) override;
 
 private:
-    class Stores final : public Tx {
-    public:
-        explicit Stores(SqliteDb& db)
-            : accounts_(db),
-              sessions_(db),
-              friends_(db),
-              pageViews_(db),
-              duels_(db),
-              players_(db),
-              learn_(db),
-              replays_(db),
-              pushDevices_(db),
-              fairPlay_(db),
-              bots_(db) {}
-        AccountStore& accounts() override { return accounts_; }
-        SessionStore& sessions() override { return sessions_; }
-        FriendStore& friends() override { return friends_; }
-        PageViewStore& pageViews() override { return pageViews_; }
-        DuelStore& duels() override { return duels_; }
-        PlayerStore& players() override { return players_; }
-        LearnStore& learn() override { return learn_; }
-        ReplayStore& replays() override { return replays_; }
-        PushDeviceStore& pushDevices() override { return pushDevices_; }
-        FairPlayStore& fairPlay() override { return fairPlay_; }
-        BotStore& bots() override { return bots_; }
-
-    private:
-        SqliteAccountStore accounts_;
-        SqliteSessionStore sessions_;
-        SqliteFriendStore friends_;
-        SqlitePageViewStore pageViews_;
-        SqliteDuelStore duels_;
-        SqlitePlayerStore players_;
-        SqliteLearnStore learn_;
-        SqliteReplayStore replays_;
-        SqlitePushDeviceStore pushDevices_;
-        SqliteFairPlayStore fairPlay_;
-        SqliteBotStore bots_;
-    };
-
     // A read-only connection with its stores.
     struct Reader {
         explicit Reader(const std::string& path);
         SqliteDb db;
-        Stores stores;
+        SqliteSqlDb sql;
+        SqlStores stores;
     };
     std::unique_ptr<Reader> takeReader();
     void returnReader(std::unique_ptr<Reader> reader);
@@ -90,7 +52,8 @@ private:
     const bool pooledReads_;
     std::mutex mutex_;
     SqliteDb db_;
-    Stores stores_;
+    SqliteSqlDb sql_;
+    SqlStores stores_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Reader>> idleReaders_;
 };

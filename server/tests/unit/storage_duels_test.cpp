@@ -329,9 +329,10 @@ TEST_P(DuelStoreTest, KeepsOffersRecordsAndFlags) {
     const rules::ShareCheck check{91, 88, 68.25, 17.0625};
     storage->transact([&](Tx& tx) {
         FairPlayStore& fair = tx.fairPlay();
-        fair.addToQuestionRecord(4001, true);
-        fair.addToQuestionRecord(4001, false);
-        fair.addToQuestionRecord(4001, true);
+        // Each addition answers the record as the answer found it.
+        EXPECT_EQ(fair.addToQuestionRecord(4001, true), rules::QuestionRecord{});
+        EXPECT_EQ(fair.addToQuestionRecord(4001, false), (rules::QuestionRecord{1, 1}));
+        EXPECT_EQ(fair.addToQuestionRecord(4001, true), (rules::QuestionRecord{2, 1}));
         fair.saveShareCheck(otto, {1, 1, 0.5, 0.25});
         fair.saveShareCheck(otto, check);
     });
@@ -374,6 +375,50 @@ TEST_P(DuelStoreTest, KeepsOffersRecordsAndFlags) {
         EXPECT_EQ(tx.duels().scoreOf(hans), 30);
         EXPECT_EQ(tx.duels().top(5).front().playerId, hans);
     });
+}
+
+// A computer player's move: planned when owed, found due without a write, claimed by one
+// claim at a time until the claim lapses, and gone when done.
+TEST_P(DuelStoreTest, PlansClaimsAndFinishesAComputerPlayersMoves) {
+    const std::int64_t bot = players[2];
+    const std::int64_t challenge =
+        insert(rules::makeChallenge(players[0], bot, kT0));  // owed by the bot: an answer
+    storage->transact([&](Tx& tx) {
+        tx.bots().lockRoster();
+        tx.bots().add({1, bot, 500});
+    });
+    storage->transact([&](Tx& tx) {
+        const auto owed = tx.bots().unplanned(10);
+        ASSERT_EQ(owed.size(), 1u);
+        EXPECT_EQ(owed[0].duelId, challenge);
+        EXPECT_EQ(owed[0].botId, bot);
+        tx.bots().plan(challenge, bot, kT0 + 100);
+        tx.bots().plan(challenge, bot, kT0 + 999);  // the planned move stays
+        EXPECT_TRUE(tx.bots().unplanned(10).empty());
+    });
+    const auto due = [&](std::int64_t now) {
+        return storage->read([&](Tx& tx) { return tx.bots().anyDue(now); });
+    };
+    const auto claim = [&](std::int64_t now, std::int64_t by) {
+        return storage->transact([&](Tx& tx) { return tx.bots().claimDue(now, now + 50, by, 10); });
+    };
+    EXPECT_FALSE(due(kT0 + 99));
+    EXPECT_TRUE(claim(kT0 + 99, 7).empty());
+    EXPECT_TRUE(due(kT0 + 100));
+    const auto claimed = claim(kT0 + 100, 7);
+    ASSERT_EQ(claimed.size(), 1u);
+    EXPECT_EQ(claimed[0].duelId, challenge);
+    EXPECT_EQ(claimed[0].attempts, 0);
+    EXPECT_FALSE(due(kT0 + 149)) << "claimed until " << kT0 + 150;
+    EXPECT_TRUE(claim(kT0 + 149, 8).empty());
+    storage->transact([&](Tx& tx) { tx.bots().retry(challenge, 7, kT0 + 200); });
+    EXPECT_FALSE(due(kT0 + 199));
+    ASSERT_EQ(claim(kT0 + 200, 8).size(), 1u);
+    storage->transact([&](Tx& tx) { tx.bots().finish(challenge, 7); });  // not its claim
+    EXPECT_EQ(claim(kT0 + 250, 9).at(0).attempts, 1) << "the claim of 8 lapsed at " << kT0 + 250;
+    storage->transact([&](Tx& tx) { tx.bots().finish(challenge, 9); });
+    EXPECT_FALSE(due(kT0 + 10'000));
+    EXPECT_EQ(storage->read([&](Tx& tx) { return tx.bots().openDuels(bot); }), 1);
 }
 
 }  // namespace

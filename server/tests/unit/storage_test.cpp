@@ -14,6 +14,7 @@
 #include "storage/pg_connection.h"
 #include "storage/pg_process_relay.h"
 #include "storage/pg_storage.h"
+#include "storage/sqlite_db.h"
 #include "storage/sqlite_storage.h"
 #include "temp_dir.h"
 #include "test_storage.h"
@@ -480,6 +481,23 @@ TEST(SqliteStorage, RefusesADatabaseFromANewerService) {
         db.execute(pragma.c_str());
     }
     EXPECT_THROW(SqliteStorage{file}, std::runtime_error);
+}
+
+// The stores write $n; SQLite would read it as a named parameter numbered by where it first
+// appears, so "$2 … $1" would bind the values the wrong way round.
+TEST(SqlitePlaceholders, NumberedOnesOutsideQuotesAreSpelledTheSqliteWay) {
+    const struct {
+        const char* written;
+        const char* run;
+    } cases[] = {
+        {"SELECT 1 WHERE a = $2 AND b = $1", "SELECT 1 WHERE a = ?2 AND b = ?1"},
+        {"SELECT '$1', \"$2\" WHERE c = $10", "SELECT '$1', \"$2\" WHERE c = ?10"},
+        {"SELECT 'it''s $1' || $1", "SELECT 'it''s $1' || ?1"},
+        {"SELECT $ || $a", "SELECT $ || $a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sqlitePlaceholders(c.written), c.run) << c.written;
+    }
 }
 
 TEST(SqliteStorageTransaction, ABusyDatabaseRunsTheWorkAgainFromAFreshStart) {

@@ -1,16 +1,19 @@
 #pragma once
 
-#include "storage/pg_connection.h"
+#include <string>
+
+#include "storage/sql_db.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {
 
-// The PostgreSQL form of each store. They run their statements on one pooled connection as it
-// is; the transaction around them is PgStorage's.
+// One form of each store for both databases: they run their statements on the connection as it
+// is, through SqlDb, which fills in where SQLite and PostgreSQL differ; the transaction around
+// them is their storage's.
 
-class PgAccountStore final : public AccountStore {
+class SqlAccountStore final : public AccountStore {
 public:
-    explicit PgAccountStore(PgConnection& db) : db_(db) {}
+    explicit SqlAccountStore(SqlDb& db) : db_(db) {}
 
     std::optional<Account> byId(std::int64_t id) override;
     std::optional<Account> byUsernameKey(const std::string& key) override;
@@ -28,15 +31,15 @@ public:
                                                  std::int64_t nowMs) override;
 
 private:
-    std::optional<Account> accountWhere(const char* where, const PgParams& params);
+    std::optional<Account> accountWhere(const char* where, const SqlValues& values);
     Conflict conflictOf(const NewAccount& account);
 
-    PgConnection& db_;
+    SqlDb& db_;
 };
 
-class PgSessionStore final : public SessionStore {
+class SqlSessionStore final : public SessionStore {
 public:
-    explicit PgSessionStore(PgConnection& db) : db_(db) {}
+    explicit SqlSessionStore(SqlDb& db) : db_(db) {}
 
     void add(std::int64_t accountId, const SessionToken& session) override;
     std::optional<std::int64_t> accountFor(const std::string& tokenHash,
@@ -45,65 +48,48 @@ public:
     void removeAllOf(std::int64_t accountId) override;
 
 private:
-    PgConnection& db_;
+    SqlDb& db_;
 };
 
-class PgFriendStore final : public FriendStore {
+class SqlFriendStore final : public FriendStore {
 public:
-    explicit PgFriendStore(PgConnection& db) : db_(db) {}
+    explicit SqlFriendStore(SqlDb& db) : db_(db) {}
 
     void add(std::int64_t accountId, std::int64_t friendId, std::int64_t addedMs) override;
     void remove(std::int64_t accountId, std::int64_t friendId) override;
     std::vector<PlayerSummary> of(std::int64_t accountId) override;
 
 private:
-    PgConnection& db_;
+    SqlDb& db_;
 };
 
-class PgPlayerStore final : public PlayerStore {
+class SqlPlayerStore final : public PlayerStore {
 public:
-    explicit PgPlayerStore(PgConnection& db) : db_(db) {}
+    explicit SqlPlayerStore(SqlDb& db);
 
     std::vector<PlayerSummary> searchByName(const std::string& nameKey, std::int64_t excludedId,
                                             std::size_t limit) override;
 
 private:
-    PgConnection& db_;
+    SqlDb& db_;
+    const std::string search_;
 };
 
-class PgLearnStore final : public LearnStore {
+class SqlPageViewStore final : public PageViewStore {
 public:
-    explicit PgLearnStore(PgConnection& db) : db_(db) {}
-
-    std::optional<StoredLearnGame> running(std::int64_t accountId) override;
-    std::optional<StoredLearnGame> byId(std::int64_t gameId) override;
-    std::optional<StoredLearnGame> byRound(std::int64_t roundId) override;
-    void save(StoredLearnGame& game) override;
-    rules::LearnStats stats(std::int64_t accountId) override;
-    void addToStats(std::int64_t accountId, const rules::LearnStats& more) override;
-
-private:
-    // The game of the one row that `where` (with $1 = value) selects, with its rounds.
-    std::optional<StoredLearnGame> gameWhere(const char* where, std::int64_t value);
-
-    PgConnection& db_;
-};
-
-class PgPageViewStore final : public PageViewStore {
-public:
-    explicit PgPageViewStore(PgConnection& db) : db_(db) {}
+    explicit SqlPageViewStore(SqlDb& db) : db_(db) {}
 
     void record(const PageView& view) override;
     std::vector<PageView> recent(std::size_t limit) override;
     void prune(std::int64_t beforeMs, std::int64_t keepRows) override;
 
 private:
-    PgConnection& db_;
+    SqlDb& db_;
 };
 
-class PgReplayStore final : public ReplayStore {
+class SqlReplayStore final : public ReplayStore {
 public:
-    explicit PgReplayStore(PgConnection& db) : db_(db) {}
+    explicit SqlReplayStore(SqlDb& db) : db_(db) {}
 
     bool remember(const SignedRequestKey& key, std::int64_t expiresMs) override;
     bool known(const SignedRequestKey& key) override;
@@ -111,12 +97,12 @@ public:
     std::int64_t size() override;
 
 private:
-    PgConnection& db_;
+    SqlDb& db_;
 };
 
-class PgPushDeviceStore final : public PushDeviceStore {
+class SqlPushDeviceStore final : public PushDeviceStore {
 public:
-    explicit PgPushDeviceStore(PgConnection& db) : db_(db) {}
+    explicit SqlPushDeviceStore(SqlDb& db) : db_(db) {}
 
     void add(const std::string& tokenHash, const std::string& address, std::int64_t nowMs) override;
     std::int64_t unboundRegisteredFrom(const std::string& address, std::int64_t sinceMs) override;
@@ -129,12 +115,12 @@ public:
     void pruneUnbound(std::int64_t beforeMs) override;
 
 private:
-    PgConnection& db_;
+    SqlDb& db_;
 };
 
-class PgDuelStore final : public DuelStore {
+class SqlDuelStore final : public DuelStore {
 public:
-    explicit PgDuelStore(PgConnection& db) : db_(db) {}
+    explicit SqlDuelStore(SqlDb& db);
 
     std::int64_t insert(const rules::DuelState& duel) override;
     std::optional<DuelRecord> byId(std::int64_t id) override;
@@ -163,15 +149,36 @@ public:
 
 private:
     void loadRounds(DuelRecord& record);
-    // The duels of a result that holds the duel columns, with their rounds.
-    std::vector<DuelRecord> records(const PgResult& result);
+    // The duels of rows that hold the duel columns, with their rounds.
+    std::vector<DuelRecord> records(SqlRows rows);
 
-    PgConnection& db_;
+    SqlDb& db_;
+    const std::string byId_;
+    const std::string openOf_;
+    const std::string waitingSearches_;
 };
 
-class PgFairPlayStore final : public FairPlayStore {
+class SqlLearnStore final : public LearnStore {
 public:
-    explicit PgFairPlayStore(PgConnection& db) : db_(db) {}
+    explicit SqlLearnStore(SqlDb& db) : db_(db) {}
+
+    std::optional<StoredLearnGame> running(std::int64_t accountId) override;
+    std::optional<StoredLearnGame> byId(std::int64_t gameId) override;
+    std::optional<StoredLearnGame> byRound(std::int64_t roundId) override;
+    void save(StoredLearnGame& game) override;
+    rules::LearnStats stats(std::int64_t accountId) override;
+    void addToStats(std::int64_t accountId, const rules::LearnStats& more) override;
+
+private:
+    // The game of the one row that `where` (with $1 = value) selects, with its rounds.
+    std::optional<StoredLearnGame> gameWhere(const char* where, std::int64_t value);
+
+    SqlDb& db_;
+};
+
+class SqlFairPlayStore final : public FairPlayStore {
+public:
+    explicit SqlFairPlayStore(SqlDb& db) : db_(db) {}
 
     std::vector<rules::CategoryId> offerOf(rules::PlayerId player) override;
     void setOffer(rules::PlayerId player, const std::vector<rules::CategoryId>& offer,
@@ -180,7 +187,7 @@ public:
     int countedResults(rules::PlayerId a, rules::PlayerId b, rules::Millis fromMs,
                        rules::Millis toMs) override;
     rules::QuestionRecord questionRecord(rules::QuestionId question) override;
-    void addToQuestionRecord(rules::QuestionId question, bool right) override;
+    rules::QuestionRecord addToQuestionRecord(rules::QuestionId question, bool right) override;
     rules::ShareCheck shareCheckOf(rules::PlayerId player) override;
     void saveShareCheck(rules::PlayerId player, const rules::ShareCheck& check) override;
     void addFlag(const PlayFlag& flag) override;
@@ -188,18 +195,19 @@ public:
     int clearFlags(rules::PlayerId player, rules::Millis now) override;
 
 private:
-    PgConnection& db_;
+    SqlDb& db_;
 };
 
-class PgBotStore final : public BotStore {
+class SqlBotStore final : public BotStore {
 public:
-    explicit PgBotStore(PgConnection& db) : db_(db) {}
+    explicit SqlBotStore(SqlDb& db);
 
     void lockRoster() override;
     std::vector<BotRow> roster() override;
     void add(const BotRow& bot) override;
     std::vector<OwedMove> unplanned(std::size_t limit) override;
     void plan(std::int64_t duelId, std::int64_t botId, std::int64_t dueMs) override;
+    bool anyDue(std::int64_t nowMs) override;
     std::vector<ClaimedMove> claimDue(std::int64_t nowMs, std::int64_t untilMs, std::int64_t claim,
                                       std::size_t limit) override;
     void finish(std::int64_t duelId, std::int64_t claim) override;
@@ -208,13 +216,14 @@ public:
     std::int64_t openDuels(std::int64_t playerId) override;
 
 private:
-    PgConnection& db_;
+    SqlDb& db_;
+    const std::string claimDue_;
 };
 
 // Every store of one connection, as a transaction on it sees them.
-class PgStores final : public Tx {
+class SqlStores final : public Tx {
 public:
-    explicit PgStores(PgConnection& db)
+    explicit SqlStores(SqlDb& db)
         : accounts_(db),
           sessions_(db),
           friends_(db),
@@ -239,17 +248,17 @@ public:
     BotStore& bots() override { return bots_; }
 
 private:
-    PgAccountStore accounts_;
-    PgSessionStore sessions_;
-    PgFriendStore friends_;
-    PgPageViewStore pageViews_;
-    PgDuelStore duels_;
-    PgPlayerStore players_;
-    PgLearnStore learn_;
-    PgReplayStore replays_;
-    PgPushDeviceStore pushDevices_;
-    PgFairPlayStore fairPlay_;
-    PgBotStore bots_;
+    SqlAccountStore accounts_;
+    SqlSessionStore sessions_;
+    SqlFriendStore friends_;
+    SqlPageViewStore pageViews_;
+    SqlDuelStore duels_;
+    SqlPlayerStore players_;
+    SqlLearnStore learn_;
+    SqlReplayStore replays_;
+    SqlPushDeviceStore pushDevices_;
+    SqlFairPlayStore fairPlay_;
+    SqlBotStore bots_;
 };
 
 }  // namespace zanfolino::server
