@@ -63,6 +63,26 @@ HttpResponse errorAnswer(const ApiError& e) {
     return r;
 }
 
+HttpResponse refusalAnswer(const Refusal& refusal) {
+    switch (refusal.reason) {
+        case Refusal::Reason::TooLarge:
+            return errorAnswer(errors::tooLarge());
+        case Refusal::Reason::Malformed:
+            return errorAnswer(errors::malformed());
+        case Refusal::Reason::UnknownPath:
+            return errorAnswer(errors::unknownEndpoint());
+        case Refusal::Reason::Failed:
+            return errorAnswer(errors::internal());
+        case Refusal::Reason::Busy:
+            return errorAnswer(errors::busy(refusal.retryAfter.count()));
+        case Refusal::Reason::Stopping:
+            return errorAnswer(errors::stopping());
+        case Refusal::Reason::Abandoned:
+            return errorAnswer(errors::abandoned());
+    }
+    return errorAnswer(errors::internal());
+}
+
 HttpResponse methodNotAllowed(const char* allow) {
     HttpResponse r = errorAnswer(errors::methodNotAllowed());
     r.headers.emplace_back("Allow", allow);

@@ -9,6 +9,7 @@
 #include "api/caller.h"
 #include "api/form.h"
 #include "http/http_types.h"
+#include "http/refusal.h"
 #include "storage/replay_store.h"
 
 namespace zanfolino::server {
@@ -72,6 +73,9 @@ HttpResponse jsonAnswer(const nlohmann::json& answer);
 
 // Renders an error as its JSON answer, with Retry-After when the error has a retry time.
 HttpResponse errorAnswer(const ApiError& error);
+
+// The error answer of a request the transport refused (see Router::refuseWith).
+HttpResponse refusalAnswer(const Refusal& refusal);
 
 // The code-4 answer for a method the route does not take, naming those it does (`allow`, as
 // in "GET, HEAD").

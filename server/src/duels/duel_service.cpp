@@ -10,14 +10,14 @@
 
 #include "api/form_reader.h"
 #include "duels/duel_errors.h"
-#include "duels/rules/draw.h"
-#include "duels/rules/duel.h"
-#include "duels/rules/plausibility.h"
-#include "duels/rules/points.h"
-#include "duels/rules/random.h"
-#include "duels/rules/score.h"
 #include "push/push_notifier.h"
 #include "questions/question_bank.h"
+#include "rules/draw.h"
+#include "rules/duel.h"
+#include "rules/plausibility.h"
+#include "rules/points.h"
+#include "rules/random.h"
+#include "rules/score.h"
 
 namespace zanfolino::server {
 

@@ -9,7 +9,7 @@
 #include "common/clock.h"
 #include "common/config.h"
 #include "duels/duel_answers.h"
-#include "duels/rules/types.h"
+#include "rules/types.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {

@@ -2,7 +2,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "duels/rules/points.h"
+#include "rules/points.h"
 #include "storage/duel_rows.h"
 #include "storage/sqlite_stores.h"
 
