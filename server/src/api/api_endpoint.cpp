@@ -119,12 +119,25 @@ Handler ApiEndpointFactory::makeFixed(EndpointRules rules, const nlohmann::json&
 }
 
 HttpResponse ApiEndpointFactory::run(
-    const ApiCall& call, const std::optional<SignedRequestKey>& key,
+    const EndpointRules& rules, ApiCall& call, const std::optional<SignedRequestKey>& key,
     const std::function<HttpResponse(const ApiCall&)>& answer) const {
     if (!key) {
+        if (rules.needsToken) {
+            call.accountId = authenticate_(call.accessToken);
+        }
         return answer(call);
     }
-    return verifier_.acceptWith(*key, call.accountId, [&] { return answer(call); });
+    // The session lookup of a signed request is its first transaction, which refuses a repeat
+    // as well; the move's transaction checks the session again with the replay record.
+    return verifier_.acceptWith(
+        *key,
+        [&] {
+            if (rules.needsToken) {
+                call.accountId = authenticate_(call.accessToken);
+            }
+            return call.accountId;
+        },
+        [&] { return answer(call); });
 }
 
 ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest& request,
@@ -155,9 +168,6 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
     if (rules.isSigned) {
         key = verifier_.verify(call.fields, request.path, call.accessToken);
     }
-    if (rules.needsToken) {
-        call.accountId = authenticate_(call.accessToken);
-    }
     return call;
 }
 
@@ -166,8 +176,8 @@ HttpResponse ApiEndpointFactory::handle(
     const std::function<HttpResponse(const ApiCall&)>& answer) const {
     try {
         std::optional<SignedRequestKey> key;
-        const ApiCall call = accept(rules, request, key);
-        return run(call, key, answer);
+        ApiCall call = accept(rules, request, key);
+        return run(rules, call, key, answer);
     } catch (const ApiError& e) {
         return errorAnswer(e);
     } catch (const std::exception& e) {

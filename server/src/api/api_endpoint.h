@@ -56,12 +56,14 @@ private:
     // Runs the checks and `answer`, turning every failure into an error answer.
     HttpResponse handle(const EndpointRules& rules, const HttpRequest& request,
                         const std::function<HttpResponse(const ApiCall&)>& answer) const;
-    // The checks; for a signed request also its key, accepted once its work is done.
+    // The checks but the token's; for a signed request also its key, accepted once its work
+    // is done.
     ApiCall accept(const EndpointRules& rules, const HttpRequest& request,
                    std::optional<SignedRequestKey>& key) const;
-    // Runs the answer of a checked call, with a signed request's acceptance in its work's
-    // transaction.
-    HttpResponse run(const ApiCall& call, const std::optional<SignedRequestKey>& key,
+    // Finds the token's player and runs the answer of a checked call, with a signed request's
+    // acceptance in its work's transaction.
+    HttpResponse run(const EndpointRules& rules, ApiCall& call,
+                     const std::optional<SignedRequestKey>& key,
                      const std::function<HttpResponse(const ApiCall&)>& answer) const;
 
     SignatureVerifier& verifier_;
