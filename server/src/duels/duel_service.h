@@ -100,8 +100,10 @@ private:
     // answers faster than a human reads, the records of the questions, and his share check.
     void checkPlay(Tx& tx, std::int64_t duelId, const rules::DuelState& duel, std::size_t round,
                    std::size_t side, rules::Millis now);
-    // A new offer, or the stored one while its categories can all be played.
+    // A new offer, or the stored one while it stands.
     std::vector<rules::CategoryId> offerFor(Tx& tx, std::int64_t player, rules::Millis now);
+    // An offer stands while its categories can all be played.
+    bool offerStands(const std::vector<rules::CategoryId>& offer) const;
 
     Storage& storage_;
     const QuestionBank& questions_;
