@@ -23,8 +23,8 @@ using RefusalAnswer = std::function<HttpResponse(const Refusal&)>;
 // The HTTP status of a refusal.
 int httpStatus(Refusal::Reason reason);
 
-// The answer when no layer above supplies one: the status as plain text,
-// and Retry-After when there is a wait.
+// The answer when no layer above supplies one: the status as plain text, and Retry-After when
+// there is a wait.
 HttpResponse plainRefusal(const Refusal& refusal);
 
 }  // namespace zanfolino::server
