@@ -1,25 +1,31 @@
 #include "service.h"
 
+#include "accounts/account_routes.h"
 #include "accounts/account_service.h"
 #include "accounts/facebook_verifier.h"
 #include "accounts/outbox.h"
 #include "accounts/password_hasher.h"
 #include "analytics/analytics_capture.h"
+#include "analytics/analytics_routes.h"
 #include "api/api_endpoint.h"
 #include "api/signature.h"
 #include "bots/bot_roster.h"
 #include "bots/bot_runner.h"
 #include "common/clock.h"
 #include "common/crypto.h"
+#include "duels/duel_routes.h"
 #include "duels/duel_service.h"
-#include "duels/learn_service.h"
+#include "friends/friend_routes.h"
 #include "friends/friend_service.h"
 #include "friends/player_search.h"
+#include "learn/learn_routes.h"
+#include "learn/learn_service.h"
 #include "push/push_channel.h"
 #include "push/push_hub.h"
 #include "push/push_notifier.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
+#include "questions/picture_routes.h"
 #include "questions/question_bank.h"
 #include "routes.h"
 #include "storage/open_storage.h"
@@ -174,6 +180,7 @@ struct Service::Parts {
           api(verifier, [this](const std::string& token) { return accounts.authenticate(token); }),
           bots(botRunner(config, storage, duels, pictures, clock)) {
         outbox.check();
+        router.refuseWith(&refusalAnswer);
         addAppRoutes(router, api, config);
         addPictureRoutes(router, api, pictures);
         addAccountRoutes(router, api, accounts);

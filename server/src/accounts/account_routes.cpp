@@ -1,7 +1,7 @@
+#include "accounts/account_routes.h"
 #include "accounts/account_service.h"
 #include "api/api_endpoint.h"
 #include "http/router.h"
-#include "routes.h"
 
 namespace zanfolino::server {
 

@@ -1,12 +1,12 @@
 #include <cstdio>
 
+#include "accounts/account_routes.h"
 #include "accounts/account_service.h"
 #include "api/api_error.h"
 #include "api/form.h"
 #include "api/form_reader.h"
 #include "common/text.h"
 #include "http/router.h"
-#include "routes.h"
 
 namespace zanfolino::server {
 

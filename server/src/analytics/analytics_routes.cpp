@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "analytics/analytics_capture.h"
+#include "analytics/analytics_routes.h"
 #include "api/api_endpoint.h"
 #include "api/api_error.h"
 #include "api/form.h"
@@ -8,7 +9,6 @@
 #include "common/clock.h"
 #include "common/text.h"
 #include "http/router.h"
-#include "routes.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {

@@ -66,6 +66,26 @@ HttpResponse errorAnswer(const ApiError& e) {
     return r;
 }
 
+HttpResponse refusalAnswer(const Refusal& refusal) {
+    switch (refusal.reason) {
+        case Refusal::Reason::TooLarge:
+            return errorAnswer(errors::tooLarge());
+        case Refusal::Reason::Malformed:
+            return errorAnswer(errors::malformed());
+        case Refusal::Reason::UnknownPath:
+            return errorAnswer(errors::unknownEndpoint());
+        case Refusal::Reason::Failed:
+            return errorAnswer(errors::internal());
+        case Refusal::Reason::Busy:
+            return errorAnswer(errors::busy(refusal.retryAfter.count()));
+        case Refusal::Reason::Stopping:
+            return errorAnswer(errors::stopping());
+        case Refusal::Reason::Abandoned:
+            return errorAnswer(errors::abandoned());
+    }
+    return errorAnswer(errors::internal());
+}
+
 HttpResponse methodNotAllowed(const char* allow) {
     HttpResponse r = errorAnswer(errors::methodNotAllowed());
     r.headers.emplace_back("Allow", allow);
@@ -111,12 +131,25 @@ Handler ApiEndpointFactory::makeFixed(const protocol::Endpoint& endpoint,
 }
 
 HttpResponse ApiEndpointFactory::run(
-    const ApiCall& call, const std::optional<SignedRequestKey>& key,
+    const EndpointRules& rules, ApiCall& call, const std::optional<SignedRequestKey>& key,
     const std::function<HttpResponse(const ApiCall&)>& answer) const {
     if (!key) {
+        if (rules.needsToken) {
+            call.accountId = authenticate_(call.accessToken);
+        }
         return answer(call);
     }
-    return verifier_.acceptWith(*key, call.accountId, [&] { return answer(call); });
+    // The session lookup of a signed request is its first transaction, which refuses a repeat
+    // as well; the move's transaction checks the session again with the replay record.
+    return verifier_.acceptWith(
+        *key,
+        [&] {
+            if (rules.needsToken) {
+                call.accountId = authenticate_(call.accessToken);
+            }
+            return call.accountId;
+        },
+        [&] { return answer(call); });
 }
 
 ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest& request,
@@ -147,9 +180,6 @@ ApiCall ApiEndpointFactory::accept(const EndpointRules& rules, const HttpRequest
     if (rules.isSigned) {
         key = verifier_.verify(call.fields, request.path, call.accessToken);
     }
-    if (rules.needsToken) {
-        call.accountId = authenticate_(call.accessToken);
-    }
     return call;
 }
 
@@ -158,8 +188,8 @@ HttpResponse ApiEndpointFactory::handle(
     const std::function<HttpResponse(const ApiCall&)>& answer) const {
     try {
         std::optional<SignedRequestKey> key;
-        const ApiCall call = accept(rules, request, key);
-        return run(call, key, answer);
+        ApiCall call = accept(rules, request, key);
+        return run(rules, call, key, answer);
     } catch (const ApiError& e) {
         return errorAnswer(e);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "api/caller.h"
 #include "api/form.h"
 #include "http/http_types.h"
+#include "http/refusal.h"
 #include "protocol/endpoints.h"
 #include "storage/replay_store.h"
 
@@ -64,12 +65,14 @@ private:
     // Runs the checks and `answer`, turning every failure into an error answer.
     HttpResponse handle(const EndpointRules& rules, const HttpRequest& request,
                         const std::function<HttpResponse(const ApiCall&)>& answer) const;
-    // The checks; for a signed request also its key, accepted once its work is done.
+    // The checks but the token's; for a signed request also its key, accepted once its work
+    // is done.
     ApiCall accept(const EndpointRules& rules, const HttpRequest& request,
                    std::optional<SignedRequestKey>& key) const;
-    // Runs the answer of a checked call, with a signed request's acceptance in its work's
-    // transaction.
-    HttpResponse run(const ApiCall& call, const std::optional<SignedRequestKey>& key,
+    // Finds the token's player and runs the answer of a checked call, with a signed request's
+    // acceptance in its work's transaction.
+    HttpResponse run(const EndpointRules& rules, ApiCall& call,
+                     const std::optional<SignedRequestKey>& key,
                      const std::function<HttpResponse(const ApiCall&)>& answer) const;
 
     SignatureVerifier& verifier_;
@@ -81,6 +84,9 @@ HttpResponse jsonAnswer(const nlohmann::json& answer);
 
 // Renders an error as its JSON answer, with Retry-After when the error has a retry time.
 HttpResponse errorAnswer(const ApiError& error);
+
+// The error answer of a request the transport refused (see Router::refuseWith).
+HttpResponse refusalAnswer(const Refusal& refusal);
 
 // The code-4 answer for a method the route does not take, naming those it does (`allow`, as
 // in "GET, HEAD").

@@ -40,10 +40,13 @@ public:
     void accept(Tx& tx, const SignedRequestKey& key, std::int64_t accountId);
     // Refuses a request accepted before (in a reading transaction of its work).
     void refuseRepeat(Tx& tx, const SignedRequestKey& key);
-    // Runs `work`, the request's handling, with its acceptance made in its first write
-    // transaction, or in one of its own when the work wrote nothing.
-    template <typename Work>
-    auto acceptWith(const SignedRequestKey& key, std::int64_t accountId, Work&& work);
+    // Runs `work`, the request's handling, after `authenticate` (the player of the request's
+    // access token, 0 for a request without one), whose session lookup is the request's first
+    // transaction and refuses a repeat in it too. The acceptance (the replay record and the
+    // session's check) is made in the work's first write transaction, or in one of its own
+    // when the work wrote nothing.
+    template <typename Authenticate, typename Work>
+    auto acceptWith(const SignedRequestKey& key, Authenticate&& authenticate, Work&& work);
 
 private:
     class Acceptance;
@@ -57,27 +60,39 @@ private:
 
 class SignatureVerifier::Acceptance final : public TransactionPrelude {
 public:
-    Acceptance(SignatureVerifier& verifier, const SignedRequestKey& key, std::int64_t accountId)
-        : verifier_(verifier), key_(key), accountId_(accountId) {}
+    Acceptance(SignatureVerifier& verifier, const SignedRequestKey& key)
+        : verifier_(verifier), key_(key) {}
     void run(Tx& tx) override { verifier_.accept(tx, key_, accountId_); }
-    void check(Tx& tx) override { verifier_.refuseRepeat(tx, key_); }
+    // Only the request's first reading transaction asks: the record made with its work decides
+    // in the end, and the early refusal needs asking once.
+    void check(Tx& tx) override {
+        if (!checked_) {
+            verifier_.refuseRepeat(tx, key_);
+            checked_ = true;
+        }
+    }
+
+    std::int64_t accountId() const { return accountId_; }
+    void setAccountId(std::int64_t accountId) { accountId_ = accountId; }
 
 private:
     SignatureVerifier& verifier_;
     const SignedRequestKey& key_;
-    const std::int64_t accountId_;
+    std::int64_t accountId_ = 0;
+    bool checked_ = false;
 };
 
-template <typename Work>
-auto SignatureVerifier::acceptWith(const SignedRequestKey& key, std::int64_t accountId,
+template <typename Authenticate, typename Work>
+auto SignatureVerifier::acceptWith(const SignedRequestKey& key, Authenticate&& authenticate,
                                    Work&& work) {
-    Acceptance acceptance(*this, key, accountId);
+    Acceptance acceptance(*this, key);
     auto result = [&] {
         const TransactionPrelude::Scope scope(acceptance);
+        acceptance.setAccountId(authenticate());
         return work();
     }();
     if (!acceptance.done()) {
-        acceptAlone(key, accountId);
+        acceptAlone(key, acceptance.accountId());
     }
     replays_.forgetExpiredNowAndThen(clock_.nowMs());
     return result;

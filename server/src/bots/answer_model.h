@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <random>
 
-#include "duels/rules/types.h"
+#include "rules/types.h"
 #include "storage/bot_store.h"
 
 namespace zanfolino::server {

@@ -5,7 +5,7 @@
 
 #include "bots/answer_model.h"
 #include "duels/duel_service.h"
-#include "duels/rules/duel.h"
+#include "rules/duel.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {

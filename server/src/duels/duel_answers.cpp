@@ -6,10 +6,10 @@
 
 #include "common/json_writer.h"
 #include "common/text.h"
-#include "duels/rules/duel.h"
-#include "duels/rules/points.h"
 #include "questions/catalog.h"
 #include "questions/question_bank.h"
+#include "rules/duel.h"
+#include "rules/points.h"
 #include "storage/account_store.h"
 
 namespace zanfolino::server {

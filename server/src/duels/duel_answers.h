@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "duels/rules/state.h"
+#include "rules/state.h"
 #include "storage/duel_store.h"
 
 namespace zanfolino::server {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "api/api_error.h"
-#include "duels/rules/result.h"
+#include "rules/result.h"
 
 namespace zanfolino::server::duel_errors {
 

@@ -1,7 +1,7 @@
+#include "duels/duel_routes.h"
 #include "api/api_endpoint.h"
 #include "duels/duel_service.h"
 #include "http/router.h"
-#include "routes.h"
 
 namespace zanfolino::server {
 

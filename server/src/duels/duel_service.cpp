@@ -10,14 +10,14 @@
 
 #include "api/form_reader.h"
 #include "duels/duel_errors.h"
-#include "duels/rules/draw.h"
-#include "duels/rules/duel.h"
-#include "duels/rules/plausibility.h"
-#include "duels/rules/points.h"
-#include "duels/rules/random.h"
-#include "duels/rules/score.h"
 #include "push/push_notifier.h"
 #include "questions/question_bank.h"
+#include "rules/draw.h"
+#include "rules/duel.h"
+#include "rules/plausibility.h"
+#include "rules/points.h"
+#include "rules/random.h"
+#include "rules/score.h"
 
 namespace zanfolino::server {
 
@@ -201,6 +201,23 @@ PushActor actorOf(Tx& tx, PlayerId player) {
     return {player, account ? account->username : std::string()};
 }
 
+// Pairs `player` with a waiting search, whose state as it is now is `duel`, and tells the one who
+// waited: the pairing of a second seeker and of a computer player that joins a search.
+rules::Result<rules::Done> joinWaiting(Tx& tx, const DuelRecord& search, DuelState duel,
+                                       PlayerId player, Millis now, const rules::Settings& settings,
+                                       DuelPushes& pushes) {
+    auto paired = rules::pairSeek(duel, player, now, settings);
+    if (!paired) {
+        return paired;
+    }
+    saveDuel(tx, search.id, search.state, duel, settings);
+    const PlayerId waiting = rules::opponentOf(duel, player);
+    pushes.add([waiting, actor = actorOf(tx, player)](PushNotifier& n) {
+        n.opponentFound(waiting, actor);
+    });
+    return paired;
+}
+
 // A finished duel, told to one of its players: won, lost or drawn from his side.
 DuelOutcome outcomeFor(const rules::Outcome& outcome, PlayerId player) {
     if (outcome.draw) {
@@ -323,14 +340,7 @@ json DuelService::startGame(std::int64_t player, const FormFields& fields) {
         }
         if (const auto partner = rules::choosePartner(player, states, links)) {
             const DuelRecord& search = searches[*partner];
-            DuelState duel = search.state;
-            checked(rules::pairSeek(duel, player, now, settings_));
-            saveDuel(tx, search.id, search.state, duel, settings_);
-            // The player who waited hears of the one who joined him.
-            const PlayerId waiting = rules::opponentOf(duel, player);
-            pushes.add([waiting, actor = actorOf(tx, player)](PushNotifier& n) {
-                n.opponentFound(waiting, actor);
-            });
+            checked(joinWaiting(tx, search, search.state, player, now, settings_, pushes));
             return gameIdAnswer(search.id);
         }
         return gameIdAnswer(tx.duels().insert(rules::makeSeek(player, now)));
@@ -370,15 +380,7 @@ bool DuelService::joinSearch(std::int64_t searchId, std::int64_t player) {
         if (!rules::choosePartner(player, std::span(&duel, 1), links)) {
             return false;
         }
-        if (!rules::pairSeek(duel, player, now, settings_)) {
-            return false;
-        }
-        saveDuel(tx, searchId, search->state, duel, settings_);
-        const PlayerId waiting = rules::opponentOf(duel, player);
-        pushes.add([waiting, actor = actorOf(tx, player)](PushNotifier& n) {
-            n.opponentFound(waiting, actor);
-        });
-        return true;
+        return static_cast<bool>(joinWaiting(tx, *search, duel, player, now, settings_, pushes));
     });
     send(pushes);
     return joined;
@@ -473,12 +475,15 @@ json DuelService::surrender(std::int64_t player, const FormFields& fields) {
     return answer;
 }
 
+bool DuelService::offerStands(const std::vector<rules::CategoryId>& offer) const {
+    return !offer.empty() &&
+           std::all_of(offer.begin(), offer.end(),
+                       [&](rules::CategoryId category) { return answers_.isPlayable(category); });
+}
+
 std::vector<rules::CategoryId> DuelService::offerFor(Tx& tx, std::int64_t player, Millis now) {
     auto offer = tx.fairPlay().offerOf(player);
-    const bool playable = std::all_of(offer.begin(), offer.end(), [&](rules::CategoryId category) {
-        return answers_.isPlayable(category);
-    });
-    if (offer.empty() || !playable) {
+    if (!offerStands(offer)) {
         offer = checked(rules::drawCategories(answers_.playableCategories(), kCategoriesOffered,
                                               randomSource()));
         tx.fairPlay().setOffer(player, offer, now);
@@ -488,7 +493,12 @@ std::vector<rules::CategoryId> DuelService::offerFor(Tx& tx, std::int64_t player
 
 json DuelService::randomCategories(std::int64_t player) {
     const Millis now = clock_.nowMs();
-    const auto offer = storage_.transact([&](Tx& tx) { return offerFor(tx, player, now); });
+    // Mostly the offer stands (the app asks again whenever the screen opens): a read, which
+    // waits for no writer; only a new offer takes the writer's lock, and draws in it.
+    auto offer = storage_.read([&](Tx& tx) { return tx.fairPlay().offerOf(player); });
+    if (!offerStands(offer)) {
+        offer = storage_.transact([&](Tx& tx) { return offerFor(tx, player, now); });
+    }
     json list = json::array();
     for (const rules::CategoryId category : offer) {
         list.push_back(answers_.category(category));

@@ -9,7 +9,7 @@
 #include "common/clock.h"
 #include "common/config.h"
 #include "duels/duel_answers.h"
-#include "duels/rules/types.h"
+#include "rules/types.h"
 #include "storage/storage.h"
 
 namespace zanfolino::server {
@@ -101,8 +101,10 @@ private:
     // none for a computer player.
     void checkPlay(Tx& tx, std::int64_t duelId, const rules::DuelState& duel, std::size_t round,
                    std::size_t side, rules::Millis now, bool computer);
-    // A new offer, or the stored one while its categories can all be played.
+    // A new offer, or the stored one while it stands.
     std::vector<rules::CategoryId> offerFor(Tx& tx, std::int64_t player, rules::Millis now);
+    // An offer stands while its categories can all be played.
+    bool offerStands(const std::vector<rules::CategoryId>& offer) const;
 
     Storage& storage_;
     const QuestionBank& questions_;

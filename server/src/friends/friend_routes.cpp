@@ -1,8 +1,8 @@
+#include "friends/friend_routes.h"
 #include "api/api_endpoint.h"
 #include "friends/friend_service.h"
 #include "friends/player_search.h"
 #include "http/router.h"
-#include "routes.h"
 
 namespace zanfolino::server {
 

@@ -20,8 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "api/api_endpoint.h"
-#include "api/api_error.h"
 #include "http/connection_registry.h"
 #include "http/router.h"
 #include "http/websocket_session.h"
@@ -148,11 +146,11 @@ private:
         }
         if (ec == http::error::body_limit || ec == http::error::header_limit ||
             ec == http::error::buffer_overflow) {
-            refuseUnread(errors::tooLarge());
+            refuseUnread({Refusal::Reason::TooLarge});
             return;
         }
         if (ec.category() == http::make_error_code(http::error::bad_target).category()) {
-            refuseUnread(errors::malformed());
+            refuseUnread({Refusal::Reason::Malformed});
             return;
         }
         if (ec) {
@@ -167,7 +165,7 @@ private:
     // Answers a request the parser refused. Its body may still be on the way: closing with
     // unread data would reset the connection and could destroy the answer before the client
     // read it, so the rest is read and dropped for a while after the answer.
-    void refuseUnread(const ApiError& e) {
+    void refuseUnread(const Refusal& refusal) {
         shared_.registry.busy(id_);
         if (shared_.options.logRequests) {
             started_ = std::chrono::steady_clock::now();
@@ -181,7 +179,7 @@ private:
         }
         parser_.reset();
         lingerAfterWrite_ = true;
-        write(errorAnswer(e), false, false);
+        write(shared_.router.refuse(refusal), false, false);
     }
 
     void lingerClose() {
@@ -234,12 +232,12 @@ private:
         const bool keepAlive = request.keep_alive();
         // HTTP/1.1 requires Host; a request without it is not one a real client sends.
         if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
-            write(errorAnswer(errors::malformed()), false, head);
+            write(shared_.router.refuse({Refusal::Reason::Malformed}), false, head);
             return;
         }
         const std::string& base = shared_.options.basePath;
         if (path.size() < base.size() || path.compare(0, base.size(), base) != 0) {
-            write(errorAnswer(errors::unknownEndpoint()), keepAlive, head);
+            write(shared_.router.refuse({Refusal::Reason::UnknownPath}), keepAlive, head);
             return;
         }
         req.path = std::string(path.substr(base.size()));
@@ -254,7 +252,7 @@ private:
         }
         const Route& route = shared_.router.find(req.path);
         if (route.execution == Execution::Inline) {
-            write(run(route, req), keepAlive, head);
+            write(run(shared_.router, route, req), keepAlive, head);
             return;
         }
         auto& queue = route.execution == Execution::Hashing ? shared_.hashers : shared_.workers;
@@ -265,31 +263,33 @@ private:
         };
         auto session = self().shared_from_this();
         WorkQueue::Job job;
-        job.run = [self = session, &route, req = std::move(req), keepAlive, head]() mutable {
-            HttpResponse response = run(route, req);
+        job.run = [self = session, &router = shared_.router, &route, req = std::move(req),
+                   keepAlive, head]() mutable {
+            HttpResponse response = run(router, route, req);
             auto executor = self->stream().get_executor();
             net::post(executor,
                       [self = std::move(self), response = std::move(response), keepAlive,
                        head]() mutable { self->write(std::move(response), keepAlive, head); });
         };
-        job.refuse = [self = session, keepAlive, head](const ApiError& e) {
+        job.refuse = [self = session, keepAlive, head,
+                      &router = shared_.router](const Refusal& refusal) {
             net::post(self->stream().get_executor(),
-                      [self, response = errorAnswer(e), keepAlive, head]() mutable {
+                      [self, response = router.refuse(refusal), keepAlive, head]() mutable {
                           self->write(std::move(response), keepAlive, head);
                       });
         };
         job.gone = [fd] { return peerHasGone(fd); };
         if (auto refusal = queue.submit(std::move(job))) {
-            write(errorAnswer(*refusal), keepAlive, head);
+            write(shared_.router.refuse(*refusal), keepAlive, head);
         }
     }
 
-    static HttpResponse run(const Route& route, const HttpRequest& request) {
+    static HttpResponse run(const Router& router, const Route& route, const HttpRequest& request) {
         try {
             return route.handler(request);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "error in %s: %s\n", request.path.c_str(), e.what());
-            return errorAnswer(errors::internal());
+            return router.refuse({Refusal::Reason::Failed});
         }
     }
 

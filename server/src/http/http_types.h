@@ -26,6 +26,17 @@ struct HttpResponse {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
 
+    // A response of any kind: status, content type, body and further headers.
+    static HttpResponse plain(int status, std::string contentType, std::string body,
+                              std::vector<std::pair<std::string, std::string>> headers = {}) {
+        HttpResponse r;
+        r.status = status;
+        r.contentType = std::move(contentType);
+        r.body = std::move(body);
+        r.headers = std::move(headers);
+        return r;
+    }
+
     static HttpResponse json(int status, std::string body) {
         HttpResponse r;
         r.status = status;

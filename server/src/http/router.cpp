@@ -1,7 +1,5 @@
 #include "http/router.h"
 
-#include "api/api_error.h"
-
 namespace zanfolino::server {
 
 void Router::add(const std::string& path, Handler handler, Execution execution) {
@@ -9,13 +7,16 @@ void Router::add(const std::string& path, Handler handler, Execution execution) 
 }
 
 const Route& Router::find(const std::string& path) const {
-    static const Route kNotFound{[](const HttpRequest&) {
-                                     const auto e = errors::unknownEndpoint();
-                                     return HttpResponse::json(e.httpStatus(), e.toJson());
-                                 },
-                                 Execution::Inline};
     const auto it = routes_.find(path);
-    return it == routes_.end() ? kNotFound : it->second;
+    return it == routes_.end() ? notFound_ : it->second;
+}
+
+void Router::refuseWith(RefusalAnswer answer) {
+    refusalAnswer_ = std::move(answer);
+}
+
+HttpResponse Router::refuse(const Refusal& refusal) const {
+    return refusalAnswer_(refusal);
 }
 
 void Router::addWebSocket(const std::string& path, WebSocketRoute route) {

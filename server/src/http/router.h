@@ -4,6 +4,7 @@
 #include <string>
 
 #include "http/http_types.h"
+#include "http/refusal.h"
 #include "http/websocket.h"
 
 namespace zanfolino::server {
@@ -22,9 +23,18 @@ struct Route {
 // which methods their endpoint takes.
 class Router {
 public:
+    Router() = default;
+    // The fallback route answers through this router.
+    Router(const Router&) = delete;
+    Router& operator=(const Router&) = delete;
+
     void add(const std::string& path, Handler handler, Execution execution);
-    // The route for a path, or the fallback (a JSON 404) when none matches.
+    // The route for a path, or the fallback (the UnknownPath refusal) when none matches.
     const Route& find(const std::string& path) const;
+
+    // How the requests the transport refuses are answered; plainRefusal until set.
+    void refuseWith(RefusalAnswer answer);
+    HttpResponse refuse(const Refusal& refusal) const;
 
     // A path where clients open WebSocket connections (an HTTP upgrade request).
     void addWebSocket(const std::string& path, WebSocketRoute route);
@@ -34,6 +44,9 @@ public:
 private:
     std::map<std::string, Route, std::less<>> routes_;
     std::map<std::string, WebSocketRoute, std::less<>> webSockets_;
+    RefusalAnswer refusalAnswer_ = &plainRefusal;
+    Route notFound_{[this](const HttpRequest&) { return refuse({Refusal::Reason::UnknownPath}); },
+                    Execution::Inline};
 };
 
 }  // namespace zanfolino::server

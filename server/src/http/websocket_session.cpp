@@ -158,7 +158,7 @@ private:
             self->handler_->onText(text);
             net::post(self->ws_.get_executor(), [self] { self->read(); });
         };
-        job.refuse = [self](const ApiError&) { self->busy(); };
+        job.refuse = [self](const Refusal&) { self->busy(); };
         job.gone = [] { return false; };
         if (workers_.submit(std::move(job))) {
             busy();

@@ -30,15 +30,16 @@ std::chrono::microseconds WorkQueue::predictedWaitLocked(std::size_t jobsAhead) 
            static_cast<std::int64_t>(threadCount_);
 }
 
-std::optional<ApiError> WorkQueue::submit(Job job) {
+std::optional<Refusal> WorkQueue::submit(Job job) {
     std::unique_lock lock(mutex_);
     if (stopping_ || refuseFrom_) {
-        return errors::stopping();
+        return Refusal{Refusal::Reason::Stopping};
     }
     const auto wait = predictedWaitLocked(queue_.size() + 1);
     if (queue_.size() >= limits_.maxQueued || wait > limits_.maxWait) {
         const auto retry = std::max<std::chrono::microseconds>(wait, kMinimumRetry);
-        return errors::busy(std::chrono::duration_cast<std::chrono::milliseconds>(retry).count());
+        return Refusal{Refusal::Reason::Busy,
+                       std::chrono::duration_cast<std::chrono::milliseconds>(retry)};
     }
     queue_.push_back({std::move(job), now_()});
     lock.unlock();
@@ -79,17 +80,15 @@ void WorkQueue::perform(Queued item) {
         refuseFrom = refuseFrom_;
     }
     if (refuseFrom && start >= *refuseFrom) {
-        item.job.refuse(errors::stopping());
+        item.job.refuse({Refusal::Reason::Stopping});
         return;
     }
     if (item.job.gone && item.job.gone()) {
-        item.job.refuse(errors::abandoned());
+        item.job.refuse({Refusal::Reason::Abandoned});
         return;
     }
     if (start - item.since > limits_.maxWait) {
-        item.job.refuse(errors::busy(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::microseconds(kMinimumRetry))
-                                         .count()));
+        item.job.refuse({Refusal::Reason::Busy, kMinimumRetry});
         return;
     }
     item.job.run();
@@ -125,7 +124,7 @@ void WorkQueue::stop() {
     }
     wake_.notify_all();
     for (auto& item : left) {
-        item.job.refuse(errors::stopping());
+        item.job.refuse({Refusal::Reason::Stopping});
     }
     for (auto& t : threads_) {
         t.join();

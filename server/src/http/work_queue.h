@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/api_error.h"
+#include "http/refusal.h"
 
 namespace zanfolino::server {
 
@@ -30,9 +30,9 @@ public:
     };
 
     struct Job {
-        std::function<void()> run;                    // does the work and answers
-        std::function<void(const ApiError&)> refuse;  // answers with the error instead
-        std::function<bool()> gone;                   // the client has closed its connection
+        std::function<void()> run;                   // does the work and answers
+        std::function<void(const Refusal&)> refuse;  // answers with the refusal instead
+        std::function<bool()> gone;                  // the client has closed its connection
     };
 
     // threads 0: nothing runs by itself; tests call runNext().
@@ -41,17 +41,17 @@ public:
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
 
-    // Queues the job, or returns the busy error (code 14, with the time until the queue has
-    // worked off what waits) for the caller to answer at once.
-    std::optional<ApiError> submit(Job job);
+    // Queues the job, or returns the refusal (Busy, with the time until the queue has worked
+    // off what waits; Stopping) for the caller to answer at once.
+    std::optional<Refusal> submit(Job job);
 
     // What one job is expected to take until jobs have been measured (the hashing pool: one
     // password hash), so that a burst is judged right from its first request.
     void expectJobTime(std::chrono::microseconds time);
 
-    // From `deadline` on, jobs that have not started are answered with errors::stopping().
+    // From `deadline` on, jobs that have not started are refused as Stopping.
     void refuseFrom(TimePoint deadline);
-    // Lets the running jobs finish, answers the waiting ones with errors::stopping() and joins
+    // Lets the running jobs finish, refuses the waiting ones as Stopping and joins
     // the threads. Idempotent.
     void stop();
 

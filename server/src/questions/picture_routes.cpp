@@ -1,7 +1,7 @@
+#include "questions/picture_routes.h"
 #include "api/api_endpoint.h"
 #include "http/router.h"
 #include "questions/picture_library.h"
-#include "routes.h"
 
 namespace zanfolino::server {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "duels/rules/score.h"
-#include "duels/rules/state.h"
+#include "rules/score.h"
+#include "rules/state.h"
 
 namespace zanfolino::server {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "duels/rules/plausibility.h"
+#include "rules/plausibility.h"
 
 namespace zanfolino::server::fair_play_rows {
 

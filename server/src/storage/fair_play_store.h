@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "duels/rules/plausibility.h"
-#include "duels/rules/types.h"
+#include "rules/plausibility.h"
+#include "rules/types.h"
 
 namespace zanfolino::server {
 

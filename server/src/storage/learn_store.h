@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "duels/rules/learn.h"
+#include "rules/learn.h"
 
 namespace zanfolino::server {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "duels/rules/points.h"
+#include "rules/points.h"
 #include "storage/duel_rows.h"
 #include "storage/sql_stores.h"
 

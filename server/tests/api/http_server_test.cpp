@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "api/api_endpoint.h"
 #include "http/http_server.h"
 #include "http/router.h"
 #include "raw_socket.h"
@@ -32,6 +33,7 @@ bool eventually(const std::function<bool()>& condition) {
 class BareServer {
 public:
     explicit BareServer(const std::function<void(HttpServerOptions&)>& adjust = nullptr) {
+        router.refuseWith(&refusalAnswer);  // the refusals as the service answers them
         router.add(
             "hold",
             [this](const HttpRequest&) {

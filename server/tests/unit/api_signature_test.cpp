@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "api/api_error.h"
 #include "api/replay_guard.h"
 #include "api/signature.h"
@@ -28,6 +30,9 @@ constexpr const char* kAvatarHash =
 constexpr const char* kChallengeHash =
     "04d599a0244a3e7ae08145432b2a3ad6b6e373d03e9b5c7ece23a2aada92c26d";
 
+// The authentication of a signed request without an access token.
+const auto kNoToken = [] { return std::int64_t{0}; };
+
 FormFields withHash(FormFields fields, const std::string& hash) {
     fields["hash"] = hash;
     return fields;
@@ -37,7 +42,7 @@ ErrorCode failure(SignatureVerifier& verifier, const FormFields& fields,
                   const std::string& path = {}) {
     try {
         const SignedRequestKey key = verifier.verify(fields, path);
-        verifier.acceptWith(key, 0, [] { return 0; });
+        verifier.acceptWith(key, kNoToken, [] { return 0; });
     } catch (const ApiError& e) {
         return e.code();
     }
@@ -173,19 +178,82 @@ TEST_F(SignatureTest, ARequestIsRecordedWithItsWorkOrNotAtAll) {
             return ++done;
         };
     };
-    EXPECT_THROW(verifier.acceptWith(key, 0, work(true)), ApiError);
+    EXPECT_THROW(verifier.acceptWith(key, kNoToken, work(true)), ApiError);
     EXPECT_EQ(records(), 0);
-    EXPECT_EQ(verifier.acceptWith(key, 0, work(false)), 1);
+    EXPECT_EQ(verifier.acceptWith(key, kNoToken, work(false)), 1);
     EXPECT_EQ(records(), 1);
     EXPECT_EQ(failure(verifier, withHash(fields, signFields(fields, kTestSecret))),
               ErrorCode::Replayed);
     try {
-        verifier.acceptWith(key, 0, work(false));
+        verifier.acceptWith(key, kNoToken, work(false));
         ADD_FAILURE() << "a repeat was done";
     } catch (const ApiError& e) {
         EXPECT_EQ(e.code(), ErrorCode::Replayed);
     }
     EXPECT_EQ(done, 1);
+}
+
+// The player of a signed request's token is looked up in the request's first transaction,
+// which refuses a repeat as well, and the session is checked again in the transaction of the
+// work, with the replay record: a session ended in between refuses the work and leaves no record.
+TEST_F(SignatureTest, ASignedRequestsSessionIsCheckedWithItsWorkAndItsRepeatWithTheLookup) {
+    FakeClock clock;
+    SqliteStorage storage(":memory:");
+    SignatureVerifier verifier(kTestSecret, clock, storage);
+    std::int64_t account = 0;
+    storage.transact([&](Tx& tx) {
+        tx.accounts().create({"hans", "hans", "", "", 0, "", "", clock.nowMs()}, account);
+        tx.sessions().add(account,
+                          {sha256Hex("token"), clock.nowMs(), clock.nowMs() + kMinute, {}});
+    });
+    FormFields fields{{"x", "1"}, {"app_id", "2"}, {"timestamp", std::to_string(clock.nowMs())}};
+    const SignedRequestKey key = verifier.verify(withHash(fields, signFields(fields, kTestSecret)),
+                                                 "players/set/avatar", "token");
+    int lookups = 0;
+    const auto lookUp = [&] {
+        return storage.read([&](Tx& tx) {
+            ++lookups;
+            return tx.sessions().accountFor(key.tokenHash, clock.nowMs()).value_or(0);
+        });
+    };
+    const auto views = [&] {
+        return storage.read([](Tx& tx) { return tx.pageViews().recent(10).size(); });
+    };
+    const auto records = [&] { return storage.read([](Tx& tx) { return tx.replays().size(); }); };
+    const auto work = [&](bool signOutFirst) {
+        return [&, signOutFirst] {
+            if (signOutFirst) {
+                std::thread other([&] {  // another device's sign-out, outside this request
+                    storage.transact([&](Tx& tx) { tx.sessions().remove(key.tokenHash); });
+                });
+                other.join();
+            }
+            storage.transact([&](Tx& tx) {
+                tx.pageViews().record({0, clock.nowMs(), "v", "page", "", "{}", ""});
+            });
+            return 1;
+        };
+    };
+    try {
+        verifier.acceptWith(key, lookUp, work(true));
+        ADD_FAILURE() << "a move without a session was done";
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::InvalidToken);
+    }
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(views(), 0u);
+    EXPECT_EQ(records(), 0);
+
+    storage.transact([&](Tx& tx) {
+        tx.sessions().add(account, {key.tokenHash, clock.nowMs(), clock.nowMs() + kMinute, {}});
+    });
+    EXPECT_EQ(verifier.acceptWith(key, lookUp, work(false)), 1);
+    EXPECT_EQ(views(), 1u);
+    EXPECT_EQ(records(), 1);
+    // The repeat is refused by the lookup's transaction, before the lookup.
+    EXPECT_THROW(verifier.acceptWith(key, lookUp, work(false)), ApiError);
+    EXPECT_EQ(lookups, 2);
+    EXPECT_EQ(views(), 1u);
 }
 
 TEST_F(SignatureTest, ARequestIsKeyedByPathTokenHashAndTimestamp) {

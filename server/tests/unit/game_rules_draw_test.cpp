@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "duels/rules/draw.h"
-#include "duels/rules/duel.h"
+#include "rules/draw.h"
+#include "rules/duel.h"
 
 namespace zanfolino::server::rules {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "duels/rules/learn.h"
+#include "rules/learn.h"
 
 namespace zanfolino::server::rules {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "duels/rules/plausibility.h"
+#include "rules/plausibility.h"
 
 namespace zanfolino::server::rules {
 

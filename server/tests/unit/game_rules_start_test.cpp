@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "duels/rules/duel.h"
+#include "rules/duel.h"
 
 namespace zanfolino::server::rules {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "duels/rules/duel.h"
-#include "duels/rules/score.h"
+#include "rules/duel.h"
+#include "rules/score.h"
 
 namespace zanfolino::server::rules {
 

@@ -21,7 +21,7 @@ struct ManualTime {
 // What became of one submitted job.
 struct Outcome {
     bool ran = false;
-    std::optional<ApiError> refusal;
+    std::optional<Refusal> refusal;
 };
 
 WorkQueue::Job jobFor(Outcome& outcome, std::function<void()> work = {},
@@ -32,7 +32,7 @@ WorkQueue::Job jobFor(Outcome& outcome, std::function<void()> work = {},
                     work();
                 }
             },
-            [&outcome](const ApiError& e) { outcome.refusal = e; }, std::move(gone)};
+            [&outcome](const Refusal& r) { outcome.refusal = r; }, std::move(gone)};
 }
 
 TEST(WorkQueue, TakesOnlyWhatItCanFinishWithinTheWaitBound) {
@@ -45,11 +45,8 @@ TEST(WorkQueue, TakesOnlyWhatItCanFinishWithinTheWaitBound) {
     }
     const auto refusal = queue.submit(jobFor(outcomes[15]));
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->code(), ErrorCode::Busy);
-    EXPECT_EQ(refusal->httpStatus(), 503);
-    EXPECT_EQ(refusal->retryAfterSeconds(), 16);
-    EXPECT_EQ(refusal->message(),
-              "Gerade ist sehr viel los. Bitte versuche es in 16 Sekunden noch einmal.");
+    EXPECT_EQ(refusal->reason, Refusal::Reason::Busy);
+    EXPECT_EQ(refusal->retryAfter, 16s);
     EXPECT_EQ(queue.waiting(), 15u);
 }
 
@@ -62,7 +59,7 @@ TEST(WorkQueue, TakesNoMoreThanItsLength) {
     }
     const auto refusal = queue.submit(jobFor(outcomes[3]));
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->retryAfterSeconds(), 5);
+    EXPECT_EQ(refusal->retryAfter, 5s);
 }
 
 TEST(WorkQueue, AnswersWithoutWorkingWhatWaitedTooLongOrWhoseClientHasGone) {
@@ -80,9 +77,10 @@ TEST(WorkQueue, AnswersWithoutWorkingWhatWaitedTooLongOrWhoseClientHasGone) {
     }
     EXPECT_FALSE(late.ran);
     ASSERT_TRUE(late.refusal);
-    EXPECT_EQ(late.refusal->code(), ErrorCode::Busy);
+    EXPECT_EQ(late.refusal->reason, Refusal::Reason::Busy);
     EXPECT_FALSE(gone.ran);
     ASSERT_TRUE(gone.refusal);
+    EXPECT_EQ(gone.refusal->reason, Refusal::Reason::Abandoned);
     EXPECT_TRUE(fine.ran);
     EXPECT_FALSE(fine.refusal);
 }
@@ -111,15 +109,14 @@ TEST(WorkQueue, ADrainRunsWhatWaitsUntilItsDeadlineAndThenAnswersTheRest) {
     queue.refuseFrom(time.now + 5s);
     const auto refusal = queue.submit(jobFor(after));
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->code(), ErrorCode::Busy);
+    EXPECT_EQ(refusal->reason, Refusal::Reason::Stopping);
     queue.runNext();
     EXPECT_TRUE(first.ran);
     time.now += 5s;
     queue.runNext();
     EXPECT_FALSE(second.ran);
     ASSERT_TRUE(second.refusal);
-    EXPECT_EQ(second.refusal->message(),
-              "zanfolino wird gerade neu gestartet. Bitte versuche es in 30 Sekunden noch einmal.");
+    EXPECT_EQ(second.refusal->reason, Refusal::Reason::Stopping);
 }
 
 TEST(WorkQueue, ThreadsRunTheJobsAndStopAnswersWhatIsLeft) {
@@ -143,8 +140,8 @@ TEST(WorkQueue, ThreadsRunTheJobsAndStopAnswersWhatIsLeft) {
     std::atomic<int> answered{0};
     for (Outcome* waiting : {&waiting2, &waiting3}) {
         WorkQueue::Job job = jobFor(*waiting);
-        job.refuse = [waiting, &answered](const ApiError& e) {
-            waiting->refusal = e;
+        job.refuse = [waiting, &answered](const Refusal& r) {
+            waiting->refusal = r;
             ++answered;
         };
         queue.submit(std::move(job));

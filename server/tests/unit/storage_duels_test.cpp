@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/text.h"
-#include "duels/rules/duel.h"
-#include "duels/rules/points.h"
+#include "rules/duel.h"
+#include "rules/points.h"
 #include "test_storage.h"
 
 namespace zanfolino::server {

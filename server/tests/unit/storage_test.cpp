@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "duels/rules/duel.h"
+#include "rules/duel.h"
 #include "storage/pg_connection.h"
 #include "storage/pg_process_relay.h"
 #include "storage/pg_storage.h"

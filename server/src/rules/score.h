@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "duels/rules/points.h"
-#include "duels/rules/state.h"
-#include "duels/rules/types.h"
+#include "rules/points.h"
+#include "rules/state.h"
+#include "rules/types.h"
 
 namespace zanfolino::server::rules {
 

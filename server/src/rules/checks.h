@@ -1,6 +1,6 @@
 #pragma once
 
-#include "duels/rules/types.h"
+#include "rules/types.h"
 
 // Checks of input shared by duel and learn rounds; internal to the rules library.
 namespace zanfolino::server::rules::detail {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <span>
 
-#include "duels/rules/points.h"
-#include "duels/rules/result.h"
-#include "duels/rules/state.h"
-#include "duels/rules/types.h"
+#include "rules/points.h"
+#include "rules/result.h"
+#include "rules/state.h"
+#include "rules/types.h"
 
 // Starting a duel and its moves. Each function checks the request against the state and, when
 // it is allowed, changes the state; a refused request changes nothing.

@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "duels/rules/result.h"
-#include "duels/rules/types.h"
+#include "rules/result.h"
+#include "rules/types.h"
 
 namespace zanfolino::server::rules {
 

@@ -1,4 +1,4 @@
-#include "duels/rules/draw.h"
+#include "rules/draw.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "duels/rules/types.h"
+#include "rules/types.h"
 
 namespace zanfolino::server::rules {
 

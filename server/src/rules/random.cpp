@@ -1,4 +1,4 @@
-#include "duels/rules/random.h"
+#include "rules/random.h"
 
 namespace zanfolino::server::rules {
 

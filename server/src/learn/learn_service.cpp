@@ -1,4 +1,4 @@
-#include "duels/learn_service.h"
+#include "learn/learn_service.h"
 
 #include <algorithm>
 #include <random>
@@ -6,10 +6,10 @@
 
 #include "api/api_error.h"
 #include "api/form_reader.h"
-#include "duels/rules/draw.h"
-#include "duels/rules/random.h"
 #include "questions/catalog.h"
 #include "questions/question_bank.h"
+#include "rules/draw.h"
+#include "rules/random.h"
 
 namespace zanfolino::server {
 

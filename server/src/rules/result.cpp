@@ -1,4 +1,4 @@
-#include "duels/rules/result.h"
+#include "rules/result.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
+#include "learn/learn_routes.h"
 #include "api/api_endpoint.h"
-#include "duels/learn_service.h"
 #include "http/router.h"
-#include "routes.h"
+#include "learn/learn_service.h"
 
 namespace zanfolino::server {
 

@@ -1,8 +1,8 @@
-#include "duels/rules/learn.h"
+#include "rules/learn.h"
 
 #include <algorithm>
 
-#include "duels/rules/checks.h"
+#include "rules/checks.h"
 
 namespace zanfolino::server::rules {
 Result<LearnGame> startLearnGame(PlayerId player, bool hasRunningGame, Millis now) {

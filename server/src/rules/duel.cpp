@@ -1,8 +1,8 @@
-#include "duels/rules/duel.h"
+#include "rules/duel.h"
 
 #include <algorithm>
 
-#include "duels/rules/checks.h"
+#include "rules/checks.h"
 
 namespace zanfolino::server::rules {
 namespace {

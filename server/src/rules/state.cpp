@@ -1,4 +1,4 @@
-#include "duels/rules/state.h"
+#include "rules/state.h"
 
 namespace zanfolino::server::rules {
 

@@ -1,8 +1,8 @@
-#include "duels/rules/score.h"
+#include "rules/score.h"
 
 #include <algorithm>
 
-#include "duels/rules/duel.h"
+#include "rules/duel.h"
 
 namespace zanfolino::server::rules {
 

@@ -4,10 +4,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "duels/rules/random.h"
-#include "duels/rules/result.h"
-#include "duels/rules/state.h"
-#include "duels/rules/types.h"
+#include "rules/random.h"
+#include "rules/result.h"
+#include "rules/state.h"
+#include "rules/types.h"
 
 namespace zanfolino::server::rules {
 

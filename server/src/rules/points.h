@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "duels/rules/state.h"
-#include "duels/rules/types.h"
+#include "rules/state.h"
+#include "rules/types.h"
 
 namespace zanfolino::server::rules {
 

@@ -1,4 +1,4 @@
-#include "duels/rules/checks.h"
+#include "rules/checks.h"
 
 #include <algorithm>
 

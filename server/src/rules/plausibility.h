@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "duels/rules/state.h"
-#include "duels/rules/types.h"
+#include "rules/state.h"
+#include "rules/types.h"
 
 // Whether a player's answers look like a human's. The correct answers travel with the questions
 // (the app marks and journals answers offline), so a modified client could answer everything

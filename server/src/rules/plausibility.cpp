@@ -1,9 +1,9 @@
-#include "duels/rules/plausibility.h"
+#include "rules/plausibility.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "duels/rules/points.h"
+#include "rules/points.h"
 
 namespace zanfolino::server::rules {
 

@@ -1,4 +1,4 @@
-#include "duels/rules/points.h"
+#include "rules/points.h"
 
 #include <algorithm>
 
