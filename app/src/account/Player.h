@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QString>
 
@@ -9,6 +10,8 @@ namespace zanfolino {
 // signed-in player's own mirror in User.
 class Player : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the record and the lists")
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     // The avatar id as text: the name of the picture in the avatar cache.
     Q_PROPERTY(QString avatar READ avatar WRITE setAvatar NOTIFY avatarChanged)

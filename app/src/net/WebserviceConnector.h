@@ -5,8 +5,10 @@
 #include "net/SendQueue.h"
 #include "net/ServiceSession.h"
 #include "net/ZanfolinoLoader.h"
+#include "platform/QmlInstance.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
+#include "platform/SingleInstance.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -25,6 +27,8 @@ namespace zanfolino {
 // also provides the session (setSession).
 class WebserviceConnector : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool isOnline READ isOnline WRITE setIsOnline NOTIFY isOnlineChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
     Q_PROPERTY(
@@ -33,13 +37,14 @@ class WebserviceConnector : public QObject {
                    NOTIFY facebookRegistrationChanged)
 
 public:
+    // QML shares the app's one instance.
+    static WebserviceConnector* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     // Reads an answer and hands what it read to its feature. A handler that throws ends the
     // handling there: the next request is not started and the busy period ends by the
     // time-out.
     using AnswerHandler = std::function<void(const AnswerReader& answer)>;
 
     static WebserviceConnector& instance();
-    WebserviceConnector();
     ~WebserviceConnector() override;
 
     // First connectivity report: fetches the settings.
@@ -187,6 +192,9 @@ signals:
     void requestFailed(const zanfolino::Endpoint& endpoint);
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<WebserviceConnector>;
+    WebserviceConnector();
     // Queues a request and sends it when nothing is in flight.
     void enqueue(const SendRequest& request);
     void onAnswer(const QByteArray& body);

@@ -9,7 +9,7 @@
 #include "media/CategoryProvider.h"
 #include "media/SponsorProvider.h"
 #include "platform/QmlDialogs.h"
-#include "shell/QmlTypes.h"
+#include "shell/AppEngine.h"
 #include "shell/Screens.h"
 
 #include <QDir>
@@ -275,7 +275,7 @@ private slots:
         _f = std::make_unique<DuelScreensFixture>();
         registerScreens(_f->navigator());
         _f->platform->platform().dialogs = &_dialogs;
-        registerQmlTypes(&_dialogs);
+        QmlDialogs::setInstance(&_dialogs);
         putPictures(*_f->platform);
         User::instance().setAvatarIndex(7);
         User::instance().setUsername(QStringLiteral("anna"));
@@ -283,7 +283,7 @@ private slots:
 
         _engine = std::make_unique<QQmlApplicationEngine>();
         setUpEngine(*_engine);
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
+        _engine->load(MAIN_WINDOW);
         QVERIFY(!_engine->rootObjects().isEmpty());
         _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
         QVERIFY(_window != nullptr);

@@ -10,7 +10,7 @@
 #include "media/PictureImageProvider.h"
 #include "media/SponsorProvider.h"
 #include "platform/QmlDialogs.h"
-#include "shell/QmlTypes.h"
+#include "shell/AppEngine.h"
 #include "shell/Screens.h"
 
 #include <QDir>
@@ -173,12 +173,12 @@ private slots:
             nullptr, [](ViewNavigator& navigator) { registerScreens(navigator); });
         _f->platform->platform().dialogs = &_dialogs;
         _f->platform->random.setValues({0.99, 0.5, 0.99});  // shown: numbers 1, 3, 2, 4
-        registerQmlTypes(&_dialogs);
+        QmlDialogs::setInstance(&_dialogs);
         putPictures(*_f->platform);
 
         _engine = std::make_unique<QQmlApplicationEngine>();
         setUpEngine(*_engine);
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
+        _engine->load(MAIN_WINDOW);
         QVERIFY(!_engine->rootObjects().isEmpty());
         _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
         QVERIFY(_window != nullptr);

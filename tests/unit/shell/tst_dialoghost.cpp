@@ -1,14 +1,12 @@
-#include "QmlModuleCopy.h"
 #include "platform/QmlDialogs.h"
+#include "shell/AppEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zanfolino;
-using namespace zanfolino::test;
 
 namespace {
 
@@ -46,17 +44,15 @@ class DialogHostTest : public QObject {
 private slots:
     // Stacked alerts close one by one, each with its own button, without errors.
     void stackedAlertsCloseOneByOne() {
-        QTemporaryDir dir;
-        QVERIFY(copyQmlModule(dir.path()));
         QmlDialogs dialogs;
-        qmlRegisterSingletonInstance<QmlDialogs>("Zanfolino.Core", 1, 0, "Dialogs", &dialogs);
+        QmlDialogs::setInstance(&dialogs);
         QQmlEngine engine;
-        engine.addImportPath(dir.path());
+        setUpEngine(engine);
         QQmlComponent component(&engine);
         component.setData(
-            "import QtQuick\nimport Zanfolino\nItem { width: 640; height: 1136; "
+            "import QtQuick\nimport Zanfolino.Core\nItem { width: 640; height: 1136; "
             "DialogHost {} }",
-            QUrl::fromLocalFile(dir.path() + "/test.qml"));
+            QUrl("qrc:/Zanfolino/Core/test.qml"));
         qmlWarnings.clear();
         const auto previous = qInstallMessageHandler(collectWarnings);
         std::unique_ptr<QObject> object(component.create());

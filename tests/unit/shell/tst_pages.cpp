@@ -6,8 +6,8 @@
 #include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
 #include "platform/QmlDialogs.h"
+#include "shell/AppEngine.h"
 #include "shell/Main.h"
-#include "shell/QmlTypes.h"
 #include "shell/Screens.h"
 
 #include <QBuffer>
@@ -92,7 +92,7 @@ private slots:
         TestPlatform platform;
         QmlDialogs dialogs;
         platform.platform().dialogs = &dialogs;
-        registerQmlTypes(&dialogs);
+        QmlDialogs::setInstance(&dialogs);
         auto* navigator = ViewHandler::instance().navigator();
         registerScreens(*navigator);
         putAvatars(platform, {"0", "7"});

@@ -1,14 +1,13 @@
 // The button skins mark their states: a disabled red button at half opacity, every pressed
 // button (the menu button: its image) at 0.7, the channel button's icon never dimmed.
-#include "QmlModuleCopy.h"
+#include "shell/AppEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QtTest>
 
-using namespace zanfolino::test;
+using namespace zanfolino;
 
 namespace {
 
@@ -28,14 +27,12 @@ QQuickItem* named(QQuickItem* item, const QString& name) {
 
 class SkinsTest : public QObject {
     Q_OBJECT
-    QTemporaryDir _dir;
     std::unique_ptr<QQmlEngine> _engine;
 
 private slots:
     void initTestCase() {
-        QVERIFY(copyQmlModule(_dir.path()));
         _engine = std::make_unique<QQmlEngine>();
-        _engine->addImportPath(_dir.path());
+        setUpEngine(*_engine);
     }
 
     void statesAndOpacities_data() {
@@ -58,10 +55,10 @@ private slots:
         QFETCH(qreal, disabled);
         QFETCH(qreal, down);
         QQmlComponent qml(_engine.get());
-        qml.setData(QString("import QtQuick\nimport Zanfolino\n%1 { text: \"Los\" }")
+        qml.setData(QString("import QtQuick\nimport Zanfolino.Core\n%1 { text: \"Los\" }")
                         .arg(component)
                         .toUtf8(),
-                    QUrl::fromLocalFile(_dir.path() + "/test.qml"));
+                    QUrl("qrc:/Zanfolino/Core/test.qml"));
         std::unique_ptr<QObject> object(qml.create());
         QVERIFY2(object, qPrintable(qml.errorString()));
         auto* button = qobject_cast<QQuickItem*>(object.get());

@@ -4,7 +4,7 @@
 #include "TestPlatform.h"
 #include "core/ViewHandler.h"
 #include "platform/QmlDialogs.h"
-#include "shell/QmlTypes.h"
+#include "shell/AppEngine.h"
 #include "shell/SplashView.h"
 
 #include <QAnimationDriver>
@@ -62,7 +62,7 @@ private slots:
         TestPlatform platform;
         QmlDialogs dialogs;
         platform.platform().dialogs = &dialogs;
-        registerQmlTypes(&dialogs);
+        QmlDialogs::setInstance(&dialogs);
         auto* navigator = ViewHandler::instance().navigator();
         // Screens with plain pages (no pictures, whose textures would outlive a window that
         // renders no more frames): the launch screen and the page for any screen.
@@ -76,9 +76,9 @@ private slots:
         setUpEngine(engine);
         QQmlComponent component(&engine);
         component.setData(
-            "import QtQuick\nimport Zanfolino\n"
+            "import QtQuick\nimport Zanfolino.Shell\n"
             "ViewHost { width: 640; height: 1136 }",
-            QUrl("qrc:/Zanfolino/test.qml"));
+            QUrl("qrc:/Zanfolino/Shell/test.qml"));
         std::unique_ptr<QObject> host(component.create());
         QVERIFY2(host, qPrintable(component.errorString()));
         auto* stack = qobject_cast<QQuickItem*>(host.get());

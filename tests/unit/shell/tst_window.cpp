@@ -7,9 +7,9 @@
 #include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
 #include "platform/QmlDialogs.h"
+#include "shell/AppEngine.h"
 #include "shell/AppStartup.h"
 #include "shell/Main.h"
-#include "shell/QmlTypes.h"
 #include "shell/Screens.h"
 
 #include <QQmlApplicationEngine>
@@ -105,11 +105,11 @@ private slots:
         _platform = std::make_unique<TestPlatform>();
         _platform->platform().dialogs = &_dialogs;
         Main::instance().setExitHandler([this](int code) { _exits.append(code); });
-        registerQmlTypes(&_dialogs);
+        QmlDialogs::setInstance(&_dialogs);
         _engine = std::make_unique<QQmlApplicationEngine>();
         registerScreens(*ViewHandler::instance().navigator());
         setUpEngine(*_engine);
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
+        _engine->load(MAIN_WINDOW);
         QVERIFY(!_engine->rootObjects().isEmpty());
         _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
         QVERIFY(_window != nullptr);

@@ -7,9 +7,9 @@
 #include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
 #include "platform/QmlDialogs.h"
+#include "shell/AppEngine.h"
 #include "shell/AppStartup.h"
 #include "shell/Main.h"
-#include "shell/QmlTypes.h"
 #include "social/ClassicUrlEscape.h"
 #include "social/InviteView.h"
 #include "tracking/PiwikConstants.h"
@@ -237,7 +237,7 @@ private slots:
         f.facebook().supported = facebook;
         auto& view = f.open();
         QmlDialogs dialogs;
-        registerQmlTypes(&dialogs);
+        QmlDialogs::setInstance(&dialogs);
         QQmlEngine engine;
         setUpEngine(engine);
         QQmlComponent component(&engine, Main::instance().pageFor("InviteView"));

@@ -10,7 +10,7 @@
 #include "learn/LearnView.h"
 #include "media/AvatarProvider.h"
 #include "platform/QmlDialogs.h"
-#include "shell/QmlTypes.h"
+#include "shell/AppEngine.h"
 #include "shell/Screens.h"
 #include "social/HighscoreView.h"
 #include "social/NewGameView.h"
@@ -159,13 +159,13 @@ private slots:
         // A test's dialogs and toasts go with it.
         _dialogs = std::make_unique<QmlDialogs>();
         _f->platform->platform().dialogs = _dialogs.get();
-        registerQmlTypes(_dialogs.get());
+        QmlDialogs::setInstance(_dialogs.get());
         putAvatars(*_f->platform);
         // In the app the sponsor splash takes away the busy indicator of the caches' loading.
         DialogManager::instance().clear();
         _engine = std::make_unique<QQmlApplicationEngine>();
         setUpEngine(*_engine);
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
+        _engine->load(MAIN_WINDOW);
         QVERIFY(!_engine->rootObjects().isEmpty());
         _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
         QVERIFY(_window != nullptr);
