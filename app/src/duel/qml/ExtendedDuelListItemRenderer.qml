@@ -79,9 +79,8 @@ Item {
         Text {
             objectName: "name"
             width: parent.width
-            // "⚙" marks a computer player.
             text: row.duel && row.duel.opponent
-                  ? row.duel.opponent.name + (row.duel.opponent.bot ? "\u00a0\u2699" : "") : ""
+                  ? row.duel.opponent.shownName : ""
             // A long name gets smaller before it is cut.
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 18

@@ -186,8 +186,7 @@ ZanfolinoViewSkin {
                     fontSizeMode: Text.Fit
                     minimumPixelSize: 18
                     elide: Text.ElideRight
-                    // "⚙" marks a computer player.
-                    text: page.opponent ? page.opponent.name + (page.opponent.bot ? "\u00a0\u2699" : "") : ""
+                    text: page.opponent ? page.opponent.shownName : ""
                     color: Theme.text
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontNormal

@@ -1,13 +1,13 @@
 // The button skins mark their states: a disabled red button at half opacity, every pressed
 // button (the menu button: its image) at 0.7, the channel button's icon never dimmed.
-#include "shell/AppEngine.h"
+#include "PageHost.h"
+#include "TestPlatform.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 
 using namespace zanfolino;
+using namespace zanfolino::test;
 
 namespace {
 
@@ -27,12 +27,17 @@ QQuickItem* named(QQuickItem* item, const QString& name) {
 
 class SkinsTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QQmlEngine> _engine;
+    std::unique_ptr<TestPlatform> _platform;
+    std::unique_ptr<PageHost> _host;
 
 private slots:
     void initTestCase() {
-        _engine = std::make_unique<QQmlEngine>();
-        setUpEngine(*_engine);
+        _platform = std::make_unique<TestPlatform>();
+        _host = std::make_unique<PageHost>(*_platform);
+    }
+    void cleanupTestCase() {
+        _host.reset();
+        _platform.reset();
     }
 
     void statesAndOpacities_data() {
@@ -54,13 +59,13 @@ private slots:
         QFETCH(QString, dimmed);
         QFETCH(qreal, disabled);
         QFETCH(qreal, down);
-        QQmlComponent qml(_engine.get());
-        qml.setData(QString("import QtQuick\nimport Zanfolino.Core\n%1 { text: \"Los\" }")
-                        .arg(component)
-                        .toUtf8(),
-                    QUrl("qrc:/Zanfolino/Core/test.qml"));
-        std::unique_ptr<QObject> object(qml.create());
-        QVERIFY2(object, qPrintable(qml.errorString()));
+        QString error;
+        std::unique_ptr<QObject> object(
+            _host->create(QString("import QtQuick\nimport Zanfolino.Core\n%1 { text: \"Los\" }")
+                              .arg(component)
+                              .toUtf8(),
+                          &error));
+        QVERIFY2(object, qPrintable(error));
         auto* button = qobject_cast<QQuickItem*>(object.get());
         auto* skin = button->property("background").value<QQuickItem*>();
         QVERIFY(skin != nullptr);

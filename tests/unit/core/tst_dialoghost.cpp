@@ -1,12 +1,12 @@
+#include "PageHost.h"
+#include "TestPlatform.h"
 #include "platform/QmlDialogs.h"
-#include "shell/AppEngine.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 
 using namespace zanfolino;
+using namespace zanfolino::test;
 
 namespace {
 
@@ -44,19 +44,17 @@ class DialogHostTest : public QObject {
 private slots:
     // Stacked alerts close one by one, each with its own button, without errors.
     void stackedAlertsCloseOneByOne() {
-        QmlDialogs dialogs;
-        QmlDialogs::setInstance(&dialogs);
-        QQmlEngine engine;
-        setUpEngine(engine);
-        QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport Zanfolino.Core\nItem { width: 640; height: 1136; "
-            "DialogHost {} }",
-            QUrl("qrc:/Zanfolino/Core/test.qml"));
+        TestPlatform platform;
+        PageHost host(platform);
+        QmlDialogs& dialogs = host.dialogs();
         qmlWarnings.clear();
         const auto previous = qInstallMessageHandler(collectWarnings);
-        std::unique_ptr<QObject> object(component.create());
-        QVERIFY2(object, qPrintable(component.errorString()));
+        QString error;
+        std::unique_ptr<QObject> object(
+            host.create("import QtQuick\nimport Zanfolino.Core\nItem { width: 640; height: 1136; "
+                        "DialogHost {} }",
+                        &error));
+        QVERIFY2(object, qPrintable(error));
         auto* root = qobject_cast<QQuickItem*>(object.get());
 
         QList<QPair<int, int>> closed;
