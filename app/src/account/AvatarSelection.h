@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QStringList>
 
@@ -10,6 +11,8 @@ namespace zanfolino {
 // User.avatar move it, a choice of the player sets User.avatar.
 class AvatarSelection : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(AvatarSelectionModel)
+    QML_UNCREATABLE("owned by its screen")
     // Image URLs of the avatars; a position in it is a value of User.avatar.
     Q_PROPERTY(QStringList dataProvider READ dataProvider NOTIFY dataProviderChanged)
     // The position shown as selected: User.avatar, or the first picture while User.avatar

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/FacebookSdk.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QObject>
 
@@ -12,9 +14,13 @@ namespace zanfolino {
 // `ready`: a sign-in shows the Facebook error alert and the rest does nothing.
 class FacebookManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool ready READ available CONSTANT)
 
 public:
+    // QML shares the app's one instance.
+    static FacebookManager* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     // Asked of every sign-in.
     static inline const QStringList READ_PERMISSIONS{QStringLiteral("public_profile"),
                                                      QStringLiteral("email")};
@@ -23,7 +29,6 @@ public:
 
     static FacebookManager& instance();
     // Starts the platform's SDK once; `ready` keeps its answer for the run.
-    FacebookManager();
 
     bool available() const { return _ready; }
     // Starts a Facebook sign-in; a token goes to the service as a login, or as a registration
@@ -42,6 +47,9 @@ public:
     static FacebookSdk::LinkContent shareContent();
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<FacebookManager>;
+    FacebookManager();
     void onSessionEvent(const FacebookSdk::SessionEvent& event);
     void stopListening();
 

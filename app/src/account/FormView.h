@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "core/View.h"
 
 namespace zanfolino {
@@ -8,6 +9,8 @@ namespace zanfolino {
 // on-screen keyboard.
 class FormView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by its screen")
 public:
     using View::View;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "account/FormView.h"
 #include "core/LabeledTextInput.h"
 
@@ -9,6 +10,8 @@ namespace zanfolino {
 // The screen keeps nothing of its own: it reads its inputs when it signs in.
 class LoginView : public zanfolino::FormView {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(zanfolino::LabeledTextInput* user READ user CONSTANT)
     Q_PROPERTY(zanfolino::LabeledTextInput* password READ password CONSTANT)
 

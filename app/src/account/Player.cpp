@@ -9,7 +9,10 @@ namespace zanfolino {
 Player::Player(QObject* parent) : QObject(parent) {}
 
 void Player::setName(const QString& name) {
-    assignChanged(_name, name, [this] { emit nameChanged(); });
+    assignChanged(_name, name, [this] {
+        emit nameChanged();
+        emit shownNameChanged();
+    });
 }
 
 void Player::setAvatar(const QString& avatar) {
@@ -33,7 +36,10 @@ void Player::setFriend(bool isFriend) {
 }
 
 void Player::setBot(bool bot) {
-    assignChanged(_bot, bot, [this] { emit botChanged(); });
+    assignChanged(_bot, bot, [this] {
+        emit botChanged();
+        emit shownNameChanged();
+    });
 }
 
 }  // namespace zanfolino

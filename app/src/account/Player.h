@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QString>
 
@@ -9,6 +10,8 @@ namespace zanfolino {
 // signed-in player's own mirror in User.
 class Player : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the record and the lists")
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     // The avatar id as text: the name of the picture in the avatar cache.
     Q_PROPERTY(QString avatar READ avatar WRITE setAvatar NOTIFY avatarChanged)
@@ -18,10 +21,15 @@ class Player : public QObject {
     Q_PROPERTY(bool friend READ isFriend WRITE setFriend NOTIFY friendChanged)
     // A computer player of the service: the lists and the duel show a mark beside its name.
     Q_PROPERTY(bool bot READ isBot WRITE setBot NOTIFY botChanged)
+    // The name as the lists and the duel show it: a computer player's with its mark.
+    Q_PROPERTY(QString shownName READ shownName NOTIFY shownNameChanged)
 
 public:
     // The highest score a player can show; higher values are stored as this.
     static constexpr qint32 MAX_SCORE = 9999999;
+    // The mark beside a computer player's name ("⚙", kept on the name's line).
+    static inline const QString BOT_MARK = QStringLiteral(u"\u00a0\u2699");
+    static QString shownName(const QString& name, bool bot) { return bot ? name + BOT_MARK : name; }
 
     explicit Player(QObject* parent = nullptr);
 
@@ -39,6 +47,7 @@ public:
     void setFriend(bool isFriend);
     bool isBot() const { return _bot; }
     void setBot(bool bot);
+    QString shownName() const { return shownName(_name, _bot); }
 
 signals:
     void nameChanged();
@@ -48,6 +57,7 @@ signals:
     void rankChanged();
     void friendChanged();
     void botChanged();
+    void shownNameChanged();
 
 private:
     QString _name;

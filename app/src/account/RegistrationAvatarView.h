@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "account/AvatarSelection.h"
 #include "account/FormView.h"
 #include "core/LabeledTextInput.h"
@@ -9,6 +10,8 @@ namespace zanfolino {
 // First step of the registration: the user name and the avatar, edited directly in User.
 class RegistrationAvatarView : public zanfolino::FormView {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(zanfolino::LabeledTextInput* uname READ uname CONSTANT)
     Q_PROPERTY(zanfolino::AvatarSelection* avatars READ avatars CONSTANT)
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "account/FormView.h"
 #include "core/LabeledTextInput.h"
 
@@ -9,6 +10,8 @@ namespace zanfolino {
 // registration is sent. In state "change" the settings' change of password.
 class RegistrationPasswordView : public zanfolino::FormView {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(zanfolino::LabeledTextInput* pwA READ pwA CONSTANT)
     Q_PROPERTY(zanfolino::LabeledTextInput* pwB READ pwB CONSTANT)
     // "registration" or "change", from the navigation data.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "account/FormView.h"
 #include "core/LabeledTextInput.h"
 
@@ -9,6 +10,8 @@ namespace zanfolino {
 // instead of address and password.
 class RegistrationUserView : public zanfolino::FormView {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(zanfolino::LabeledTextInput* umail READ umail CONSTANT)
     // Whether the address looked long enough (more than 4 characters) at the last key that
     // went down on the screen.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "account/FormView.h"
 #include "core/LabeledTextInput.h"
 
@@ -8,6 +9,8 @@ namespace zanfolino {
 // Asks the service to send a new password to the account's e-mail address.
 class RestoreView : public zanfolino::FormView {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(zanfolino::LabeledTextInput* email READ email CONSTANT)
 
 public:

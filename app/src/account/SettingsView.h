@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "account/AvatarSelection.h"
 #include "core/LabeledTextInput.h"
 #include "core/View.h"
@@ -10,6 +11,8 @@ namespace zanfolino {
 // the change of password and the logout.
 class SettingsView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(zanfolino::AvatarSelection* ava READ ava CONSTANT)
     Q_PROPERTY(zanfolino::LabeledTextInput* email READ email CONSTANT)
 

@@ -3,6 +3,8 @@
 #include "account/LoginAnswer.h"
 #include "account/Player.h"
 #include "platform/ListModel.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -18,6 +20,8 @@ namespace zanfolino {
 // token go to the platform's credential store, never into the file).
 class User : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString loginStatus READ loginStatus WRITE setLoginStatus NOTIFY loginStatusChanged)
     Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY usernameChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
@@ -41,6 +45,8 @@ class User : public QObject {
     Q_PROPERTY(zanfolino::Player* player READ player NOTIFY playerChanged)
 
 public:
+    // QML shares the app's one instance.
+    static User* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static inline const QString LOGGEDIN = QStringLiteral("loggedin");
     static inline const QString LOGGEDOUT = QStringLiteral("loggedout");
     static inline const QString USER_FILE = QStringLiteral("user.json");
@@ -49,7 +55,6 @@ public:
     static inline const QString TOKEN_ENTRY = QStringLiteral("accessToken");
 
     static User& instance();
-    User();
 
     QString loginStatus() const { return _loginStatus; }
     void setLoginStatus(const QString& status);
@@ -128,6 +133,9 @@ signals:
     void playerChanged();
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<User>;
+    User();
     void updatePlayer();
     // Asks the service for the friends list and the active duels.
     void loadUserData();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +15,8 @@ namespace zanfolino {
 // settings, the input filters, the version and the count of image caches still at work.
 class Configuration : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString baseFolder READ baseFolder CONSTANT)
     Q_PROPERTY(bool isAndroid READ isAndroid CONSTANT)
     Q_PROPERTY(
@@ -37,6 +42,8 @@ class Configuration : public QObject {
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
+    // QML shares the app's one instance.
+    static Configuration* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     // Character filters of the account forms (restrict syntax, see RestrictFilter).
     static inline const QString USERNAME_RESTRICT =
         QStringLiteral(u"äÄöÖüÜßA-Za-z0-9\\^ \\_\\-@*.<>{}[]^ ");
@@ -45,7 +52,6 @@ public:
     static QString GCM_SENDER_ID();
 
     static Configuration& instance();
-    Configuration();
 
     QString baseFolder() const { return _baseFolder; }
     bool isAndroid() const { return _isAndroid; }
@@ -114,6 +120,9 @@ signals:
     void imageCachesDone();
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<Configuration>;
+    Configuration();
     QString _baseFolder;
     bool _isAndroid = true;
     bool _hasNavigation = false;

@@ -2,6 +2,7 @@
 
 #include "core/RestrictFilter.h"
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QString>
 
@@ -13,6 +14,8 @@ namespace zanfolino {
 // to its events.
 class LabeledTextInput : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(LabeledTextInputModel)
+    QML_UNCREATABLE("owned by its screen")
     Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
     Q_PROPERTY(bool isPassword READ isPassword WRITE setIsPassword NOTIFY isPasswordChanged)

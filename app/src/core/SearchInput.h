@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QString>
 
@@ -10,6 +11,8 @@ namespace zanfolino {
 // hands it the user's edits and key presses.
 class SearchInput : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SearchInputModel)
+    QML_UNCREATABLE("owned by its screen")
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
     // The soft keyboard's kind, the label of its return key and the field's prompt.
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY typeChanged)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,8 @@ namespace zanfolino {
 // drops it when it is covered or removed; the QML page qml/views/<viewName>.qml shows it.
 class View : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(QString viewName READ viewName CONSTANT)
     Q_PROPERTY(QVariant data READ data CONSTANT)
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/ViewNavigator.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QObject>
 
@@ -11,13 +13,16 @@ namespace zanfolino {
 // can rely on it being the same one.
 class ViewHandler : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(zanfolino::ViewNavigator* navigator READ navigator CONSTANT)
     Q_PROPERTY(
         qreal mainNaviHeight READ mainNaviHeight WRITE setMainNaviHeight NOTIFY propertyChange)
 
 public:
+    // QML shares the app's one instance.
+    static ViewHandler* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static ViewHandler& instance();
-    ViewHandler();
 
     ViewNavigator* navigator() { return &_navigator; }
 
@@ -29,6 +34,9 @@ signals:
     void propertyChange(const QString& property);
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<ViewHandler>;
+    ViewHandler();
     ViewNavigator _navigator;
     qreal _mainNaviHeight = 0;
 };

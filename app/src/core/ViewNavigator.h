@@ -2,6 +2,7 @@
 
 #include "core/View.h"
 
+#include <QtQml/qqml.h>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -28,6 +29,8 @@ namespace zanfolino {
 // ends that series: the exception goes to the caller, and later changes work as before.
 class ViewNavigator : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("one per app")
     Q_PROPERTY(zanfolino::View* activeView READ activeView NOTIFY activeViewChanged)
     Q_PROPERTY(QString activeViewName READ activeViewName NOTIFY activeViewChanged)
     Q_PROPERTY(int length READ length NOTIFY activeViewChanged)

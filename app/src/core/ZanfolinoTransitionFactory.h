@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -14,6 +15,8 @@ struct Transition {
 // The app's named screen transitions.
 class ZanfolinoTransitionFactory : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     // The instant transition: the new screen simply replaces the old one.
     static inline const QString NONE = QStringLiteral("nothingHappens");

@@ -2,6 +2,7 @@
 
 #include "duel/AnswerEntry.h"
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -12,6 +13,8 @@ namespace zanfolino {
 // answer, and whether the opponent chose it (then it shows the opponent's avatar).
 class AnswerButton : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(AnswerButtonModel)
+    QML_UNCREATABLE("owned by its screen")
     Q_PROPERTY(zanfolino::AnswerEntry data READ data WRITE setData NOTIFY dataChanged)
     Q_PROPERTY(QString text READ text NOTIFY dataChanged)
     Q_PROPERTY(bool byOpponent READ byOpponent NOTIFY byOpponentChanged)

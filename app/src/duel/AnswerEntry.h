@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -9,6 +10,7 @@ namespace zanfolino {
 // One answer of a question.
 struct AnswerEntry {
     Q_GADGET
+    QML_VALUE_TYPE(answerEntry)
     Q_PROPERTY(QString text MEMBER text)
     Q_PROPERTY(qint32 id MEMBER id)
     Q_PROPERTY(qint32 index MEMBER index)

@@ -2,6 +2,7 @@
 
 #include "media/Sponsor.h"
 
+#include <QtQml/qqml.h>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,8 @@ namespace zanfolino {
 // A question category with its photo and its sponsor.
 class Category : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made from the service's answers")
     Q_PROPERTY(QString id READ id WRITE setId NOTIFY idChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "duel/Category.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -12,8 +14,12 @@ namespace zanfolino {
 // service that names an id, and never replaced.
 class CategoryManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
+    // QML shares the app's one instance.
+    static CategoryManager* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static CategoryManager& instance();
 
     // The category of the entry's `categorie_id`, made from the entry when it is new: name
@@ -33,6 +39,9 @@ public:
     void applyRandomCategories(const QJsonArray& entries);
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<CategoryManager>;
+    CategoryManager() = default;
     QHash<QString, Category*> _categories;
 };
 

@@ -2,6 +2,7 @@
 
 #include "duel/Category.h"
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,8 @@ namespace zanfolino {
 // chooses it (the screen starts its round in it).
 class CategorySelectionButton : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(CategorySelectionButtonModel)
+    QML_UNCREATABLE("owned by its screen")
     // None: the button offers nothing (the service offered fewer categories).
     Q_PROPERTY(zanfolino::Category* category READ category WRITE setCategory NOTIFY categoryChanged)
     // "top" for a button in the upper part of the screen: its label lies against its bottom

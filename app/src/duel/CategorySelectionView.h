@@ -5,6 +5,7 @@
 #include "duel/DuelHold.h"
 #include "platform/ListModel.h"
 
+#include <QtQml/qqml.h>
 #include <QList>
 #include <QPointer>
 
@@ -16,6 +17,8 @@ namespace zanfolino {
 // reloads come meanwhile.
 class CategorySelectionView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     // Four CategorySelectionButton.
     Q_PROPERTY(zanfolino::ListModelBase* buttons READ buttons CONSTANT)
 

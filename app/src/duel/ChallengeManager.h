@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -10,9 +13,13 @@ namespace zanfolino {
 // the question, one challenge at a time, whether to accept.
 class ChallengeManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
 
 public:
+    // QML shares the app's one instance.
+    static ChallengeManager* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static inline const QString QUESTION_TITLE = QStringLiteral("Neue Herausforderung");
 
     static ChallengeManager& instance();
@@ -39,6 +46,9 @@ signals:
     void emptyChanged();
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<ChallengeManager>;
+    ChallengeManager() = default;
     void askAfterRound();
 
     QList<QJsonObject> _queue;

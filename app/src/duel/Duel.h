@@ -4,6 +4,7 @@
 #include "duel/DuelOutcome.h"
 #include "duel/DuelRound.h"
 
+#include <QtQml/qqml.h>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -18,6 +19,8 @@ namespace zanfolino {
 // (DuelHold), so that it is not let go under the screen.
 class Duel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made from the service's answers")
     Q_PROPERTY(QString gameID READ gameID WRITE setGameID NOTIFY gameIDChanged)
     Q_PROPERTY(zanfolino::Player* opponent READ opponent WRITE setOpponent NOTIFY opponentChanged)
     Q_PROPERTY(QList<QObject*> rounds READ roundObjects NOTIFY roundsChanged)

@@ -2,6 +2,7 @@
 
 #include "duel/Duel.h"
 
+#include <QtQml/qqml.h>
 #include <QAbstractListModel>
 #include <QList>
 
@@ -11,6 +12,8 @@ namespace zanfolino {
 // of duels. A reload publishes a new collection instead of changing this one.
 class DuelCollection : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made from the service's answers")
     Q_PROPERTY(int count READ count CONSTANT)
 
 public:

@@ -2,6 +2,7 @@
 
 #include "duel/DuelCollection.h"
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,8 @@ namespace zanfolino {
 // (none while it is not bound to one) and the line it shows when there is no duel in it.
 class DuelList : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(DuelListModel)
+    QML_UNCREATABLE("owned by its screen")
     Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
     Q_PROPERTY(zanfolino::DuelCollection* dataprovider READ dataprovider WRITE setDataprovider
                    NOTIFY dataproviderChanged)

@@ -2,6 +2,8 @@
 
 #include "duel/Duel.h"
 #include "duel/DuelCollection.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -24,6 +26,8 @@ namespace zanfolino {
 // every load.
 class DuelManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     // Seconds allowed per question.
     Q_PROPERTY(quint32 roundTime READ roundTime WRITE setRoundTime NOTIFY roundTimeChanged)
     // Rounds per duel. Announces nothing.
@@ -36,6 +40,8 @@ class DuelManager : public QObject {
         zanfolino::DuelCollection* finishedDuels READ finishedDuels NOTIFY finishedDuelsChanged)
 
 public:
+    // QML shares the app's one instance.
+    static DuelManager* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static inline const QString RANDOM_OPPONENT = QStringLiteral("Suche Zufallsgegner...");
     // The rounds of a duel when neither the duel nor the settings name them.
     static constexpr quint32 DEFAULT_ROUNDS = 6;
@@ -95,6 +101,9 @@ signals:
     void finishedDuelsChanged();
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<DuelManager>;
+    DuelManager() = default;
     bool isCollected(const Duel* duel) const;
     void publishCollections();
     void publish(QPointer<DuelCollection>& published, QList<Duel*>& collecting,

@@ -2,6 +2,7 @@
 
 #include "duel/Question.h"
 
+#include <QtQml/qqml.h>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,8 @@ namespace zanfolino {
 // it is, both sides' points and answers, and its three questions with the one now shown.
 class DuelRound : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made from the service's answers")
     Q_PROPERTY(quint32 id READ id WRITE setId NOTIFY idChanged)
     // The category's id; -1 and 0: not chosen yet.
     Q_PROPERTY(qint32 category READ category WRITE setCategory NOTIFY categoryChanged)

@@ -6,6 +6,7 @@
 #include "duel/RoundOverview.h"
 #include "platform/ListModel.h"
 
+#include <QtQml/qqml.h>
 #include <QList>
 #include <QPointer>
 
@@ -19,6 +20,8 @@ class Player;
 // and the close of the duel.
 class GameSummaryView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     // "playing", "won", "lost" or "draw".
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     Q_PROPERTY(zanfolino::Duel* duel READ duel NOTIFY duelChanged)

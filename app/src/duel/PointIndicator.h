@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -9,6 +10,8 @@ namespace zanfolino {
 // One right-or-wrong mark of a question: a small bar whose colour carries the meaning.
 class PointIndicator : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(PointIndicatorModel)
+    QML_UNCREATABLE("owned by its screen")
     // "blank" (not answered), "correct", "wrong" or "hidden" (a result not to be shown yet).
     Q_PROPERTY(QString state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(QColor color READ color NOTIFY stateChanged)

@@ -2,6 +2,7 @@
 
 #include "duel/AnswerEntry.h"
 
+#include <QtQml/qqml.h>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,6 +13,8 @@ namespace zanfolino {
 // One question of a round with its four answers.
 class Question : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made from the service's answers")
     Q_PROPERTY(QString id READ id WRITE setId NOTIFY idChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     // Shown after the question was answered.

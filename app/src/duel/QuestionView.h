@@ -9,6 +9,7 @@
 #include "duel/Timer.h"
 #include "platform/ListModel.h"
 
+#include <QtQml/qqml.h>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -30,6 +31,8 @@ namespace zanfolino {
 // screen closes; reloads of the lists or the duel's status update it in place.
 class QuestionView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(zanfolino::DuelRound* round READ round NOTIFY roundChanged)
     Q_PROPERTY(bool learnMode READ learnMode CONSTANT)
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)

@@ -6,6 +6,7 @@
 #include "duel/StatusIndicator.h"
 #include "platform/ListModel.h"
 
+#include <QtQml/qqml.h>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,8 @@ namespace zanfolino {
 // starts or resumes the round when it is the player's turn.
 class RoundOverview : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(RoundOverviewModel)
+    QML_UNCREATABLE("owned by its screen")
     // "Spielrunde " and the overview's place among the summary's rounds, from 1.
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(zanfolino::DuelRound* round READ round WRITE setRound NOTIFY roundChanged)

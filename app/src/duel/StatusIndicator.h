@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QString>
 
@@ -9,6 +10,8 @@ namespace zanfolino {
 // waiting for the opponent, or the points.
 class StatusIndicator : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(StatusIndicatorModel)
+    QML_UNCREATABLE("owned by its screen")
     // The points to show; -1: not played.
     Q_PROPERTY(qint32 points READ points WRITE setPoints NOTIFY pointsChanged)
     // It is this side's turn in the round.

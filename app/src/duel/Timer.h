@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 
+#include <QtQml/qqml.h>
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,8 @@ namespace zanfolino {
 // step reads the clock, so a late step does not slow the bar down.
 class Timer : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(TimerModel)
+    QML_UNCREATABLE("owned by its screen")
     // The time left, in percent of the whole (100 when started, 0 at the end).
     Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QColor progressFillColor READ progressFillColor NOTIFY progressFillColorChanged)

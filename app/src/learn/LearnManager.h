@@ -3,6 +3,8 @@
 #include "duel/DuelRound.h"
 #include "learn/LearnStat.h"
 #include "platform/ListModel.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +17,8 @@ namespace zanfolino {
 // round now handed to the question screen, and the statistics per category.
 class LearnManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString gameID READ gameID WRITE setGameID NOTIFY gameIDChanged)
     // Exactly while gameID is not empty.
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
@@ -23,8 +27,9 @@ class LearnManager : public QObject {
     Q_PROPERTY(zanfolino::ListModelBase* stats READ stats NOTIFY statsChanged)
 
 public:
+    // QML shares the app's one instance.
+    static LearnManager* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static LearnManager& instance();
-    LearnManager();
 
     QString gameID() const { return _gameID; }
     void setGameID(const QString& id);
@@ -44,6 +49,9 @@ signals:
     void statsChanged();
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<LearnManager>;
+    LearnManager();
     QString _gameID;
     QPointer<DuelRound> _activeRound;
     ListModel<LearnStat> _stats;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "core/View.h"
 #include "platform/ListModel.h"
 
@@ -11,6 +12,8 @@ namespace zanfolino {
 // time it is created, so after every round too.
 class LearnView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     // LearnManager.stats: LearnStat rows.
     Q_PROPERTY(zanfolino::ListModelBase* stats READ stats CONSTANT)

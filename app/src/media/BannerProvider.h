@@ -1,6 +1,8 @@
 #pragma once
 
 #include "media/ImageProvider.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QHash>
 #include <QUrl>
@@ -11,15 +13,18 @@ namespace zanfolino {
 // the main window's banner area for the screen on top.
 class BannerProvider : public zanfolino::ImageProvider {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     // The image URL of `banner`; a new URL for every new picture, so QML reloads it.
     Q_PROPERTY(QUrl banner READ bannerUrl NOTIFY bannerChanged)
 
 public:
+    // QML shares the app's one instance.
+    static BannerProvider* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static inline const QString MAINMENU = QStringLiteral("mainmenu");
     static inline const QString GAMEFINISH = QStringLiteral("gamefinish");
 
     static BannerProvider& instance();
-    BannerProvider();
 
     QImage banner() const { return _banner; }
     QUrl bannerUrl() const;
@@ -40,6 +45,9 @@ protected:
     void namesLoaded() override;
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<BannerProvider>;
+    BannerProvider();
     void setBanner(const QImage& image);
 
     QHash<QString, int> _positions;

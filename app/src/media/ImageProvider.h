@@ -2,6 +2,7 @@
 
 #include "platform/HttpClient.h"
 
+#include <QtQml/qqml.h>
 #include <QImage>
 #include <QJsonArray>
 #include <QList>
@@ -24,6 +25,7 @@ struct HttpResult;
 // sequential.
 class ImageProvider : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QStringList names READ names NOTIFY imagesChanged)
     // Image URLs of the decoded pictures, in `images` order.
     Q_PROPERTY(QStringList urls READ urls NOTIFY imagesChanged)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "media/SoundObject.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QHash>
 #include <QObject>
@@ -12,7 +14,11 @@ namespace zanfolino {
 // on, and silent from start-up until the start screen is first shown.
 class SoundManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
+    // QML shares the app's one instance.
+    static SoundManager* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static inline const QString WON = QStringLiteral("soundWon");
     static inline const QString LOST = QStringLiteral("soundLost");
     static inline const QString BACK = QStringLiteral("soundBack");
@@ -36,6 +42,9 @@ public:
     SoundObject* active() const { return _active; }
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<SoundManager>;
+    SoundManager() = default;
     QHash<QString, SoundObject*> _sounds;
     QPointer<SoundObject> _active;
     bool _enabled = true;

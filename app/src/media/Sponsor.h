@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -10,6 +11,8 @@ namespace zanfolino {
 // The sponsor of categories: photo id, name and logo.
 class Sponsor : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the sponsor registry")
     Q_PROPERTY(QString id READ id WRITE setId NOTIFY idChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     // The logo for QML (the sponsor cache's image URL of `id`).

@@ -2,6 +2,7 @@
 
 #include "media/Tween.h"
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QUrl>
 
@@ -11,6 +12,8 @@ namespace zanfolino {
 // that grows in when shown and shrinks away when hidden.
 class SponsorLogo : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the sponsor splash")
     // The picture shown (an image URL); empty for none.
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     // The size of `img`.

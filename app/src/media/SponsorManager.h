@@ -1,6 +1,8 @@
 #pragma once
 
 #include "media/Sponsor.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,7 +13,11 @@ namespace zanfolino {
 // shares one object and one logo.
 class SponsorManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
+    // QML shares the app's one instance.
+    static SponsorManager* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static SponsorManager& instance();
 
     // The sponsor registered for `id`; the first call creates it with `name` and its logo,
@@ -20,6 +26,9 @@ public:
     Sponsor* find(const QString& id) const { return _sponsors.value(id); }
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<SponsorManager>;
+    SponsorManager() = default;
     QHash<QString, Sponsor*> _sponsors;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ListModel.h"
 #include "platform/Scheduler.h"
 
+#include <QtQml/qqml.h>
 #include <QList>
 #include <QStringList>
 
@@ -16,6 +17,8 @@ class Random;
 // with corporate logos; then it is finished. Nothing on it reacts to touches.
 class SponsorsView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     // The logo slots (SponsorLogo), in slot order, as a list model; made anew each time the
     // screen is shown.
     Q_PROPERTY(zanfolino::ListModelBase* sponsorsGroup READ sponsorSlots CONSTANT)

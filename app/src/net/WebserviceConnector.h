@@ -6,6 +6,7 @@
 #include "net/ServiceSession.h"
 #include "net/ZanfolinoLoader.h"
 #include "platform/Scheduler.h"
+#include "platform/SingleInstance.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -43,7 +44,6 @@ public:
     };
 
     static WebserviceConnector& instance();
-    WebserviceConnector();
     ~WebserviceConnector() override;
 
     bool isOnline() const { return _isOnline; }
@@ -110,6 +110,9 @@ private:
         AnswerHandler handler;
     };
 
+    // Made once, by instance().
+    friend class SingleInstance<WebserviceConnector>;
+    WebserviceConnector();
     // Queues a request and sends it when nothing is in flight.
     void enqueue(const SendRequest& request);
     void onAnswer(const QByteArray& body);

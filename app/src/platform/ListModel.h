@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
@@ -13,6 +14,8 @@ namespace zanfolino {
 // delegates of rows that stay are kept), and their count.
 class ListModelBase : public QAbstractListModel {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ListModel)
+    QML_UNCREATABLE("made by its owner")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

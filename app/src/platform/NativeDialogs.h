@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@ namespace zanfolino {
 // Button index reported on close: position in `buttons`; -1 when dismissed without a button.
 class NativeDialogs : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     using QObject::QObject;
     virtual void showAlert(int id, const QString& title, const QString& message,

@@ -1,6 +1,35 @@
 #include "platform/QmlDialogs.h"
 
+#include "platform/QmlInstance.h"
+
 namespace zanfolino {
+
+namespace {
+QmlDialogs* gInstance = nullptr;
+}  // namespace
+
+void QmlDialogs::setInstance(QmlDialogs* dialogs) {
+    gInstance = dialogs;
+}
+
+QmlDialogs* QmlDialogs::instance() {
+    return gInstance;
+}
+
+QmlDialogs::~QmlDialogs() {
+    if (gInstance == this) {
+        gInstance = nullptr;
+    }
+}
+
+QmlDialogs* QmlDialogsSingleton::create(QQmlEngine*, QJSEngine*) {
+    QmlDialogs* dialogs = QmlDialogs::instance();
+    if (dialogs == nullptr) {
+        qCritical("QML asks for the dialogs before the app set them");
+        return nullptr;
+    }
+    return qmlInstance(*dialogs);
+}
 
 QList<QByteArray> OpenDialog::roles() {
     return {"dialogKey", "dialogId", "title", "message", "buttons", "progress"};

@@ -3,6 +3,7 @@
 #include "platform/ListModel.h"
 #include "platform/NativeDialogs.h"
 
+#include <QtQml/qqml.h>
 #include <QStringList>
 
 namespace zanfolino {
@@ -34,6 +35,12 @@ class QmlDialogs final : public zanfolino::NativeDialogs {
 public:
     using NativeDialogs::NativeDialogs;
 
+    // The facility that QML's `Dialogs` singleton is: the one the app's dialog host draws,
+    // set before an engine first reads it.
+    static void setInstance(QmlDialogs* dialogs);
+    static QmlDialogs* instance();
+    ~QmlDialogs() override;
+
     void showAlert(int id, const QString& title, const QString& message,
                    const QStringList& buttons) override;
     void showProgress(int id, const QString& title, const QString& message) override;
@@ -62,6 +69,18 @@ private:
     QStringList _toasts;
     QString _toast;
     int _nextKey = 1;
+};
+
+// QML's `Dialogs` singleton: the QmlDialogs that main() (or a test) made and set. Declared
+// beside the class, in the form Qt 6.4 documents for an instance made elsewhere: a class that
+// can be default-constructed would otherwise get a fresh one from each engine.
+struct QmlDialogsSingleton {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::QmlDialogs)
+    QML_NAMED_ELEMENT(Dialogs)
+    QML_SINGLETON
+public:
+    static QmlDialogs* create(QQmlEngine*, QJSEngine*);
 };
 
 }  // namespace zanfolino

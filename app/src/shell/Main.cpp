@@ -124,15 +124,23 @@ void Main::exitApplication(bool exit) {
 }
 
 QUrl Main::pageFor(const QString& viewName) const {
-    const QString path = QStringLiteral(":/Zanfolino/qml/views/%1.qml").arg(viewName);
-    if (QFile::exists(path)) {
-        return QUrl(QStringLiteral("qrc") + path);
+    // The screen <Name>View shows the page <Name>Page.qml of its layer's QML module.
+    QString page = viewName;
+    if (page.endsWith(QLatin1String("View"))) {
+        page.chop(4);
+    }
+    for (const char* module : {"Shell", "Media", "Account", "Duel", "Learn", "Social"}) {
+        const QString path =
+            QStringLiteral(":/Zanfolino/%1/qml/%2Page.qml").arg(QLatin1String(module), page);
+        if (QFile::exists(path)) {
+            return QUrl(QStringLiteral("qrc") + path);
+        }
     }
 #ifdef ZANFOLINO_DEBUG
     qFatal("The screen \"%s\" has no page", qPrintable(viewName));
 #else
     qCritical("The screen \"%s\" has no page; it shows a blank one", qPrintable(viewName));
-    return QUrl(QStringLiteral("qrc:/Zanfolino/qml/views/BlankView.qml"));
+    return QUrl(QStringLiteral("qrc:/Zanfolino/Shell/qml/BlankPage.qml"));
 #endif
 }
 

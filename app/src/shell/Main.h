@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
+
 #include <QObject>
 #include <QUrl>
 #include <functional>
@@ -12,14 +15,17 @@ class View;
 // app — the back key, re-invocation, pull-to-refresh and the per-screen reset of the UI flags.
 class Main : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool manualRefresh READ manualRefresh NOTIFY manualRefreshChanged)
 
 public:
+    // QML shares the app's one instance.
+    static Main* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static constexpr qreal PULL_REFRESH_ARM = -75;
     static constexpr qreal PULL_REFRESH_DISARM = -5;
 
     static Main& instance();
-    Main();
 
     // Start-up, in this order: before the UI is built, when it has been built, when on stage.
     void preinitialize();
@@ -56,6 +62,9 @@ signals:
     void fullScreenRequested();
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<Main>;
+    Main();
     void onViewAdded(View* view);
 
     void setManualRefresh(bool value);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
+
 #include <QObject>
 
 namespace zanfolino {
@@ -8,8 +11,12 @@ namespace zanfolino {
 // show is up to the screens (the UI flags of Configuration); the bar only reacts.
 class MainNavigation : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(MainNavigationActions)
+    QML_SINGLETON
 
 public:
+    // QML shares the app's one instance.
+    static MainNavigation* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static inline const QString SURRENDER_QUESTION =
         QStringLiteral("Bist du sicher, dass du aufgeben möchtest?");
     static inline const QString INFO_TITLE = QStringLiteral("Wie kannst du Punkte sammeln?");
@@ -28,6 +35,11 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void surrender();
     Q_INVOKABLE void info();
+
+private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<MainNavigation>;
+    MainNavigation() = default;
 };
 
 }  // namespace zanfolino

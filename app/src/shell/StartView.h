@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "core/View.h"
 #include "duel/Duel.h"
 #include "duel/DuelList.h"
@@ -15,6 +16,8 @@ class DuelManager;
 // effects be heard and takes the start-up splash overlay away.
 class StartView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     // "loggedin" exactly while User.loginStatus is "loggedin", else "loggedout".
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     // The first avatar pictures, shown on the signed-out face.

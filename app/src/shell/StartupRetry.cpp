@@ -5,11 +5,16 @@
 #include "media/MediaRequests.h"
 #include "net/WebserviceConnector.h"
 #include "platform/Platform.h"
+#include "platform/QmlInstance.h"
 #include "shell/AppStartup.h"
 
 #include <algorithm>
 
 namespace zanfolino {
+
+StartupRetry* StartupRetry::create(QQmlEngine*, QJSEngine*) {
+    return qmlInstance(AppStartup::instance().retry());
+}
 
 namespace {
 constexpr qint64 kSecondMs = 1000;

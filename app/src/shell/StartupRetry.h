@@ -3,6 +3,7 @@
 #include "net/Endpoints.h"
 #include "platform/Scheduler.h"
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QString>
 
@@ -14,9 +15,13 @@ namespace zanfolino {
 // Once the start takes longer than a moment, `status` says on the launch image what is going on.
 class StartupRetry : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
 
 public:
+    // QML's singleton is the start-up's one.
+    static StartupRetry* create(QQmlEngine*, QJSEngine*);
     static constexpr qint64 FIRST_RETRY_MS = 2000;
     static constexpr qint64 LONGEST_RETRY_MS = 10000;
     // A start quicker than this needs no words.

@@ -1,5 +1,19 @@
 #include "shell/Main.h"
+#include "account/FacebookManager.h"
+#include "account/User.h"
+#include "core/Configuration.h"
 #include "core/ViewHandler.h"
+#include "duel/CategoryManager.h"
+#include "duel/ChallengeManager.h"
+#include "duel/DuelManager.h"
+#include "media/AvatarProvider.h"
+#include "media/BannerProvider.h"
+#include "media/CategoryProvider.h"
+#include "media/CorporateProvider.h"
+#include "media/SoundManager.h"
+#include "media/SponsorManager.h"
+#include "media/SponsorProvider.h"
+#include "net/WebserviceConnector.h"
 #include "notify/NotificationManager.h"
 #include "platform/AppSettings.h"
 #include "platform/BrowserFacebookSdk.h"
@@ -21,7 +35,8 @@
 #include "platform/QtScheduler.h"
 #include "platform/SettingsKeyValueStore.h"
 #include "platform/SingleInstance.h"
-#include "shell/QmlTypes.h"
+#include "shell/AppEngine.h"
+#include "shell/MainNavigation.h"
 #include "shell/Screens.h"
 #include "shell/TestProbe.h"
 
@@ -68,6 +83,28 @@ AppSettings resolveSettings(const QCommandLineParser& args) {
         }
     }
     return settings;
+}
+
+// The single instances QML sees, made at once and in the order the app has always made them,
+// as the rest of the start-up expects, not when a page first reads one.
+void makeSingleInstances() {
+    Configuration::instance();
+    ViewHandler::instance();
+    WebserviceConnector::instance();
+    User::instance();
+    DuelManager::instance();
+    ChallengeManager::instance();
+    CategoryManager::instance();
+    Main::instance();
+    MainNavigation::instance();
+    FacebookManager::instance();
+    AvatarProvider::instance();
+    SponsorProvider::instance();
+    CategoryProvider::instance();
+    CorporateProvider::instance();
+    BannerProvider::instance();
+    SponsorManager::instance();
+    SoundManager::instance();
 }
 
 }  // namespace
@@ -163,7 +200,8 @@ int main(int argc, char* argv[]) {
     // the reachability monitor watches); QML meets the single instances after it.
     Main& shell = Main::instance();
     shell.preinitialize();
-    registerQmlTypes(&dialogs);
+    makeSingleInstances();
+    QmlDialogs::setInstance(&dialogs);  // the dialogs the main window's dialog host draws
 
     int code = 0;
     {
@@ -181,7 +219,7 @@ int main(int argc, char* argv[]) {
                 }
             });
         setUpEngine(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
+        engine.load(MAIN_WINDOW);
         if (engine.rootObjects().isEmpty()) {
             return 1;
         }

@@ -2,6 +2,8 @@
 
 #include "account/Player.h"
 #include "platform/ListModel.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 #include "social/HighscoreAnswer.h"
 
 #include <QObject>
@@ -13,14 +15,17 @@ namespace zanfolino {
 // logout.
 class HighscoreManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     // Player objects, best first; every answer announces a new list.
     Q_PROPERTY(zanfolino::ListModelBase* toplist READ toplist NOTIFY toplistChanged)
     Q_PROPERTY(quint32 total READ total NOTIFY totalChanged)
     Q_PROPERTY(quint32 rank READ rank NOTIFY rankChanged)
 
 public:
+    // QML shares the app's one instance.
+    static HighscoreManager* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static HighscoreManager& instance();
-    HighscoreManager();
 
     ListModelBase* toplist() { return &_toplist; }
     const QList<Player*>& players() const { return _toplist.rows(); }
@@ -39,6 +44,9 @@ signals:
     void rankChanged();
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<HighscoreManager>;
+    HighscoreManager();
     ListModel<Player*> _toplist;
     quint32 _total = 0;
     quint32 _rank = 0;

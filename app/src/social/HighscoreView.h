@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "core/View.h"
 #include "platform/ListModel.h"
 
@@ -12,6 +13,8 @@ class HighscoreManager;
 // navigation bar's info button explains how points are earned.
 class HighscoreView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(zanfolino::ListModelBase* toplist READ toplist CONSTANT)
     Q_PROPERTY(QString placeText READ placeText NOTIFY placeTextChanged)
     // What an empty list says instead of rows; empty while there are rows.

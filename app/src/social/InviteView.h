@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "core/View.h"
 
 namespace zanfolino {
@@ -10,6 +11,8 @@ namespace zanfolino {
 // decided when the screen is created; SMS and e-mail always do.
 class InviteView : public View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(bool invWhatsVisible READ invWhatsVisible CONSTANT)
     Q_PROPERTY(bool invWallVisible READ invWallVisible CONSTANT)
     Q_PROPERTY(bool invFbMsgVisible READ invFbMsgVisible CONSTANT)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include "core/View.h"
 #include "platform/ListModel.h"
 
@@ -11,6 +12,8 @@ namespace zanfolino {
 // duel does not open here: the start screen's lists show it after their next reload.
 class NewGameView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     // The friends (User.friendList): player records, role "modelData".
     Q_PROPERTY(zanfolino::ListModelBase* playerList READ playerList CONSTANT)
     // What the empty friends list says instead of rows; empty while there are friends.

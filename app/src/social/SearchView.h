@@ -4,6 +4,7 @@
 #include "core/View.h"
 #include "platform/ListModel.h"
 
+#include <QtQml/qqml.h>
 #include <QVariantMap>
 
 namespace zanfolino {
@@ -14,6 +15,8 @@ namespace zanfolino {
 // opening starts with an empty list.
 class SearchView : public zanfolino::View {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the navigator")
     Q_PROPERTY(zanfolino::SearchInput* searchInput READ searchInput CONSTANT)
     // The players found: player records, role "modelData".
     Q_PROPERTY(zanfolino::ListModelBase* playerList READ playerList CONSTANT)

@@ -4,20 +4,17 @@
 // window's width or lies over another where the player can see it; taps reach the screens.
 // With ZANFOLINO_SHOTS naming a folder, the test keeps its pictures there.
 #include "DuelScreensFixture.h"
+#include "PageHost.h"
 #include "PageLayoutCheck.h"
 #include "duel/DuelRequests.h"
 #include "media/BannerProvider.h"
 #include "media/CategoryProvider.h"
 #include "media/SponsorProvider.h"
-#include "platform/QmlDialogs.h"
-#include "shell/QmlTypes.h"
 #include "shell/Screens.h"
 
 #include <QDir>
 #include <QFile>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
 #include <QtTest>
@@ -147,8 +144,7 @@ void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& match,
 class DuelPagesTest : public QObject {
     Q_OBJECT
     std::unique_ptr<DuelScreensFixture> _f;
-    QmlDialogs _dialogs;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
+    std::unique_ptr<PageHost> _host;
     QQuickWindow* _window = nullptr;
     QString _size;
 
@@ -234,18 +230,12 @@ class DuelPagesTest : public QObject {
         QVERIFY2(shown.size() >= least, qPrintable(_size + ' ' + moment));
     }
     void shoot(const QString& name) {
-        const QString folder = qEnvironmentVariable("ZANFOLINO_SHOTS");
-        if (folder.isEmpty()) {
-            return;
-        }
-        QDir().mkpath(folder);
-        QVERIFY(settle().save(QDir(folder).filePath(_size + '-' + name + ".png")));
+        settle();
+        QVERIFY(_host->shoot(_size + '-' + name));
     }
     void showAt(const QSize& size) {
         _size = QString::fromLatin1(QTest::currentDataTag());
-        _window->resize(size);
-        _window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_window));
+        QVERIFY(_host->showAt(size));
     }
     void loadLists(const QByteArray& lists) {
         _f->later();
@@ -269,24 +259,18 @@ class DuelPagesTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QQuickStyle::setStyle("Basic"); }
 
     // The app on the test doubles with the main window, signed in as anna on the start screen.
     void init() {
         _f = std::make_unique<DuelScreensFixture>();
         registerScreens(_f->navigator());
-        _f->platform->platform().dialogs = &_dialogs;
-        registerQmlTypes(&_dialogs);
+        _host = std::make_unique<PageHost>(*_f->platform);
         putPictures(*_f->platform);
         User::instance().setAvatarIndex(7);
         User::instance().setUsername(QStringLiteral("anna"));
         User::instance().save();  // the start screen reads the user file when shown
 
-        _engine = std::make_unique<QQmlApplicationEngine>();
-        setUpEngine(*_engine);
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
-        QVERIFY(!_engine->rootObjects().isEmpty());
-        _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
+        _window = _host->loadMainWindow();
         QVERIFY(_window != nullptr);
         Configuration::instance().removeSplash();
         // The start screen anew, now that the window shows it.
@@ -300,9 +284,7 @@ private slots:
         DialogManager::instance().clear();
         _f->navigator().popToFirstView();
         settle();
-        test::releasePage(_window);
-        _engine.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _host.reset();
         _f.reset();
     }
 

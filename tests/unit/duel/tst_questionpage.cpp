@@ -3,6 +3,7 @@
 // leaves the window or lies over another, before and after an answer, with the longest texts
 // of the question bank. With ZANFOLINO_SHOTS naming a folder, the test keeps its pictures.
 #include "DuelFixture.h"
+#include "PageHost.h"
 #include "PageLayoutCheck.h"
 #include "core/Configuration.h"
 #include "duel/DuelRequests.h"
@@ -10,16 +11,12 @@
 #include "media/CategoryProvider.h"
 #include "media/PictureImageProvider.h"
 #include "media/SponsorProvider.h"
-#include "platform/QmlDialogs.h"
-#include "shell/QmlTypes.h"
 #include "shell/Screens.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
 #include <QtTest>
@@ -103,8 +100,7 @@ void putPictures(TestPlatform& platform) {
 class QuestionPageTest : public QObject {
     Q_OBJECT
     std::unique_ptr<DuelFixture> _f;
-    QmlDialogs _dialogs;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
+    std::unique_ptr<PageHost> _host;
     QQuickWindow* _window = nullptr;
     QString _size;
 
@@ -113,22 +109,10 @@ class QuestionPageTest : public QObject {
     }
     // Lets the events in the queue happen and lays the page out: a grab polishes and renders
     // the window at once (the software renderer swaps no frame when nothing has changed).
-    QImage settle() {
-        QCoreApplication::processEvents();
-        return _window->grabWindow();
-    }
+    QImage settle() { return _host->settle(); }
     // The visible item of that name on the page shown.
-    QQuickItem* named(const QString& name) {
-        QList<QQuickItem*> found;
-        collectNamed(_window->contentItem(), name, found);
-        return found.isEmpty() ? nullptr : found.last();
-    }
-    void tap(QQuickItem* item) {
-        QVERIFY(item != nullptr);
-        settle();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
+    QQuickItem* named(const QString& name) { return _host->named(name); }
+    void tap(QQuickItem* item) { _host->tap(item); }
     QQuickItem* answerButton(int index) {
         QList<QQuickItem*> buttons;
         for (QQuickItem* item : named("answers")->childItems()) {
@@ -144,14 +128,7 @@ class QuestionPageTest : public QObject {
         settle();
         test::checkTexts(_window, moment, _size, 8, Bounds::Window);
     }
-    void shoot(const QString& name) {
-        const QString folder = qEnvironmentVariable("ZANFOLINO_SHOTS");
-        if (folder.isEmpty()) {
-            return;
-        }
-        QDir().mkpath(folder);
-        QVERIFY(settle().save(QDir(folder).filePath(name + ".png")));
-    }
+    void shoot(const QString& name) { QVERIFY(_host->shoot(name)); }
 
     // The duel's status is known (its summary is another screen's), the round's questions
     // arrive and the question screen opens.
@@ -163,34 +140,24 @@ class QuestionPageTest : public QObject {
         settle();
         QTRY_VERIFY(!host()->property("busy").toBool());  // the page has slid in
     }
-    QQuickItem* host() { return test::screenHost(_window); }
+    QQuickItem* host() { return _host->screenHost(); }
 
 private slots:
-    void initTestCase() { QQuickStyle::setStyle("Basic"); }
 
     // The app on the test doubles with the main window, signed in on the start screen.
     void init() {
         _f = std::make_unique<DuelFixture>(
             nullptr, [](ViewNavigator& navigator) { registerScreens(navigator); });
-        _f->platform->platform().dialogs = &_dialogs;
+        _host = std::make_unique<PageHost>(*_f->platform);
         _f->platform->random.setValues({0.99, 0.5, 0.99});  // shown: numbers 1, 3, 2, 4
-        registerQmlTypes(&_dialogs);
         putPictures(*_f->platform);
-
-        _engine = std::make_unique<QQmlApplicationEngine>();
-        setUpEngine(*_engine);
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
-        QVERIFY(!_engine->rootObjects().isEmpty());
-        _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
+        _window = _host->loadMainWindow();
         QVERIFY(_window != nullptr);
         Configuration::instance().removeSplash();
     }
     void cleanup() {
         ViewHandler::instance().navigator()->popToFirstView();
-        settle();
-        releasePage(_window);
-        _engine.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _host.reset();
         _f.reset();
     }
 

@@ -1,22 +1,18 @@
 // Every screen's page, loaded from the app's own QML module with its real screen object: it
 // must come up without a single QML warning (unknown properties, type errors, bindings that
 // fail), signed out and signed in.
+#include "PageHost.h"
 #include "TestPlatform.h"
 #include "account/User.h"
 #include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
-#include "platform/QmlDialogs.h"
 #include "shell/Main.h"
-#include "shell/QmlTypes.h"
 #include "shell/Screens.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QtTest>
 
 using namespace zanfolino;
@@ -62,8 +58,6 @@ QStringList screenNames() {
 class PagesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QQuickStyle::setStyle("Basic"); }
-
     void everyPageComesUpWithoutWarnings_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QVariant>("data");
@@ -90,9 +84,7 @@ private slots:
         QFETCH(QVariant, data);
         QFETCH(bool, signedIn);
         TestPlatform platform;
-        QmlDialogs dialogs;
-        platform.platform().dialogs = &dialogs;
-        registerQmlTypes(&dialogs);
+        PageHost host(platform);
         auto* navigator = ViewHandler::instance().navigator();
         registerScreens(*navigator);
         putAvatars(platform, {"0", "7"});
@@ -109,20 +101,16 @@ private slots:
         messages.clear();
         const auto previous = qInstallMessageHandler(collect);
         {
-            QQmlEngine engine;
-            setUpEngine(engine);
-            QQmlComponent component(&engine, Main::instance().pageFor(screen));
-            // Qt 6.4 crashes creating a component that failed to load.
+            QString error;
             std::unique_ptr<QObject> page(
-                component.isError() ? nullptr
-                                    : component.createWithInitialProperties(
-                                          {{QStringLiteral("view"), QVariant::fromValue(view)}}));
+                host.create(Main::instance().pageFor(screen),
+                            {{QStringLiteral("view"), QVariant::fromValue(view)}}, &error));
             if (auto* item = qobject_cast<QQuickItem*>(page.get())) {
                 item->setWidth(640);  // the stage's width
             }
             QCoreApplication::processEvents();
             if (!page) {
-                messages.append(component.errorString());
+                messages.append(error);
             }
         }
         qInstallMessageHandler(previous);

@@ -1,15 +1,12 @@
 // The QML host of the screens: while a page slides out, the screen it shows stays alive, so
 // its bindings hold; the page goes first and then its screen, without a QML warning. The
 // animations run on a clock of the test's own.
+#include "PageHost.h"
 #include "TestPlatform.h"
 #include "core/ViewHandler.h"
-#include "platform/QmlDialogs.h"
-#include "shell/QmlTypes.h"
 #include "shell/SplashView.h"
 
 #include <QAnimationDriver>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -60,9 +57,7 @@ private slots:
         ManualAnimationDriver clock;
         clock.install();
         TestPlatform platform;
-        QmlDialogs dialogs;
-        platform.platform().dialogs = &dialogs;
-        registerQmlTypes(&dialogs);
+        PageHost pages(platform);
         auto* navigator = ViewHandler::instance().navigator();
         // Screens with plain pages (no pictures, whose textures would outlive a window that
         // renders no more frames): the launch screen and the page for any screen.
@@ -72,15 +67,11 @@ private slots:
         messages.clear();
         const auto previous = qInstallMessageHandler(collect);
 
-        QQmlEngine engine;
-        setUpEngine(engine);
-        QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport Zanfolino\n"
-            "ViewHost { width: 640; height: 1136 }",
-            QUrl("qrc:/Zanfolino/test.qml"));
-        std::unique_ptr<QObject> host(component.create());
-        QVERIFY2(host, qPrintable(component.errorString()));
+        QString error;
+        std::unique_ptr<QObject> host(pages.create(
+            "import QtQuick\nimport Zanfolino.Shell\nViewHost { width: 640; height: 1136 }",
+            &error));
+        QVERIFY2(host, qPrintable(error));
         auto* stack = qobject_cast<QQuickItem*>(host.get());
         QQuickWindow window;  // the slide's animators run with the window's frames
         window.resize(640, 1136);

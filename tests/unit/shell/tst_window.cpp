@@ -1,18 +1,16 @@
 // The main window as the app shows it, driven by mouse and keys: the back key (Escape) keeps
 // working after a dialog's button was tapped, and an open dialog takes the back key first.
+#include "PageHost.h"
 #include "TestPlatform.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
-#include "platform/QmlDialogs.h"
 #include "shell/AppStartup.h"
 #include "shell/Main.h"
-#include "shell/QmlTypes.h"
 #include "shell/Screens.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -40,8 +38,7 @@ void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& match,
 class WindowTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestPlatform> _platform;
-    QmlDialogs _dialogs;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
+    std::unique_ptr<PageHost> _host;
     QQuickWindow* _window = nullptr;
     QList<int> _exits;
 
@@ -103,15 +100,10 @@ class WindowTest : public QObject {
 private slots:
     void initTestCase() {
         _platform = std::make_unique<TestPlatform>();
-        _platform->platform().dialogs = &_dialogs;
+        _host = std::make_unique<PageHost>(*_platform);
         Main::instance().setExitHandler([this](int code) { _exits.append(code); });
-        registerQmlTypes(&_dialogs);
-        _engine = std::make_unique<QQmlApplicationEngine>();
         registerScreens(*ViewHandler::instance().navigator());
-        setUpEngine(*_engine);
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
-        QVERIFY(!_engine->rootObjects().isEmpty());
-        _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
+        _window = _host->loadMainWindow();
         QVERIFY(_window != nullptr);
         _window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(_window));
@@ -125,15 +117,7 @@ private slots:
             navigator().popView();
         }
         settle();
-        // The scroller first: it is anchored to the bar and the banner.
-        delete named(QStringLiteral("scroller"));
-        const auto items = _window->contentItem()->childItems().first()->childItems();
-        for (QQuickItem* item : items) {
-            delete item;
-        }
-        settle();
-        _engine.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _host.reset();
         _platform.reset();
     }
 
@@ -164,7 +148,7 @@ private slots:
         while (_platform->http.answer("[]")) {
         }
         _platform->scheduler.advance(2000);
-        QTRY_VERIFY(_dialogs.open().isEmpty());
+        QTRY_VERIFY(_host->dialogs().open().isEmpty());
         _platform->http.clear();
 
         QSignalSpy moved(scroller, SIGNAL(contentYChanged()));
@@ -220,7 +204,7 @@ private slots:
         tap(named("restore"));
         QTRY_VERIFY(dialogButton("OK") != nullptr);
         tap(dialogButton("OK"));
-        QTRY_VERIFY(_dialogs.open().isEmpty());
+        QTRY_VERIFY(_host->dialogs().open().isEmpty());
         back();
         QCOMPARE(navigator().names(), QStringList{"SplashView"});
     }
@@ -232,10 +216,10 @@ private slots:
         back();
         QTRY_VERIFY(dialogButton("Nein") != nullptr);
         tap(dialogButton("Nein"));
-        QTRY_VERIFY(_dialogs.open().isEmpty());
+        QTRY_VERIFY(_host->dialogs().open().isEmpty());
         back();
-        QCOMPARE(_dialogs.open().size(), 1);
-        QCOMPARE(_dialogs.open().first().title,
+        QCOMPARE(_host->dialogs().open().size(), 1);
+        QCOMPARE(_host->dialogs().open().first().title,
                  QStringLiteral("Willst du das Spiel wirklich verlassen?"));
         QVERIFY(_exits.isEmpty());
     }
@@ -248,10 +232,10 @@ private slots:
         DialogManager::instance().askDialog("Frage", [&](bool yes) { answers.append(yes); });
         DialogManager::instance().alert("Fehler", "oben");
         back();
-        QCOMPARE(_dialogs.open().size(), 1);  // the newest first
-        QCOMPARE(_dialogs.open().first().title, QStringLiteral("Frage"));
+        QCOMPARE(_host->dialogs().open().size(), 1);  // the newest first
+        QCOMPARE(_host->dialogs().open().first().title, QStringLiteral("Frage"));
         back();
-        QVERIFY(_dialogs.open().isEmpty());
+        QVERIFY(_host->dialogs().open().isEmpty());
         QVERIFY(answers.isEmpty());
         QCOMPARE(navigator().names(), (QStringList{"SplashView", "RestoreView"}));
         back();
@@ -259,9 +243,9 @@ private slots:
 
         // The exit question, closed by the back key, leaves the app running.
         back();
-        QCOMPARE(_dialogs.open().size(), 1);
+        QCOMPARE(_host->dialogs().open().size(), 1);
         back();
-        QVERIFY(_dialogs.open().isEmpty());
+        QVERIFY(_host->dialogs().open().isEmpty());
         QVERIFY(_exits.isEmpty());
     }
 };

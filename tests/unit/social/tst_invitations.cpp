@@ -1,15 +1,14 @@
 // The invitations screen without a window (its buttons, texts and links), its page's layout,
 // and the classic URL escape of the WhatsApp link.
+#include "PageHost.h"
 #include "TestPlatform.h"
 #include "account/FacebookManager.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
-#include "platform/QmlDialogs.h"
 #include "shell/AppStartup.h"
 #include "shell/Main.h"
-#include "shell/QmlTypes.h"
 #include "social/ClassicUrlEscape.h"
 #include "social/InviteView.h"
 #include "tracking/PiwikConstants.h"
@@ -236,14 +235,12 @@ private slots:
         InviteFixture f;
         f.facebook().supported = facebook;
         auto& view = f.open();
-        QmlDialogs dialogs;
-        registerQmlTypes(&dialogs);
-        QQmlEngine engine;
-        setUpEngine(engine);
-        QQmlComponent component(&engine, Main::instance().pageFor("InviteView"));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{"view", QVariant::fromValue<QObject*>(&view)}}));
-        QVERIFY2(object, qPrintable(component.errorString()));
+        PageHost host(*f.platform);
+        QString error;
+        std::unique_ptr<QObject> object(
+            host.create(Main::instance().pageFor("InviteView"),
+                        {{"view", QVariant::fromValue<QObject*>(&view)}}, &error));
+        QVERIFY2(object, qPrintable(error));
         auto* page = qobject_cast<QQuickItem*>(object.get());
         page->setWidth(640);
 

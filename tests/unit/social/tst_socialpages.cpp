@@ -3,6 +3,7 @@
 // remove symbol never starts a duel, one Enter is one search), and no text is cut off, leaves
 // the window at the side or lies over another, with long names and the empty lists. With
 // ZANFOLINO_SHOTS naming a folder, the test keeps its pictures.
+#include "PageHost.h"
 #include "PageLayoutCheck.h"
 #include "SignedInFixture.h"
 #include "account/AccountRequests.h"
@@ -10,8 +11,6 @@
 #include "core/DialogManager.h"
 #include "learn/LearnView.h"
 #include "media/AvatarProvider.h"
-#include "platform/QmlDialogs.h"
-#include "shell/QmlTypes.h"
 #include "shell/Screens.h"
 #include "social/HighscoreView.h"
 #include "social/NewGameView.h"
@@ -20,9 +19,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -88,33 +85,16 @@ const QByteArray kLearnStats = quoted(
 class SocialPagesTest : public QObject {
     Q_OBJECT
     std::unique_ptr<SignedInFixture> _f;
-    std::unique_ptr<QmlDialogs> _dialogs;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
+    std::unique_ptr<PageHost> _host;
     QQuickWindow* _window = nullptr;
     QString _size;
 
     SignedInFixture& f() { return *_f; }
-    QImage settle() {
-        QCoreApplication::processEvents();
-        return _window->grabWindow();
-    }
-    QQuickItem* named(const QString& name) {
-        QList<QQuickItem*> found;
-        collectNamed(_window->contentItem(), name, found);
-        return found.isEmpty() ? nullptr : found.last();
-    }
-    QList<QQuickItem*> allNamed(const QString& name) {
-        QList<QQuickItem*> found;
-        collectNamed(_window->contentItem(), name, found);
-        return found;
-    }
-    void tap(QQuickItem* item) {
-        QVERIFY(item != nullptr);
-        settle();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
-    QQuickItem* host() { return test::screenHost(_window); }
+    QImage settle() { return _host->settle(); }
+    QQuickItem* named(const QString& name) { return _host->named(name); }
+    QList<QQuickItem*> allNamed(const QString& name) { return _host->allNamed(name); }
+    void tap(QQuickItem* item) { _host->tap(item); }
+    QQuickItem* host() { return _host->screenHost(); }
     // The busy indicator has gone (it hides a moment after the last answer).
     void idle() {
         f().later(DialogManager::LOADING_DISMISS_DELAY_MS + 100);
@@ -132,20 +112,11 @@ class SocialPagesTest : public QObject {
         settle();
         test::checkTexts(_window, moment, _size, 3, Bounds::Sides);
     }
-    void shoot(const QString& name) {
-        const QString folder = qEnvironmentVariable("ZANFOLINO_SHOTS");
-        if (folder.isEmpty()) {
-            return;
-        }
-        QDir().mkpath(folder);
-        QVERIFY(settle().save(QDir(folder).filePath(_size + "-" + name + ".png")));
-    }
+    void shoot(const QString& name) { QVERIFY(_host->shoot(_size + "-" + name)); }
     void show() {
         QFETCH(QSize, size);
         _size = QString::fromLatin1(QTest::currentDataTag());
-        _window->resize(size);
-        _window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_window));
+        QVERIFY(_host->showAt(size));
     }
     void sizes() {
         QTest::addColumn<QSize>("size");
@@ -154,34 +125,23 @@ class SocialPagesTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QQuickStyle::setStyle("Basic"); }
 
     void init() {
         _f = std::make_unique<SignedInFixture>(allScreens);
         // A test's dialogs and toasts go with it.
-        _dialogs = std::make_unique<QmlDialogs>();
-        _f->platform->platform().dialogs = _dialogs.get();
-        registerQmlTypes(_dialogs.get());
+        _host = std::make_unique<PageHost>(*_f->platform);
         putAvatars(*_f->platform);
         // In the app the sponsor splash takes away the busy indicator of the caches' loading.
         DialogManager::instance().clear();
-        _engine = std::make_unique<QQmlApplicationEngine>();
-        setUpEngine(*_engine);
-        _engine->load(QUrl(QStringLiteral("qrc:/Zanfolino/qml/MainWindow.qml")));
-        QVERIFY(!_engine->rootObjects().isEmpty());
-        _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
+        _window = _host->loadMainWindow();
         QVERIFY(_window != nullptr);
         Configuration::instance().removeSplash();
     }
     void cleanup() {
         DialogManager::instance().clear();
         f().navigator().popToFirstView();
-        settle();
-        releasePage(_window);
-        _engine.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _host.reset();
         _f.reset();
-        _dialogs.reset();
     }
 
     void theNewGamePage_data() { sizes(); }

@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zanfolino.Core
+
+// A button drawn by WhiteButtonSkin.
+Button {
+    id: button
+    padding: 0
+    font.family: Theme.fontFamily
+    contentItem: Item {}
+    background: WhiteButtonSkin { control: button }
+}
