@@ -24,10 +24,6 @@ LoginView::LoginView() {
     connect(&_password, &LabeledTextInput::okInput, this, &LoginView::signIn);
 }
 
-void LoginView::initialize() {
-    Configuration::instance().setHasBack(true);
-}
-
 void LoginView::signIn() {
     clearFocus();
     User::instance().checkLogin(_user.value(), _password.value());

@@ -27,10 +27,6 @@ RegistrationPasswordView::RegistrationPasswordView() {
 }
 
 void RegistrationPasswordView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
     const bool change = state() == CHANGE;
     _pwA.setLabel(change ? QStringLiteral("Neues Passwort") : QStringLiteral("Wähle ein Passwort"));
     _pwB.setLabel(QStringLiteral("Passwort wiederholen"));

@@ -30,14 +30,6 @@ SettingsView::SettingsView() {
     connect(&_ava, &AvatarSelection::change, this, &SettingsView::avatarChosen);
 }
 
-void SettingsView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
-    configuration.setHasBanner(true);
-}
-
 bool SettingsView::isValidEmail(const QString& email) {
     static const QRegularExpression pattern(
         QStringLiteral("([a-z0-9._-]+?)@([a-z0-9.-]+)\\.([a-z]{2,4})"));

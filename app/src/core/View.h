@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Chrome.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,27 +11,42 @@
 namespace zanfolino {
 
 // A screen's state and behaviour. The navigator creates a screen when it comes to the top and
-// drops it when it is covered or removed; the QML page qml/views/<viewName>.qml shows it.
+// drops it when it is covered or removed; the QML page qml/views/<pageName>.qml shows it.
+// A screen describes itself: the chrome the window shows around it and its page.
 class View : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString viewName READ viewName CONSTANT)
+    Q_PROPERTY(QString pageName READ pageName CONSTANT)
     Q_PROPERTY(QVariant data READ data CONSTANT)
 
 public:
     explicit View(QObject* parent = nullptr);
 
     QString viewName() const { return _viewName; }
+    // The page that shows it; the screen class declares it as PAGE, by default its name.
+    QString pageName() const { return _pageName; }
     QVariant data() const { return _data; }
+    // The arguments the screen was pushed with (a screen's own Arguments type).
+    template <typename Arguments>
+    Arguments arguments() const {
+        return _data.value<Arguments>();
+    }
 
-    // Lifecycle, in this order: initialize (created) → the shell's reset of the per-screen
-    // flags → shown (each time it comes to the front) → activated; deactivated when it is
-    // covered or removed.
+    Chrome chrome() const { return _chrome; }
+
+    // Lifecycle, in this order: initialize (created) → shown (each time it comes to the
+    // front) → activated; deactivated when it is covered or removed.
     virtual void initialize() {}
     virtual void shown() {}
     virtual void activated() {}
     virtual void deactivated() {}
 
+signals:
+    void chromeChanged();
+
 protected:
+    void setChrome(const Chrome& chrome);
+
     // Connects another object's signal to this screen for as long as the screen is on top: a
     // dropped screen, whose page may still be sliding out, hears nothing more.
     template <typename Sender, typename Signal, typename Slot>
@@ -42,7 +59,9 @@ private:
     void stopListening();
 
     QString _viewName;
+    QString _pageName;
     QVariant _data;
+    Chrome _chrome;
     QList<QMetaObject::Connection> _listening;
     QPointer<QObject> _page;  // the QML page that shows it, while there is one
 };

@@ -21,8 +21,9 @@ QString ViewNavigator::nameOf(const QMetaObject& screenClass) {
     return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
-void ViewNavigator::registerView(const QString& name, const Factory& factory) {
+void ViewNavigator::registerView(const QString& name, const Factory& factory, const QString& page) {
     _factories.insert(name, factory);
+    _pages.insert(name, page.isEmpty() ? name : page);
 }
 
 QStringList ViewNavigator::registeredNames() const {
@@ -162,6 +163,7 @@ void ViewNavigator::show(const QString& action, const QString& transition) {
     View* view = _factories.value(entry.name)();
     view->setParent(this);
     view->_viewName = entry.name;
+    view->_pageName = _pages.value(entry.name);
     view->_data = entry.data;
     _active = view;
     _lastAction = action;

@@ -48,13 +48,26 @@ public:
     }
     static QString nameOf(const QMetaObject& screenClass);
 
-    // Makes a screen known under its class name; a later registration replaces an earlier one.
+    // The page a screen class declares as its static PAGE; without one, its name.
+    template <typename T>
+    static QString pageOf() {
+        if constexpr (requires { T::PAGE; }) {
+            return T::PAGE;
+        } else {
+            return nameOf<T>();
+        }
+    }
+
+    // Makes a screen known under its class name, with its page; a later registration replaces
+    // an earlier one.
     template <typename T>
     void registerView() {
-        registerView(nameOf<T>(), [] { return new T(); });
+        registerView(
+            nameOf<T>(), [] { return new T(); }, pageOf<T>());
     }
-    // Under a name of the caller's choice: stand-ins of tests, screens still to come.
-    void registerView(const QString& name, const Factory& factory);
+    // Under a name of the caller's choice: stand-ins of tests, screens still to come. Without a
+    // page the name is the page.
+    void registerView(const QString& name, const Factory& factory, const QString& page = {});
     bool isRegistered(const QString& name) const { return _factories.contains(name); }
     // The registered names, sorted.
     QStringList registeredNames() const;
@@ -113,6 +126,7 @@ private:
     void release(View* view);
 
     QHash<QString, Factory> _factories;
+    QHash<QString, QString> _pages;
     QList<Entry> _stack;
     QPointer<View> _active;
     QList<QPointer<View>> _leaving;

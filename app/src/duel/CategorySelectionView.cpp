@@ -1,6 +1,5 @@
 #include "duel/CategorySelectionView.h"
 
-#include "core/Configuration.h"
 #include "duel/DuelRoad.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
@@ -21,12 +20,8 @@ CategorySelectionView::CategorySelectionView() {
 }
 
 void CategorySelectionView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(false);
-    configuration.setHasBack(false);
-    configuration.setHasSettings(false);
-    configuration.setHasBanner(false);
-    configuration.setIsScrolling(false);
+    // Nothing to leave by but a choice.
+    setChrome(Chrome{}.withoutBar().withoutBack().withoutScrolling());
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_CATEGORY);
     const DuelRoad::RoundInPlay opened = DuelRoad::instance().inPlay();
     _duel.reset(opened.duel);

@@ -47,7 +47,6 @@ public:
 
     GameSummaryView();
 
-    void initialize() override;
     void shown() override;
     // What showing the screen does, again: for a new status of the duel.
     Q_INVOKABLE void refresh();

@@ -1,7 +1,6 @@
 #include "duel/QuestionView.h"
 
 #include "account/Player.h"
-#include "core/Configuration.h"
 #include "duel/CategoryManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
@@ -34,13 +33,8 @@ QuestionView::QuestionView() {
 }
 
 void QuestionView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(false);
-    configuration.setHasBack(false);
-    configuration.setHasSettings(false);
-    configuration.setHasBanner(false);
-    configuration.setIsScrolling(false);
-
+    // A question cannot be left: no bar, no back.
+    setChrome(Chrome{}.withoutBar().withoutBack().withoutScrolling());
     _alive = true;
     _learnMode = data().toBool();
     _round = roundToPlay();

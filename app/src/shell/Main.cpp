@@ -6,7 +6,6 @@
 #include "duel/DuelManager.h"
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
-#include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "net/WebserviceConnector.h"
 #include "notify/NotificationManager.h"
@@ -27,8 +26,9 @@ Main& Main::instance() {
 }
 
 Main::Main() : _exit([](int code) { QCoreApplication::exit(code); }) {
+    // A new screen starts at the top of its content.
     connect(ViewHandler::instance().navigator(), &ViewNavigator::viewAdded, this,
-            &Main::onViewAdded);
+            [this] { emit scrollToTop(); });
 }
 
 void Main::preinitialize() {
@@ -121,28 +121,17 @@ void Main::exitApplication(bool exit) {
     }
 }
 
-QUrl Main::pageFor(const QString& viewName) const {
-    const QString path = QStringLiteral(":/Zanfolino/qml/views/%1.qml").arg(viewName);
+QUrl Main::pageFor(const QString& pageName) const {
+    const QString path = QStringLiteral(":/Zanfolino/qml/views/%1.qml").arg(pageName);
     if (QFile::exists(path)) {
         return QUrl(QStringLiteral("qrc") + path);
     }
 #ifdef ZANFOLINO_DEBUG
-    qFatal("The screen \"%s\" has no page", qPrintable(viewName));
+    qFatal("The screen \"%s\" has no page", qPrintable(pageName));
 #else
-    qCritical("The screen \"%s\" has no page; it shows a blank one", qPrintable(viewName));
+    qCritical("The screen \"%s\" has no page; it shows a blank one", qPrintable(pageName));
     return QUrl(QStringLiteral("qrc:/Zanfolino/qml/views/BlankView.qml"));
 #endif
-}
-
-void Main::onViewAdded(View* view) {
-    Q_UNUSED(view);
-    BannerProvider::instance().updateBanner();
-    auto& configuration = Configuration::instance();
-    configuration.setHasFriendDelete(false);
-    configuration.setHasSurrender(false);
-    configuration.setHasInfo(false);
-    configuration.setHasBanner(false);
-    emit scrollToTop();
 }
 
 }  // namespace zanfolino

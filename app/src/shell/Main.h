@@ -9,7 +9,7 @@ namespace zanfolino {
 class View;
 
 // The application object: starts the subsystems in order and handles what concerns the whole
-// app — the back key, re-invocation, pull-to-refresh and the per-screen reset of the UI flags.
+// app — the back key, re-invocation and pull-to-refresh.
 class Main : public QObject {
     Q_OBJECT
 
@@ -38,9 +38,10 @@ public:
     Q_INVOKABLE void touchReleased();
 
     Q_INVOKABLE void exitApplication(bool exit);
-    // The QML page of a screen: qml/views/<name>.qml. A screen without one is a fault: in debug
-    // builds it stops the app, in release builds the screen shows a blank page.
-    Q_INVOKABLE QUrl pageFor(const QString& viewName) const;
+    // The QML page of that page name (View::pageName): qml/views/<page>.qml. A screen without
+    // one is a fault: in debug builds it stops the app, in release builds the screen shows a
+    // blank page.
+    Q_INVOKABLE QUrl pageFor(const QString& pageName) const;
     // How the app leaves (QCoreApplication::exit by default; tests record it).
     void setExitHandler(std::function<void(int)> handler) { _exit = std::move(handler); }
 
@@ -51,8 +52,6 @@ signals:
     void fullScreenRequested();
 
 private:
-    void onViewAdded(View* view);
-
     bool _releaseListener = false;
     std::function<void(int)> _exit;
 };

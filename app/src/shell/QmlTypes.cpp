@@ -28,6 +28,7 @@ void registerQmlTypes(QmlDialogs* dialogs) {
     // first reads one.
     Configuration::instance();
     ViewHandler::instance();
+    ScreenChrome::instance();
     WebserviceConnector::instance();
     User::instance();
     DuelManager::instance();

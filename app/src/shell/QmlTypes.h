@@ -22,6 +22,7 @@
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/LabeledTextInput.h"
+#include "core/ScreenChrome.h"
 #include "core/SearchInput.h"
 #include "core/View.h"
 #include "core/ViewHandler.h"
@@ -101,6 +102,17 @@ struct ConfigurationSingleton {
 public:
     static zanfolino::Configuration* create(QQmlEngine*, QJSEngine*) {
         return cppOwned(&Configuration::instance());
+    }
+};
+
+struct ScreenChromeSingleton {
+    Q_GADGET
+    QML_FOREIGN(zanfolino::ScreenChrome)
+    QML_NAMED_ELEMENT(ScreenChrome)
+    QML_SINGLETON
+public:
+    static zanfolino::ScreenChrome* create(QQmlEngine*, QJSEngine*) {
+        return cppOwned(&ScreenChrome::instance());
     }
 };
 

@@ -57,6 +57,7 @@ signals:
     void avatarPreviewChanged();
 
 private:
+    void updateChrome();
     // The lists follow DuelManager's collections while the screen is active and signed in;
     // otherwise they hold none.
     void bindLists();

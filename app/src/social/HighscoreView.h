@@ -24,7 +24,6 @@ public:
 
     HighscoreView();
 
-    void initialize() override;
     void shown() override;
 
     ListModelBase* toplist();

@@ -1,7 +1,6 @@
 #include "social/NewGameView.h"
 
 #include "account/User.h"
-#include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "media/SoundManager.h"
@@ -20,16 +19,6 @@ NewGameView::NewGameView() {
     listen(&User::instance(), &User::friendsChanged, [this] {
         assignChanged(_emptyText, friendsText(), [this] { emit emptyTextChanged(); });
     });
-    listen(&Configuration::instance(), &Configuration::hasFriendDeleteChanged,
-           [this] { emit editLabelChanged(); });
-}
-
-void NewGameView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
-    configuration.setIsScrolling(true);
 }
 
 ListModelBase* NewGameView::playerList() {
@@ -41,7 +30,7 @@ QString NewGameView::friendsText() {
 }
 
 QString NewGameView::editLabel() const {
-    return Configuration::instance().hasFriendDelete() ? EDIT_DONE : EDIT;
+    return _friendDelete ? EDIT_DONE : EDIT;
 }
 
 void NewGameView::random() {
@@ -73,9 +62,12 @@ void NewGameView::playerTapped(int row) {
 
 void NewGameView::edit() {
     SoundManager::instance().play(SoundManager::BACK);
-    auto& configuration = Configuration::instance();
-    // Switching it on reports the page FRIEND_EDIT (Configuration).
-    configuration.setHasFriendDelete(!configuration.hasFriendDelete());
+    _friendDelete = !_friendDelete;
+    if (_friendDelete) {
+        PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_EDIT);
+    }
+    emit friendDeleteChanged();
+    emit editLabelChanged();
 }
 
 void NewGameView::removeFriend(int row) {

@@ -1,5 +1,6 @@
 // The three registration screens and the change of password, as the player goes through them.
 #include "ScreensFixture.h"
+#include "core/ScreenChrome.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QtTest>
@@ -57,10 +58,10 @@ private slots:
         // A new player starts from the first avatar.
         QCOMPARE(user.avatar(), 0u);
         QCOMPARE(user.avatarIndex(), 3u);
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
     }
 
     // The picker shows the avatar that the registration sends: the first one unless the

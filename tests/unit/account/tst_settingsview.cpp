@@ -1,5 +1,6 @@
 // The settings screen and the start screen's two faces, signed in and out.
 #include "ScreensFixture.h"
+#include "core/ScreenChrome.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QtTest>
@@ -48,11 +49,11 @@ private slots:
 
     void theScreenSetsItsFlags() {
         Settings f;
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(configuration.hasBanner());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(chrome.bannerPosition().isEmpty());  // no banner position of its own
         QCOMPARE(f.screen().email()->value(), QStringLiteral("anna@example.org"));
         QCOMPARE(f.screen().ava()->selectedIndex(), 1);  // the avatar id 7
     }
@@ -149,7 +150,7 @@ private slots:
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_LOGOUT), 1);
         QCOMPARE(f.navigator().names(), QStringList{"StartView"});
         QCOMPARE(f.active<StartView>().state(), StartView::LOGGEDOUT);
-        QVERIFY(!Configuration::instance().hasSettings());
+        QVERIFY(!ScreenChrome::instance().hasSettings());
         QVERIFY(!f.files().exists(f.userFile()));
         f.skipAnalytics();
         QVERIFY(f.lastTo("players/do/logout") != nullptr);
@@ -160,7 +161,7 @@ private slots:
         f.navigator().popToFirstView();
         auto* start = &f.active<StartView>();
         QCOMPARE(start->state(), StartView::LOGGEDOUT);
-        QVERIFY(!Configuration::instance().hasSettings());
+        QVERIFY(!ScreenChrome::instance().hasSettings());
         QCOMPARE(f.pageViews(PiwikConstants::START), 2);  // the first show and the return
         QCOMPARE(f.pageViews(PiwikConstants::MAINMENU), 0);
         start->login();
@@ -169,7 +170,7 @@ private slots:
         f.signedIn();
         start = &f.active<StartView>();
         QCOMPARE(start->state(), StartView::LOGGEDIN);
-        QVERIFY(Configuration::instance().hasSettings());
+        QVERIFY(ScreenChrome::instance().hasSettings());
         QCOMPARE(f.pageViews(PiwikConstants::MAINMENU), 1);
 
         // A new start with the stored login shows the signed-in face at once.
@@ -178,7 +179,7 @@ private slots:
         f.navigator().popToFirstView();
         start = &f.active<StartView>();
         QCOMPARE(start->state(), StartView::LOGGEDIN);
-        QVERIFY(Configuration::instance().hasSettings());
+        QVERIFY(ScreenChrome::instance().hasSettings());
         f.skipAnalytics();
         QVERIFY(f.lastTo("friends/get/friends") != nullptr);
 
@@ -186,7 +187,7 @@ private slots:
         f.user().logout();
         QCOMPARE(faces.count(), 1);
         QCOMPARE(start->state(), StartView::LOGGEDOUT);
-        QVERIFY(!Configuration::instance().hasSettings());  // not shown anew: one screen only
+        QVERIFY(!ScreenChrome::instance().hasSettings());  // not shown anew: one screen only
     }
 };
 

@@ -2,6 +2,7 @@
 // opening of the screen), sounds and banner, the round overviews and their taps, the end
 // block's buttons and the add-friend picture.
 #include "DuelScreensFixture.h"
+#include "core/ScreenChrome.h"
 #include "media/BannerProvider.h"
 #include "shell/Main.h"
 #include "shell/MainNavigation.h"
@@ -77,13 +78,13 @@ private slots:
         DuelScreensFixture f;
         GameSummaryView& summary =
             f.openSummary(gameStatus(ME, {played(2, 1), {7, ME, -1, -1, {}, {}}}));
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(configuration.isScrolling());
-        QVERIFY(configuration.hasSurrender());
-        QVERIFY(!configuration.hasBanner());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(chrome.isScrolling());
+        QVERIFY(chrome.hasSurrender());
+        QVERIFY(chrome.bannerPosition().isEmpty());
         QCOMPARE(summary.state(), GameSummaryView::PLAYING);
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_OVERVIEW), 1);
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_END), 0);
@@ -261,9 +262,9 @@ private slots:
         QVERIFY(!summary.resultText().isEmpty());
         QVERIFY(summary.turnText().isEmpty());
         QCOMPARE(f.audio.played, sounds);
-        auto& configuration = Configuration::instance();
-        QVERIFY(!configuration.hasSurrender());
-        QVERIFY(configuration.hasBanner());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(!chrome.hasSurrender());
+        QCOMPARE(chrome.bannerPosition(), BannerPosition::GAMEFINISH);
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_END), 1);
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_OVERVIEW), 1);
         const auto* alert = f.dialogs().topAlert();
@@ -393,7 +394,7 @@ private slots:
         QCOMPARE(f.alertTitles(), QStringList{"Glückwunsch!"});
         QCOMPARE(f.audio.played, (QStringList{GAME_SOUND, WON_SOUND}));
         QCOMPARE(f.summary().state(), GameSummaryView::WON);
-        QVERIFY(Configuration::instance().hasBanner());
+        QCOMPARE(ScreenChrome::instance().bannerPosition(), BannerPosition::GAMEFINISH);
 
         // Covered and shown again: a new summary screen.
         f.navigator().pushView("QuestionView");
@@ -405,13 +406,13 @@ private slots:
     void aRunningDuelThatEndsWhileShown() {
         DuelScreensFixture f;
         GameSummaryView& summary = f.openSummary(gameStatus(ME, {played(3, 0)}));
-        QVERIFY(Configuration::instance().hasSurrender());
+        QVERIFY(ScreenChrome::instance().hasSurrender());
         f.later();
         f.connector().getGameStatus("g1");
         QVERIFY(f.reply("games/get/status", finished(3, 0)));
         QCOMPARE(summary.state(), GameSummaryView::WON);
-        QVERIFY(!Configuration::instance().hasSurrender());
-        QVERIFY(Configuration::instance().hasBanner());
+        QVERIFY(!ScreenChrome::instance().hasSurrender());
+        QCOMPARE(ScreenChrome::instance().bannerPosition(), BannerPosition::GAMEFINISH);
         f.later();
         f.connector().getGameStatus("g1");
         QVERIFY(f.reply("games/get/status", gameStatus(ME, {played(3, 0)})));
@@ -465,7 +466,7 @@ private slots:
     void theSurrenderIsOfferedWhileTheDuelRuns() {
         DuelScreensFixture f;
         f.openSummary(gameStatus(BEA, {played(1, 1)}));
-        QVERIFY(Configuration::instance().hasSurrender());
+        QVERIFY(ScreenChrome::instance().hasSurrender());
         MainNavigation::instance().surrender();
         QVERIFY(f.dialogs().press("Ja"));
         QCOMPARE(f.newPaths().last(), QStringLiteral("games/do/cancel"));
@@ -542,7 +543,7 @@ private slots:
         DuelScreensFixture f;
         f.openSummary(finished(6, 3));
         QCOMPARE(BannerProvider::instance().banner(), BannerProvider::blank());
-        QVERIFY(Configuration::instance().hasBanner());
+        QCOMPARE(ScreenChrome::instance().bannerPosition(), BannerPosition::GAMEFINISH);
     }
 };
 

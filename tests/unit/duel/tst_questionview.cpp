@@ -3,6 +3,7 @@
 // resumed from the journal; a learn-mode round from a stand-in; the clock bar's colours.
 #include "DuelFixture.h"
 #include "core/Configuration.h"
+#include "core/ScreenChrome.h"
 #include "duel/CategoryManager.h"
 #include "duel/GamesTableCodec.h"
 #include "duel/QuestionView.h"
@@ -230,17 +231,15 @@ private slots:
     // One round: a right answer, a timeout, a wrong answer, and the answers sent.
     void aDuelRound() {
         RoundFixture f;
-        auto& configuration = Configuration::instance();
-        configuration.setHasNavigation(true);
-        configuration.setIsScrolling(true);
+        auto& chrome = ScreenChrome::instance();
         QuestionView* view = f.open();
         QVERIFY(view != nullptr);
         QVERIFY(!view->learnMode());
-        QVERIFY(!configuration.hasNavigation());
-        QVERIFY(!configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(!configuration.hasBanner());
-        QVERIFY(!configuration.isScrolling());
+        QVERIFY(!chrome.hasNavigation());
+        QVERIFY(!chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(!chrome.hasBanner());
+        QVERIFY(!chrome.isScrolling());
         QCOMPARE(view->category()->name(), QStringLiteral("Sport"));
         QCOMPARE(view->question()->text(), QStringLiteral("Frage 1"));
         QCOMPARE(view->questionNumber(), 1);

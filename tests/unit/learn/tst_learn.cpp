@@ -5,6 +5,7 @@
 #include "SignedInFixture.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
+#include "core/ScreenChrome.h"
 #include "duel/CategoryManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/QuestionView.h"
@@ -148,12 +149,12 @@ private slots:
         LearnFixture f;
         f.learn().setGameID("99");  // from an earlier status
         auto& view = f.openLearn();
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(!configuration.hasBanner());
-        QVERIFY(configuration.isScrolling());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(!chrome.hasBanner());
+        QVERIFY(chrome.isScrolling());
         QCOMPARE(f.audio.played, QStringList{SignedInFixture::GAME_SOUND});
         QVERIFY(f.reply("learnings/get/status", quoted(answer.constData())));
         QCOMPARE(f.learn().gameID(), gameId);
