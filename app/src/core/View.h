@@ -12,7 +12,8 @@ namespace zanfolino {
 
 // A screen's state and behaviour. The navigator creates a screen when it comes to the top and
 // drops it when it is covered or removed; the QML page qml/views/<pageName>.qml shows it.
-// A screen describes itself: the chrome the window shows around it and its page.
+// A screen describes itself: the chrome the window shows around it, its page and what a
+// reload loads.
 class View : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString viewName READ viewName CONSTANT)
@@ -40,6 +41,16 @@ public:
     virtual void shown() {}
     virtual void activated() {}
     virtual void deactivated() {}
+
+    // What a reload loaded: nothing (the screen shows nothing of the service's), the screen's
+    // own data, or the duel lists.
+    enum class Reloaded { Nothing, Own, DuelLists };
+    // Loads again from the service what the screen shows (the app brought back, the logo
+    // tapped, a push); a caller that wants the duel lists current loads them unless they were.
+    virtual Reloaded reload() { return Reloaded::Nothing; }
+    // A screen that must not be disturbed (a question on its clock): what would interrupt it
+    // waits until it is left (ViewNavigator::deferWhileUndisturbed).
+    virtual bool undisturbed() const { return false; }
 
 signals:
     void chromeChanged();

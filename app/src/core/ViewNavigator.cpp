@@ -129,6 +129,36 @@ void ViewNavigator::release(View* view) {
     view->deleteLater();
 }
 
+bool ViewNavigator::deferWhileUndisturbed(QObject* owner, std::function<void()> task) {
+    if (_active == nullptr || !_active->undisturbed()) {
+        return false;
+    }
+    for (auto& deferred : _deferred) {
+        if (deferred.owner == owner) {
+            deferred.task = std::move(task);
+            return true;
+        }
+    }
+    _deferred.append({owner, std::move(task)});
+    return true;
+}
+
+void ViewNavigator::cancelDeferred(QObject* owner) {
+    _deferred.removeIf([owner](const Deferred& deferred) { return deferred.owner == owner; });
+}
+
+void ViewNavigator::runDeferred() {
+    if (_deferred.isEmpty() || (_active != nullptr && _active->undisturbed())) {
+        return;
+    }
+    const QList<Deferred> due = std::exchange(_deferred, {});
+    for (const auto& deferred : due) {
+        if (deferred.owner) {
+            deferred.task();
+        }
+    }
+}
+
 void ViewNavigator::apply(std::function<void()> change) {
     if (_changing) {
         _pending.append(std::move(change));
@@ -172,6 +202,7 @@ void ViewNavigator::show(const QString& action, const QString& transition) {
     emit viewAdded(view);
     view->shown();
     emit activeViewChanged();
+    runDeferred();
     view->activated();
 }
 

@@ -99,6 +99,14 @@ public:
     Q_INVOKABLE void pageShows(QObject* page, zanfolino::View* view);
     Q_INVOKABLE void transitionEnded();
 
+    // Runs the task once the screen on top may be disturbed (View::undisturbed), at once when it
+    // may be now; returns whether it waits. One task waits per owner: a later one replaces it,
+    // an owner that goes takes its task along. The tasks run in the order their owners first
+    // waited, right after the change of screen has been announced.
+    bool deferWhileUndisturbed(QObject* owner, std::function<void()> task);
+    // The owner's waiting task is not needed any more.
+    void cancelDeferred(QObject* owner);
+
     View* activeView() const { return _active; }
     QString activeViewName() const;
     int length() const { return static_cast<int>(_stack.size()); }
@@ -124,6 +132,7 @@ private:
     void show(const QString& action, const QString& transition);
     void dropActive();
     void release(View* view);
+    void runDeferred();
 
     QHash<QString, Factory> _factories;
     QHash<QString, QString> _pages;
@@ -134,6 +143,11 @@ private:
     QString _lastTransition;
     bool _changing = false;
     QList<std::function<void()>> _pending;
+    struct Deferred {
+        QPointer<QObject> owner;
+        std::function<void()> task;
+    };
+    QList<Deferred> _deferred;
 };
 
 }  // namespace zanfolino

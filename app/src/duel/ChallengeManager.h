@@ -39,10 +39,7 @@ signals:
     void emptyChanged();
 
 private:
-    void askAfterRound();
-
     QList<QJsonObject> _queue;
-    bool _askAfterRound = false;
 };
 
 }  // namespace zanfolino

@@ -49,6 +49,14 @@ void GameSummaryView::shown() {
     refresh();
 }
 
+View::Reloaded GameSummaryView::reload() {
+    const QString gameId = DuelManager::instance().activeGameId();
+    if (!gameId.isEmpty()) {
+        WebserviceConnector::instance().getGameStatus(gameId);
+    }
+    return Reloaded::Own;
+}
+
 void GameSummaryView::refresh() {
     if (!_duel) {
         setDuel(DuelManager::instance().activeDuel());

@@ -48,6 +48,8 @@ public:
     GameSummaryView();
 
     void shown() override;
+    // The status of the duel it shows (the duel lists stay as they are).
+    Reloaded reload() override;
     // What showing the screen does, again: for a new status of the duel.
     Q_INVOKABLE void refresh();
 

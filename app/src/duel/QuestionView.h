@@ -67,6 +67,8 @@ public:
     QuestionView();
 
     void initialize() override;
+    // A question on its clock is not interrupted, by a dialog or a load of the lists.
+    bool undisturbed() const override { return true; }
     void deactivated() override;
 
     DuelRound* round() const { return _round; }

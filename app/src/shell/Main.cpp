@@ -3,7 +3,6 @@
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
-#include "duel/DuelManager.h"
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
 #include "net/NetworkManager.h"
@@ -78,15 +77,8 @@ void Main::invoked() {
 }
 
 void Main::reloadScreenData() {
-    const auto* navigator = ViewHandler::instance().navigator();
-    auto& connector = WebserviceConnector::instance();
-    if (navigator->isActive<StartView>()) {
-        connector.loadActiveGames();
-    } else if (navigator->isActive<GameSummaryView>()) {
-        const QString gameId = DuelManager::instance().activeGameId();
-        if (!gameId.isEmpty()) {
-            connector.getGameStatus(gameId);
-        }
+    if (View* view = ViewHandler::instance().navigator()->activeView()) {
+        view->reload();
     }
 }
 

@@ -29,8 +29,7 @@ public:
     Q_INVOKABLE void backKey();
     // The platform started the app or brought it back.
     Q_INVOKABLE void invoked();
-    // Reloads what the active screen shows from the service: the duel lists on the start
-    // screen, the active duel on its summary; nothing elsewhere.
+    // Reloads what the active screen shows from the service (View::reload).
     void reloadScreenData();
     // Pull-to-refresh: the scroller's vertical position, and touches on it.
     Q_INVOKABLE void scrollPositionChanged(qreal y);

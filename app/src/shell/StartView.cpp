@@ -73,6 +73,11 @@ void StartView::updateChrome() {
                   .withBanner(BannerPosition::MAINMENU));
 }
 
+View::Reloaded StartView::reload() {
+    WebserviceConnector::instance().loadActiveGames();
+    return Reloaded::DuelLists;
+}
+
 void StartView::activated() {
     _active = true;
     bindLists();

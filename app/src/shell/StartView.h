@@ -35,6 +35,8 @@ public:
     void shown() override;
     void activated() override;
     void deactivated() override;
+    // The duel lists.
+    Reloaded reload() override;
 
     QString state() const;
     QStringList avatarPreview() const;
