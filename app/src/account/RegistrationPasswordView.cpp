@@ -33,7 +33,7 @@ void RegistrationPasswordView::initialize() {
 }
 
 QString RegistrationPasswordView::state() const {
-    return data().toString() == CHANGE ? CHANGE : REGISTRATION;
+    return arguments<Arguments>().change ? CHANGE : REGISTRATION;
 }
 
 QString RegistrationPasswordView::submitLabel() const {

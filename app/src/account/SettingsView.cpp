@@ -59,7 +59,7 @@ void SettingsView::emailLeft() {
 
 void SettingsView::changePassword() {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_PASSWORD);
-    ViewHandler::instance().navigator()->push<RegistrationPasswordView>(QStringLiteral("change"));
+    ViewHandler::instance().navigator()->push<RegistrationPasswordView>({.change = true});
 }
 
 void SettingsView::logout() {

@@ -27,10 +27,11 @@ public:
     // The page that shows it; the screen class declares it as PAGE, by default its name.
     QString pageName() const { return _pageName; }
     QVariant data() const { return _data; }
-    // The arguments the screen was pushed with (a screen's own Arguments type).
+    // The arguments the screen was pushed with (ViewNavigator::push<T>(T::Arguments)); the
+    // defaults when it was pushed without.
     template <typename Arguments>
     Arguments arguments() const {
-        return _data.value<Arguments>();
+        return _data.canConvert<Arguments>() ? _data.value<Arguments>() : Arguments{};
     }
 
     Chrome chrome() const { return _chrome; }

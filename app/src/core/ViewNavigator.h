@@ -72,13 +72,23 @@ public:
     // The registered names, sorted.
     QStringList registeredNames() const;
 
+    // A screen is pushed with its own Arguments type when it has one (View::arguments), and
+    // without arguments otherwise.
     template <typename T>
-    void push(const QVariant& data = {}, const QString& transition = {}) {
-        pushView(nameOf<T>(), data, transition);
+    void push(const QString& transition = {}) {
+        pushView(nameOf<T>(), {}, transition);
     }
     template <typename T>
-    void replace(const QVariant& data = {}, const QString& transition = {}) {
-        replaceView(nameOf<T>(), data, transition);
+    void push(const typename T::Arguments& arguments, const QString& transition = {}) {
+        pushView(nameOf<T>(), QVariant::fromValue(arguments), transition);
+    }
+    template <typename T>
+    void replace(const QString& transition = {}) {
+        replaceView(nameOf<T>(), {}, transition);
+    }
+    template <typename T>
+    void replace(const typename T::Arguments& arguments, const QString& transition = {}) {
+        replaceView(nameOf<T>(), QVariant::fromValue(arguments), transition);
     }
     template <typename T>
     bool isActive() const {

@@ -28,7 +28,7 @@ void CategorySelectionView::initialize() {
     _round = opened.round;
     // One category per button in the order offered; more than four stay out, buttons beyond
     // the offered ones stay empty.
-    const QVariantList categories = data().toList();
+    const QVariantList categories = arguments<Arguments>().categories;
     for (qsizetype i = 0; i < _buttons.rows().size() && i < categories.size(); ++i) {
         _buttons.at(i)->setCategory(qobject_cast<Category*>(categories.at(i).value<QObject*>()));
     }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QVariantList>
 
 namespace zanfolino {
 
@@ -24,6 +25,10 @@ public:
     static constexpr int TOP_BUTTONS = 2;
 
     CategorySelectionView();
+
+    struct Arguments {
+        QVariantList categories;  // the categories to choose from (Category)
+    };
 
     void initialize() override;
 

@@ -36,7 +36,7 @@ void QuestionView::initialize() {
     // A question cannot be left: no bar, no back.
     setChrome(Chrome{}.withoutBar().withoutBack().withoutScrolling());
     _alive = true;
-    _learnMode = data().toBool();
+    _learnMode = arguments<Arguments>().learn;
     _round = roundToPlay();
     if (!_round) {
         // Nothing to play: ends as a request's time-out does, not on an empty screen.

@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "account/RegistrationPasswordView.h"
 #include "core/DialogManager.h"
 
 #include <QtTest>
@@ -48,7 +49,11 @@ private slots:
             QVERIFY(f.topAlertMessage().contains("bereits verwendet"));
         } else {
             QCOMPARE(f.navigator().names(), (QStringList{"StartView", pushed}));
-            QCOMPARE(f.navigator().activeView()->data(), QVariant("registration"));
+            // The registration's password, not the settings' change of it.
+            QVERIFY(!f.navigator()
+                         .activeView()
+                         ->arguments<RegistrationPasswordView::Arguments>()
+                         .change);
         }
     }
 

@@ -172,7 +172,7 @@ private slots:
         QFETCH(QString, email);
         QFETCH(bool, valid);
         ScreensFixture f;
-        f.navigator().pushView("RegistrationUserView", "registration");
+        f.navigator().push<RegistrationUserView>();
         auto& screen = f.active<RegistrationUserView>();
         f.user().setEmail(email);
         QCOMPARE(screen.umail()->value(), email);
@@ -193,7 +193,7 @@ private slots:
     void theAddressScreenIsSendableAfterAKeyOnMoreThanFourCharacters() {
         ScreensFixture f;
         f.user().setEmail("abcd");
-        f.navigator().pushView("RegistrationUserView", "registration");
+        f.navigator().push<RegistrationUserView>();
         auto& screen = f.active<RegistrationUserView>();
         QVERIFY(!screen.sendable());
         QSignalSpy changes(&screen, &RegistrationUserView::sendableChanged);
@@ -209,7 +209,7 @@ private slots:
 
     void facebookInsteadOfAddressAndPassword() {
         ScreensFixture f;
-        f.navigator().pushView("RegistrationUserView", "registration");
+        f.navigator().push<RegistrationUserView>();
         f.active<RegistrationUserView>().facebook();
         QVERIFY(f.connector().facebookRegistration());
         QCOMPARE(f.topAlertTitle(), QStringLiteral("Fehler"));
@@ -236,7 +236,7 @@ private slots:
         QFETCH(QString, pwB);
         QFETCH(bool, sendable);
         ScreensFixture f;
-        f.navigator().pushView("RegistrationPasswordView", "registration");
+        f.navigator().push<RegistrationPasswordView>({.change = false});
         auto& screen = f.active<RegistrationPasswordView>();
         QVERIFY(!screen.sendable());
         QSignalSpy toRepetition(screen.pwB(), &LabeledTextInput::textFocusRequested);
@@ -251,7 +251,7 @@ private slots:
 
     void differentPasswordsAreRefusedOnSubmit() {
         ScreensFixture f;
-        f.navigator().pushView("RegistrationPasswordView", "registration");
+        f.navigator().push<RegistrationPasswordView>({.change = false});
         auto& screen = f.active<RegistrationPasswordView>();
         typePasswords(screen, "geheim", "geheiM");
         screen.submit();
@@ -271,8 +271,8 @@ private slots:
                  QStringLiteral("neu@example.org"));
         f.navigator().popView();
         QCOMPARE(f.active<RegistrationAvatarView>().uname()->value(), QStringLiteral("neu"));
-        f.navigator().pushView("RegistrationUserView", "registration");
-        f.navigator().pushView("RegistrationPasswordView", "registration");
+        f.navigator().push<RegistrationUserView>();
+        f.navigator().push<RegistrationPasswordView>({.change = false});
         QCOMPARE(f.active<RegistrationPasswordView>().pwA()->value(), QString());
     }
 
@@ -283,7 +283,7 @@ private slots:
         f.signedIn();
         f.navigator().pushView("SettingsView");
         for (const QString& next : {QStringLiteral("neu1"), QStringLiteral("neu2")}) {
-            f.navigator().pushView("RegistrationPasswordView", "change");
+            f.navigator().push<RegistrationPasswordView>({.change = true});
             auto& screen = f.active<RegistrationPasswordView>();
             QCOMPARE(screen.state(), RegistrationPasswordView::CHANGE);
             QCOMPARE(screen.submitLabel(), QStringLiteral("Passwort ändern"));

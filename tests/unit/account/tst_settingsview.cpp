@@ -141,7 +141,7 @@ private slots:
         f.screen().changePassword();
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_PASSWORD), 1);
         QCOMPARE(f.navigator().activeViewName(), QStringLiteral("RegistrationPasswordView"));
-        QCOMPARE(f.navigator().activeView()->data().toString(), QStringLiteral("change"));
+        QCOMPARE(f.active<RegistrationPasswordView>().state(), RegistrationPasswordView::CHANGE);
     }
 
     void logoutLeavesTheSignedOutStartScreenAndNoFile() {

@@ -46,7 +46,12 @@ public:
 class NamedView : public View {
     Q_OBJECT
 public:
-    void initialize() override { journal << "init " + viewName() + " " + data().toString(); }
+    struct Arguments {
+        QString text;
+    };
+    void initialize() override {
+        journal << "init " + viewName() + " " + arguments<Arguments>().text;
+    }
 };
 
 // A screen that must not be disturbed, as a question on its clock.
@@ -186,14 +191,19 @@ private slots:
         QCOMPARE(ViewNavigator::nameOf<NamedView>(), QStringLiteral("NamedView"));
         ViewNavigator navigator;
         navigator.registerView<NamedView>();
-        navigator.push<NamedView>("d");
+        navigator.push<NamedView>({.text = "d"});
         QCOMPARE(navigator.names(), QStringList{"NamedView"});
         QVERIFY(qobject_cast<NamedView*>(navigator.activeView()));
         QVERIFY(navigator.isActive<NamedView>());
         QCOMPARE(journal, QStringList{"init NamedView d"});
-        navigator.replace<NamedView>("e", "nothingHappens");
+        navigator.replace<NamedView>({.text = "e"}, "nothingHappens");
         QCOMPARE(navigator.lastAction(), QStringLiteral("replace"));
-        QCOMPARE(navigator.activeView()->data().toString(), QStringLiteral("e"));
+        QCOMPARE(navigator.lastTransition(), QStringLiteral("nothingHappens"));
+        QCOMPARE(navigator.activeView()->arguments<NamedView::Arguments>().text, "e");
+        navigator.push<NamedView>("nothingHappens");  // without arguments: the defaults
+        QCOMPARE(navigator.activeView()->arguments<NamedView::Arguments>().text, QString());
+        navigator.pushView("NamedView", 5);  // what QML may hand over is no Arguments
+        QCOMPARE(navigator.activeView()->arguments<NamedView::Arguments>().text, QString());
     }
 
     // Each navigator has its own screens: a test's registrations end with its instances.

@@ -425,7 +425,7 @@ private slots:
         QuestionView::setLearnRounds(
             {[round] { return round; },
              [&sent](const QList<qint32>& answers) { sent.append(answers); }});
-        f.navigator().push<QuestionView>(true);
+        f.navigator().push<QuestionView>({.learn = true});
         auto* view = qobject_cast<QuestionView*>(f.navigator().activeView());
         QVERIFY(view != nullptr);
         QVERIFY(view->learnMode());
@@ -478,7 +478,7 @@ private slots:
     // request's time-out does, with the alert and back on the start screen.
     void aScreenWithoutARoundEndsAsATimeOut() {
         RoundFixture f;
-        f.navigator().push<QuestionView>(true);
+        f.navigator().push<QuestionView>({.learn = true});
         QCOMPARE(f.navigator().names(), QStringList{"StartView"});
         QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
         QVERIFY(f.paths().isEmpty());
@@ -490,7 +490,7 @@ private slots:
         RoundFixture f;
         auto* round = learnRound(&f.duels());
         QuestionView::setLearnRounds({[round] { return round; }, {}});
-        f.navigator().push<QuestionView>(true);
+        f.navigator().push<QuestionView>({.learn = true});
         QPointer<QuestionView> view = qobject_cast<QuestionView*>(f.navigator().activeView());
         QVERIFY(view != nullptr);
         QVERIFY(view->timer()->running());

@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(f.audio.played, QStringList{SignedInFixture::GAME_SOUND});
         auto& questions = f.active<QuestionView>();
         QVERIFY(questions.learnMode());
-        QCOMPARE(questions.data(), QVariant(true));
+        QVERIFY(questions.arguments<QuestionView::Arguments>().learn);
         QCOMPARE(questions.round(), round);
 
         f.answer(questions, 3);
