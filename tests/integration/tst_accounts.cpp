@@ -166,7 +166,7 @@ private slots:
                                   QStringLiteral("RegistrationPasswordView"), kWaitMs);
 
         // Register with the preselected avatar.
-        user().setAvatarIndex(0);
+        user().setAvatarId(0);
         user().setUsername(name);
         user().setEmail(email);
         user().setPassword(QStringLiteral("Geheim123"));
@@ -191,7 +191,7 @@ private slots:
         // Avatar, e-mail and password.
         const quint32 position =
             static_cast<quint32>(AvatarProvider::instance().names().indexOf("5"));
-        user().setAvatar(position);
+        user().setAvatarPosition(position);
         connector().changeAvatar(5);
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
         QCOMPARE(userFile()->value("avatarIndex").toDouble(), 5.0);
@@ -227,8 +227,8 @@ private slots:
         user().checkLogin(name, QStringLiteral("Anders456"));
         QTRY_COMPARE_WITH_TIMEOUT(user().loginStatus(), User::LOGGEDIN, kWaitMs);
         QCOMPARE(user().email(), newEmail);
-        QCOMPARE(user().avatarIndex(), 5u);
-        QCOMPARE(user().avatar(), position);
+        QCOMPARE(user().avatarId(), 5u);
+        QCOMPARE(user().avatarPosition(), position);
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
     }
 };

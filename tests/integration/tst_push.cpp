@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(_platform->credentials.entries.value(ChannelPushService::TOKEN_KEY), token);
 
         const QString name = QStringLiteral("push%1").arg(QCoreApplication::applicationPid());
-        user().setAvatarIndex(0);
+        user().setAvatarId(0);
         user().setUsername(name);
         user().setEmail(name + QStringLiteral("@example.org"));
         user().setPassword(QStringLiteral("Geheim123"));

@@ -43,7 +43,7 @@ void FacebookManager::onSessionEvent(const FacebookSdk::SessionEvent& event) {
         case FacebookSdk::SessionEvent::Opened: {
             User& user = User::instance();
             user.setFacebookToken(event.accessToken);
-            WebserviceConnector::instance().loginFacebook(user.facebookToken(), user.avatarIndex(),
+            WebserviceConnector::instance().loginFacebook(user.facebookToken(), user.avatarId(),
                                                           user.username());
             break;
         }

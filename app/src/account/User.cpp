@@ -75,7 +75,8 @@ User& User::instance() {
 
 User::User() {
     // The first avatar, until the user file or a login says.
-    connect(&AvatarProvider::instance(), &ImageProvider::completed, this, [this] { setAvatar(0); });
+    connect(&AvatarProvider::instance(), &ImageProvider::completed, this,
+            [this] { setAvatarPosition(0); });
 }
 
 QString User::userFile() const {
@@ -107,7 +108,7 @@ void User::setEmail(const QString& email) {
     assignChanged(_email, email, [this] { emit emailChanged(); });
 }
 
-void User::setAvatar(quint32 position) {
+void User::setAvatarPosition(quint32 position) {
     const QStringList names = AvatarProvider::instance().names();
     quint32 avatarId = 0;
     if (position < static_cast<quint64>(names.size())) {
@@ -117,21 +118,21 @@ void User::setAvatar(quint32 position) {
             avatarId = 0;
         }
     }
-    if (_avatar == position) {
-        // avatarIndex may have been set on its own since: the position's id holds again.
-        if (assignChanged(_avatarIndex, avatarId, [this] { emit avatarIndexChanged(); })) {
+    if (_avatarPosition == position) {
+        // avatarId may have been set on its own since: the position's id holds again.
+        if (assignChanged(_avatarId, avatarId, [this] { emit avatarIdChanged(); })) {
             updatePlayer();
         }
         return;
     }
-    _avatar = position;
-    _avatarIndex = avatarId;  // directly: the position's event stands for both
-    emit avatarChanged();
+    _avatarPosition = position;
+    _avatarId = avatarId;  // directly: the position's event stands for both
+    emit avatarPositionChanged();
     updatePlayer();
 }
 
-void User::setAvatarIndex(quint32 avatarId) {
-    assignChanged(_avatarIndex, avatarId, [this] { emit avatarIndexChanged(); });
+void User::setAvatarId(quint32 avatarId) {
+    assignChanged(_avatarId, avatarId, [this] { emit avatarIdChanged(); });
 }
 
 void User::setFacebookToken(const QString& token) {
@@ -192,7 +193,7 @@ void User::updatePlayer() {
     // event is over; then the previous one goes (see "Ownership" in the design).
     auto* player = new Player(this);
     player->setName(_username);
-    player->setAvatar(QString::number(_avatarIndex));
+    player->setAvatar(QString::number(_avatarId));
     player->setId(_userId);
     Player* previous = _player;
     _player = player;
@@ -211,8 +212,8 @@ void User::loadUserData() {
 QJsonObject User::fileObject() const {
     return QJsonObject{
         {kUsername, _username},
-        {kAvatar, static_cast<double>(_avatar)},
-        {kAvatarIndex, static_cast<double>(_avatarIndex)},
+        {kAvatar, static_cast<double>(_avatarPosition)},
+        {kAvatarIndex, static_cast<double>(_avatarId)},
         {kEmail, _email},
         {kId, static_cast<double>(_userId)},
         {kSound, _sound},
@@ -291,10 +292,10 @@ void User::init() {
         _username = textOf(object->value(kUsername));
     }
     if (object->contains(kAvatar)) {
-        _avatar = unsignedOf(object->value(kAvatar));
+        _avatarPosition = unsignedOf(object->value(kAvatar));
     }
     if (object->contains(kAvatarIndex)) {
-        _avatarIndex = unsignedOf(object->value(kAvatarIndex));
+        _avatarId = unsignedOf(object->value(kAvatarIndex));
     }
     if (object->contains(kEmail)) {
         _email = textOf(object->value(kEmail));
@@ -357,7 +358,8 @@ void User::login() {
 void User::applyLogin(const LoginAnswer& answer) {
     setId(answer.playerId);
     // -1 (not in the cache) becomes 4294967295.
-    setAvatar(static_cast<quint32>(AvatarProvider::instance().names().indexOf(answer.avatarName)));
+    setAvatarPosition(
+        static_cast<quint32>(AvatarProvider::instance().names().indexOf(answer.avatarName)));
     setUsername(answer.username);
     setEmail(answer.email);
     setAccessToken(answer.accessToken);  // last: its save stores the whole new identity
@@ -404,7 +406,7 @@ void User::clear() {
 
 void User::registerUser() {
     WebserviceConnector::instance().registerUser({
-        {QStringLiteral("avatar_id"), _avatarIndex},
+        {QStringLiteral("avatar_id"), _avatarId},
         {QStringLiteral("username"), _username},
         {QStringLiteral("email"), _email},
         {QStringLiteral("password"), _password},

@@ -23,9 +23,10 @@ class User : public QObject {
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     // The POSITION of the chosen avatar in AvatarProvider::names(); 999 until first set.
-    Q_PROPERTY(quint32 avatar READ avatar WRITE setAvatar NOTIFY avatarChanged)
-    // The avatar's id at the service: the name at position `avatar`.
-    Q_PROPERTY(quint32 avatarIndex READ avatarIndex WRITE setAvatarIndex NOTIFY avatarIndexChanged)
+    Q_PROPERTY(quint32 avatarPosition READ avatarPosition WRITE setAvatarPosition NOTIFY
+                   avatarPositionChanged)
+    // The avatar's id at the service: the name at position `avatarPosition`.
+    Q_PROPERTY(quint32 avatarId READ avatarId WRITE setAvatarId NOTIFY avatarIdChanged)
     // Announces "facebookToken" on every assignment, equal or not.
     Q_PROPERTY(QString facebookToken READ facebookToken WRITE setFacebookToken NOTIFY facebookToken)
     Q_PROPERTY(QString accessToken READ accessToken WRITE setAccessToken NOTIFY accessTokenChanged)
@@ -36,7 +37,7 @@ class User : public QObject {
     Q_PROPERTY(QVariantList friends READ friends WRITE setFriends NOTIFY friendsChanged)
     // The same records as a list model, for the screens' friend lists (role "modelData").
     Q_PROPERTY(zanfolino::ListModelBase* friendList READ friendList CONSTANT)
-    // Mirror of username, avatarIndex and id; a new object at every rebuild, the previous one
+    // Mirror of username, avatarId and id; a new object at every rebuild, the previous one
     // deleted once the event that replaced it is over.
     Q_PROPERTY(zanfolino::Player* player READ player NOTIFY playerChanged)
 
@@ -59,14 +60,14 @@ public:
     void setPassword(const QString& password);
     QString email() const { return _email; }
     void setEmail(const QString& email);
-    quint32 avatar() const { return _avatar; }
-    // Also sets avatarIndex (without its event) from the avatar cache's names. A position of
+    quint32 avatarPosition() const { return _avatarPosition; }
+    // Also sets avatarId (without its event) from the avatar cache's names. A position of
     // -1 (an id not in the cache) arrives as 4294967295 and gives the id 0. The same position
-    // again still brings avatarIndex back to that position's id (announced as its own change),
+    // again still brings avatarId back to that position's id (announced as its own change),
     // so that the record never holds an id and a position of two different avatars.
-    void setAvatar(quint32 position);
-    quint32 avatarIndex() const { return _avatarIndex; }
-    void setAvatarIndex(quint32 avatarId);
+    void setAvatarPosition(quint32 position);
+    quint32 avatarId() const { return _avatarId; }
+    void setAvatarId(quint32 avatarId);
     QString facebookToken() const { return _facebookToken; }
     void setFacebookToken(const QString& token);
     QString accessToken() const { return _accessToken; }
@@ -118,8 +119,8 @@ signals:
     void usernameChanged();
     void passwordChanged();
     void emailChanged();
-    void avatarChanged();
-    void avatarIndexChanged();
+    void avatarPositionChanged();
+    void avatarIdChanged();
     void facebookToken(const QString& token);
     void accessTokenChanged();
     void idChanged();
@@ -141,8 +142,8 @@ private:
     QString _username;
     QString _password;
     QString _email;
-    quint32 _avatar = 999;
-    quint32 _avatarIndex = 0;
+    quint32 _avatarPosition = 999;
+    quint32 _avatarId = 0;
     QString _facebookToken;
     QString _accessToken;
     quint32 _userId = 0;

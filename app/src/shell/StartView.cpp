@@ -120,7 +120,7 @@ void StartView::registerUser() {
     User& user = User::instance();
     // A new player starts from the first avatar: the picker shows it selected and its id is
     // what the registration sends unless the player picks another.
-    user.setAvatar(0);
+    user.setAvatarPosition(0);
     user.setEmail({});
     user.setUsername({});
     user.setPassword({});

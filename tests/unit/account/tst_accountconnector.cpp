@@ -60,7 +60,7 @@ private slots:
     void registrationSendsTheRecordAndIsAnsweredLikeALogin() {
         AccountFixture f;
         f.setAvatarNames({"3", "7"});
-        f.user().setAvatarIndex(0);  // the start screen's preparation
+        f.user().setAvatarId(0);  // the start screen's preparation
         f.user().setUsername("anna");
         f.user().setEmail("a@b.de");
         f.user().setPassword("geheim");
@@ -76,7 +76,7 @@ private slots:
         }
         QVERIFY(f.http().answer(kLoginAnswer));
         QCOMPARE(f.user().id(), 42u);
-        QCOMPARE(f.user().avatar(), 1u);
+        QCOMPARE(f.user().avatarPosition(), 1u);
         QCOMPARE(f.user().loginStatus(), User::LOGGEDIN);
         QCOMPARE(f.dialogs().toasts(), QStringList{"Login erfolgreich!"});
         QVERIFY(f.files().exists(f.userFile()));
@@ -108,8 +108,8 @@ private slots:
         f.user().checkLogin("a", "p");
         QVERIFY(f.http().answer(answer));
         QCOMPARE(f.user().id(), id);
-        QCOMPARE(f.user().avatar(), avatar);
-        QCOMPARE(f.user().avatarIndex(), avatarIndex);
+        QCOMPARE(f.user().avatarPosition(), avatar);
+        QCOMPARE(f.user().avatarId(), avatarIndex);
         QCOMPARE(f.fileObject()->value("avatar").toDouble(), double(avatar));
     }
 
@@ -164,7 +164,7 @@ private slots:
         AccountFixture f;
         f.setAvatarNames({"3", "7", "9"});
         f.signIn();
-        f.user().setAvatar(2);
+        f.user().setAvatarPosition(2);
         QCOMPARE(f.fileObject()->value("avatarIndex").toDouble(), 7.0);  // not saved yet
         f.connector().changeAvatar(9);
         QCOMPARE(f.http().last().field("newAvatarId"), QStringLiteral("9"));

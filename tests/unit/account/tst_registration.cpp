@@ -48,7 +48,7 @@ private slots:
         user.setEmail("alt@example.org");
         user.setPassword("altes");
         f.setAvatarNames({"3", "7", "9"});
-        user.setAvatar(1);
+        user.setAvatarPosition(1);
         f.navigator().popToFirstView();
         f.active<StartView>().registerUser();
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "RegistrationAvatarView"}));
@@ -56,8 +56,8 @@ private slots:
         QCOMPARE(user.email(), QString());
         QCOMPARE(user.password(), QString());
         // A new player starts from the first avatar.
-        QCOMPARE(user.avatar(), 0u);
-        QCOMPARE(user.avatarIndex(), 3u);
+        QCOMPARE(user.avatarPosition(), 0u);
+        QCOMPARE(user.avatarId(), 3u);
         auto& chrome = ScreenChrome::instance();
         QVERIFY(chrome.hasNavigation());
         QVERIFY(chrome.hasBack());
@@ -79,7 +79,7 @@ private slots:
         ScreensFixture f;
         const QStringList names{"3", "7", "9"};
         f.setAvatarNames(names);
-        f.user().setAvatar(1);  // the previous player's
+        f.user().setAvatarPosition(1);  // the previous player's
         int shown = -1;
         toPasswordScreen(f, choice, &shown);
         QCOMPARE(names.value(shown), avatarId);
@@ -108,7 +108,7 @@ private slots:
         ScreensFixture f;
         f.setAvatarNames({"3", "7", "9"});
         f.signedIn();
-        QCOMPARE(f.user().avatarIndex(), 7u);
+        QCOMPARE(f.user().avatarId(), 7u);
         f.user().logout();
         f.answerOpen("{}");
         f.active<StartView>().registerUser();
@@ -117,8 +117,8 @@ private slots:
         f.active<LoginView>().user()->edit("anna");
         f.active<LoginView>().password()->edit("geheim");
         f.signedIn();
-        QCOMPARE(f.user().avatar(), 1u);
-        QCOMPARE(f.user().avatarIndex(), 7u);
+        QCOMPARE(f.user().avatarPosition(), 1u);
+        QCOMPARE(f.user().avatarId(), 7u);
         QCOMPARE(f.user().player()->avatar(), QStringLiteral("7"));
         const auto file = f.fileObject();
         QVERIFY(file.has_value());
@@ -139,11 +139,11 @@ private slots:
         QCOMPARE(f.user().username(), QStringLiteral("getippt"));
 
         QCOMPARE(screen.avatars()->selectedIndex(), 0);  // no avatar yet: the first is shown
-        f.user().setAvatar(2);
+        f.user().setAvatarPosition(2);
         QCOMPARE(screen.avatars()->selectedIndex(), 2);
         screen.avatars()->choose(1);
-        QCOMPARE(f.user().avatar(), 1u);
-        QCOMPARE(f.user().avatarIndex(), 7u);
+        QCOMPARE(f.user().avatarPosition(), 1u);
+        QCOMPARE(f.user().avatarId(), 7u);
 
         // Return only closes the keyboard; an empty name still goes to the service.
         QSignalSpy focusTaken(&screen, &FormView::focusCleared);

@@ -104,15 +104,15 @@ private slots:
     void choosingAnotherAvatarReportsAndSendsItsId() {
         Settings f;
         auto* ava = f.screen().ava();
-        ava->choose(1);         // already selected
-        f.user().setAvatar(0);  // set by the program
+        ava->choose(1);                 // already selected
+        f.user().setAvatarPosition(0);  // set by the program
         QCOMPARE(ava->selectedIndex(), 0);
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_AVATAR), 0);
         QVERIFY(f.newPaths().isEmpty());
 
         ava->choose(2);
-        QCOMPARE(f.user().avatar(), 2u);
-        QCOMPARE(f.user().avatarIndex(), 9u);
+        QCOMPARE(f.user().avatarPosition(), 2u);
+        QCOMPARE(f.user().avatarId(), 9u);
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_AVATAR), 1);
         f.skipAnalytics();
         QCOMPARE(f.lastTo("players/set/avatar")->field("newAvatarId"), QStringLiteral("9"));
@@ -126,11 +126,11 @@ private slots:
     void theFirstAvatarCanBeChosenWhileThePositionIsUnknown() {
         Settings f;
         auto* ava = f.screen().ava();
-        f.user().setAvatar(4294967295u);
+        f.user().setAvatarPosition(4294967295u);
         QCOMPARE(ava->selectedIndex(), 0);
         f.newPaths();
         ava->choose(0);
-        QCOMPARE(f.user().avatar(), 0u);
+        QCOMPARE(f.user().avatarPosition(), 0u);
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_AVATAR), 1);
         f.skipAnalytics();
         QVERIFY(f.lastTo("players/set/avatar") != nullptr);

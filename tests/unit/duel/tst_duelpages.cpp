@@ -277,7 +277,7 @@ private slots:
         _f->platform->platform().dialogs = &_dialogs;
         registerQmlTypes(&_dialogs);
         putPictures(*_f->platform);
-        User::instance().setAvatarIndex(7);
+        User::instance().setAvatarId(7);
         User::instance().setUsername(QStringLiteral("anna"));
         User::instance().save();  // the start screen reads the user file when shown
 
