@@ -166,25 +166,24 @@ void User::setSound(bool on) {
     emit soundChanged();
 }
 
-void User::setFriends(QVariantList friends) {
-    for (QVariant& record : friends) {
+void User::setFriends(const QVariantList& friends) {
+    QList<QVariantMap> records;
+    for (const QVariant& record : friends) {
         QVariantMap map = record.toMap();
         map.insert(QStringLiteral("friend"), true);
-        record = map;
+        records.append(map);
     }
-    assignChanged(_friends, std::move(friends), [this] {
-        QList<QVariantMap> records;
-        for (const QVariant& record : std::as_const(_friends)) {
-            records.append(record.toMap());
-        }
-        _friendList.replace(std::move(records));
-        emit friendsChanged();
-    });
+    if (records == _friendList.rows()) {
+        return;
+    }
+    _friendList.replace(std::move(records));
+    emit friendsChanged();
 }
 
 bool User::isFriend(const QString& playerId) const {
-    return std::any_of(_friends.begin(), _friends.end(), [&](const QVariant& record) {
-        return looselyEqual(record.toMap().value(QStringLiteral("player_id")), playerId);
+    const QList<QVariantMap>& friends = _friendList.rows();
+    return std::any_of(friends.begin(), friends.end(), [&](const QVariantMap& record) {
+        return looselyEqual(record.value(QStringLiteral("player_id")), playerId);
     });
 }
 

@@ -33,9 +33,8 @@ class User : public QObject {
     Q_PROPERTY(quint32 id READ id WRITE setId NOTIFY idChanged)
     // Sound effects on.
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
-    // The friend records of the last friends answer, each with "friend" = true.
-    Q_PROPERTY(QVariantList friends READ friends WRITE setFriends NOTIFY friendsChanged)
-    // The same records as a list model, for the screens' friend lists (role "modelData").
+    // The friend records of the last friends answer, each with "friend" = true, as a list model
+    // for the screens' friend lists (role "modelData"); friendsChanged when they change.
     Q_PROPERTY(zanfolino::ListModelBase* friendList READ friendList CONSTANT)
     // Mirror of username, avatarId and id; a new object at every rebuild, the previous one
     // deleted once the event that replaced it is over.
@@ -78,8 +77,9 @@ public:
     bool sound() const { return _sound; }
     // Saves the record and reports the switch to the analytics tracker.
     void setSound(bool on);
-    QVariantList friends() const { return _friends; }
-    void setFriends(QVariantList friends);
+    // The records of friendList.
+    const QList<QVariantMap>& friends() const { return _friendList.rows(); }
+    void setFriends(const QVariantList& friends);
     ListModelBase* friendList() { return &_friendList; }
     Player* player() const { return _player; }
 
@@ -148,7 +148,6 @@ private:
     QString _accessToken;
     quint32 _userId = 0;
     bool _sound = true;
-    QVariantList _friends;
     ListModel<QVariantMap> _friendList;
     QPointer<Player> _player;
 };

@@ -49,8 +49,8 @@ void NewGameView::invite() {
 }
 
 QVariantMap NewGameView::friendAt(int row) const {
-    const QVariantList friends = User::instance().friends();
-    return row >= 0 && row < friends.size() ? friends.at(row).toMap() : QVariantMap();
+    const QList<QVariantMap>& friends = User::instance().friends();
+    return row >= 0 && row < friends.size() ? friends.at(row) : QVariantMap();
 }
 
 void NewGameView::playerTapped(int row) {

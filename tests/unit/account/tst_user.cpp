@@ -324,8 +324,8 @@ private slots:
                                    QVariantMap{{"player_id", "30"}, {"username", "cem"}}};
         f.user().setFriends(friends);
         QCOMPARE(changed.count(), 1);
-        for (const QVariant& record : f.user().friends()) {
-            QCOMPARE(record.toMap().value("friend"), QVariant(true));
+        for (const QVariantMap& record : f.user().friends()) {
+            QCOMPARE(record.value("friend"), QVariant(true));
         }
         QVERIFY(f.user().isFriend("12"));
         QVERIFY(f.user().isFriend("30"));
@@ -346,7 +346,8 @@ private slots:
             list->data(list->index(0), list->roleNames().key("modelData")).toMap();
         QCOMPARE(row.value("username"), QVariant("bea"));
         QCOMPARE(row.value("friend"), QVariant(true));
-        f.user().setFriends(f.user().friends());  // no change: the rows stay
+        const QList<QVariantMap> rows = f.user().friends();
+        f.user().setFriends(QVariantList(rows.begin(), rows.end()));  // no change: the rows stay
         QCOMPARE(reset.count(), 1);
         f.user().setFriends({});
         QCOMPARE(list->count(), 0);
