@@ -1,6 +1,7 @@
 // The account core against the real game service: a temporary database, HTTPS with the local
 // CA, the real HTTP client, clock and timers. Waits in real time, bounded.
 #include "TestPlatform.h"
+#include "account/SignIn.h"
 #include "account/User.h"
 #include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
@@ -170,7 +171,7 @@ private slots:
         user().setUsername(name);
         user().setEmail(email);
         user().setPassword(QStringLiteral("Geheim123"));
-        user().registerUser();
+        SignIn::instance().registerUser();
         QTRY_COMPARE_WITH_TIMEOUT(user().loginStatus(), User::LOGGEDIN, kWaitMs);
         QCOMPARE(navigator().names(), QStringList{"StartView"});
         QVERIFY(_platform->dialogs.toasts().contains("Login erfolgreich!"));
@@ -210,21 +211,21 @@ private slots:
         QCOMPARE(_platform->credentials.entries.value(User::PASSWORD_ENTRY), "Anders456");
 
         // Log out: the file and the entries go.
-        user().logout();
+        SignIn::instance().logout();
         QCOMPARE(user().loginStatus(), User::LOGGEDOUT);
         QVERIFY(!_platform->files.exists(user().userFile()));
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
 
         // The old password no longer works; the new one does, with the changed account.
         _platform->dialogs.dismissAll();
-        user().checkLogin(name, QStringLiteral("Geheim123"));
+        SignIn::instance().checkLogin(name, QStringLiteral("Geheim123"));
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
         QVERIFY(_platform->dialogs.topAlert() != nullptr);
         QCOMPARE(user().loginStatus(), User::LOGGEDOUT);
         _platform->dialogs.dismissAll();
 
         user().setEmail({});
-        user().checkLogin(name, QStringLiteral("Anders456"));
+        SignIn::instance().checkLogin(name, QStringLiteral("Anders456"));
         QTRY_COMPARE_WITH_TIMEOUT(user().loginStatus(), User::LOGGEDIN, kWaitMs);
         QCOMPARE(user().email(), newEmail);
         QCOMPARE(user().avatarId(), 5u);

@@ -1,4 +1,5 @@
 #include "account/AccountAnswers.h"
+#include "account/SignIn.h"
 
 #include "account/AccountFlow.h"
 #include "account/LoginAnswer.h"
@@ -28,7 +29,7 @@ void registerAccountAnswers(WebserviceConnector& connector, QObject& owner) {
     connector.setSession(std::make_unique<UserSession>());
 
     const auto signIn = [](const AnswerReader& answer) {
-        User::instance().applyLogin(readLogin(answer));
+        SignIn::instance().applyLogin(readLogin(answer));
     };
     connector.registerHandler(ENDPOINT_LOGIN, signIn);
     connector.registerHandler(ENDPOINT_REGISTER, signIn);
@@ -39,7 +40,7 @@ void registerAccountAnswers(WebserviceConnector& connector, QObject& owner) {
         AccountFlow::emailChecked(valid(answer));
     });
     connector.registerHandler(ENDPOINT_CHANGEPASSWORD, [](const AnswerReader& answer) {
-        User::instance().applyPasswordChange(
+        SignIn::instance().applyPasswordChange(
             answer.required(QStringLiteral("access_token")).text());
     });
     connector.registerHandler(ENDPOINT_AVATAR,
@@ -52,7 +53,7 @@ void registerAccountAnswers(WebserviceConnector& connector, QObject& owner) {
     });
 
     QObject::connect(&connector, &WebserviceConnector::sessionEnded, &owner,
-                     [] { User::instance().endSession(); });
+                     [] { SignIn::instance().endSession(); });
     QObject::connect(&connector, &WebserviceConnector::registrationChosen, &owner,
                      [] { AccountFlow::startRegistration(); });
 }

@@ -1,4 +1,5 @@
 #include "account/LoginView.h"
+#include "account/SignIn.h"
 
 #include "account/RestoreView.h"
 
@@ -26,7 +27,7 @@ LoginView::LoginView() {
 
 void LoginView::signIn() {
     clearFocus();
-    User::instance().checkLogin(_user.value(), _password.value());
+    SignIn::instance().checkLogin(_user.value(), _password.value());
 }
 
 void LoginView::login() {

@@ -1,5 +1,6 @@
 #include "account/RegistrationPasswordView.h"
 
+#include "account/SignIn.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
@@ -56,9 +57,8 @@ void RegistrationPasswordView::submit() {
         ViewHandler::instance().navigator()->popView();
         return;
     }
-    User& user = User::instance();
-    user.setPassword(_pwA.value());
-    user.registerUser();
+    User::instance().setPassword(_pwA.value());
+    SignIn::instance().registerUser();
 }
 
 }  // namespace zanfolino

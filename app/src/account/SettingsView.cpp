@@ -1,4 +1,5 @@
 #include "account/SettingsView.h"
+#include "account/SignIn.h"
 
 #include "account/RegistrationPasswordView.h"
 
@@ -64,7 +65,7 @@ void SettingsView::changePassword() {
 
 void SettingsView::logout() {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_LOGOUT);
-    User::instance().logout();
+    SignIn::instance().logout();
 }
 
 }  // namespace zanfolino

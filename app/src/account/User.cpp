@@ -1,8 +1,6 @@
 #include "account/User.h"
 
-#include "account/FacebookManager.h"
 #include "core/Configuration.h"
-#include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
@@ -334,60 +332,6 @@ void User::init() {
     updatePlayer();
 }
 
-void User::checkLogin(const QString& name, const QString& password) {
-    setFacebookToken({});
-    setUsername(name);
-    setPassword(password);
-    login();
-}
-
-void User::login() {
-    if (_username.isEmpty() || _password.isEmpty()) {
-        DialogManager::instance().alert(
-            QStringLiteral("Fehler"),
-            QStringLiteral("Bitte geben Sie Benutzername und Passwort an."));
-        return;
-    }
-    WebserviceConnector::instance().loginUser({
-        {QStringLiteral("username"), _username},
-        {QStringLiteral("password"), _password},
-    });
-}
-
-void User::applyLogin(const LoginAnswer& answer) {
-    setId(answer.playerId);
-    // -1 (not in the cache) becomes 4294967295.
-    setAvatarPosition(
-        static_cast<quint32>(AvatarProvider::instance().names().indexOf(answer.avatarName)));
-    setUsername(answer.username);
-    setEmail(answer.email);
-    setAccessToken(answer.accessToken);  // last: its save stores the whole new identity
-    loginSuccess();
-}
-
-void User::applyPasswordChange(const QString& accessToken) {
-    setAccessToken(accessToken);
-    DialogManager::instance().toast(QStringLiteral("Passwort geändert"));
-}
-
-void User::endSession() {
-    clear();
-    FacebookManager::instance().logout();
-}
-
-void User::loginSuccess() {
-    setLoginStatus(LOGGEDIN);
-    ViewHandler::instance().navigator()->popToFirstView();
-    DialogManager::instance().toast(QStringLiteral("Login erfolgreich!"));
-}
-
-void User::logout() {
-    // Queued while the token is still set.
-    WebserviceConnector::instance().logoutUser();
-    FacebookManager::instance().logout();
-    clear();
-}
-
 void User::clear() {
     const bool hadIdentity = _userId != 0 || !_accessToken.isEmpty();
     setId(0);
@@ -402,14 +346,4 @@ void User::clear() {
     setFacebookToken({});
     ViewHandler::instance().navigator()->popToFirstView();
 }
-
-void User::registerUser() {
-    WebserviceConnector::instance().registerUser({
-        {QStringLiteral("avatar_id"), _avatarId},
-        {QStringLiteral("username"), _username},
-        {QStringLiteral("email"), _email},
-        {QStringLiteral("password"), _password},
-    });
-}
-
 }  // namespace zanfolino

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "account/LoginAnswer.h"
 #include "account/Player.h"
 #include "platform/ListModel.h"
 
@@ -12,10 +11,11 @@
 
 namespace zanfolino {
 
-// The player who uses the app on this device: identity at the service, access token,
-// password, avatar, sound preference and friends. Decides whether the app counts as signed
-// in and keeps that state across restarts in the user file "user.json" (the password and the
-// token go to the platform's credential store, never into the file).
+// The record of the player who uses the app on this device: identity at the service, access
+// token, password, avatar, sound preference and friends. Decides whether the app counts as
+// signed in and keeps that state across restarts in the user file "user.json" (the password
+// and the token go to the platform's credential store, never into the file). Signing in and
+// out is SignIn's.
 class User : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString loginStatus READ loginStatus WRITE setLoginStatus NOTIFY loginStatusChanged)
@@ -88,26 +88,9 @@ public:
     // Writes the user file and the credential entries while signed in (token and id), deletes
     // them when both are empty; the mixed cases write and delete nothing.
     Q_INVOKABLE void save();
-    // Signs in with a typed name and password.
-    Q_INVOKABLE void checkLogin(const QString& name, const QString& password);
-    // Sends the current name and password to the service.
-    Q_INVOKABLE void login();
-    // A login, registration or Facebook answer: stores who signed in (the token last, so that
-    // its save writes the whole new identity), then loginSuccess.
-    void applyLogin(const LoginAnswer& answer);
-    // A stored login: signed in, back on the first screen, with a toast.
-    void loginSuccess();
-    // The answer of a password change: the token to use from now on.
-    void applyPasswordChange(const QString& accessToken);
-    // The service ended the session (error codes 0 and 1): signs out here and ends the
-    // Facebook sign-in.
-    void endSession();
-    Q_INVOKABLE void logout();
     // Forgets the signed-in identity and returns to the first screen; name, e-mail, password,
     // avatar, sound and friends stay in memory.
     Q_INVOKABLE void clear();
-    // Sends a registration with the current avatar id, name, e-mail and password.
-    Q_INVOKABLE void registerUser();
     // Whether a friend record has this player id (12 and "12" are equal).
     Q_INVOKABLE bool isFriend(const QString& playerId) const;
 

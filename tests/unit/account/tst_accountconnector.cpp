@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "account/RegistrationPasswordView.h"
+#include "account/SignIn.h"
 #include "core/DialogManager.h"
 
 #include <QtTest>
@@ -64,7 +65,7 @@ private slots:
         f.user().setUsername("anna");
         f.user().setEmail("a@b.de");
         f.user().setPassword("geheim");
-        f.user().registerUser();
+        SignIn::instance().registerUser();
         const auto& sent = f.http().last();
         QCOMPARE(sent.path(), QStringLiteral("/apiv2/players/do/register"));
         QCOMPARE(sent.field("avatar_id"), QStringLiteral("0"));
@@ -105,7 +106,7 @@ private slots:
         QFETCH(quint32, avatarIndex);
         AccountFixture f;
         f.setAvatarNames({"9", "10"});
-        f.user().checkLogin("a", "p");
+        SignIn::instance().checkLogin("a", "p");
         QVERIFY(f.http().answer(answer));
         QCOMPARE(f.user().id(), id);
         QCOMPARE(f.user().avatarPosition(), avatar);
@@ -115,7 +116,7 @@ private slots:
 
     void aLoginAnswerWithoutTokenChangesNothing() {
         AccountFixture f;
-        f.user().checkLogin("anna", "geheim");
+        SignIn::instance().checkLogin("anna", "geheim");
         QVERIFY(f.http().answer(json("{'player_id':42,'avatar_id':1,'username':'x','email':'e'}")));
         QCOMPARE(f.user().id(), 0u);
         QCOMPARE(f.user().username(), QStringLiteral("anna"));
@@ -125,7 +126,7 @@ private slots:
 
     void aRefusedLoginKeepsWhatWasTyped() {
         AccountFixture f;
-        f.user().checkLogin("anna", "falsch");
+        SignIn::instance().checkLogin("anna", "falsch");
         QVERIFY(f.http().fail(json("{'code':12,'message':'Falsches Passwort'}"), 403));
         QCOMPARE(f.topAlertMessage(), QStringLiteral("Falsches Passwort"));
         QCOMPARE(f.user().username(), QStringLiteral("anna"));
@@ -211,7 +212,7 @@ private slots:
         AccountFixture f;
         f.signIn();
         f.navigator().pushView("SettingsView");
-        f.user().logout();
+        SignIn::instance().logout();
         QVERIFY(f.http().last().request.url.toString().endsWith(
             "/players/do/logout?access-token=tok-42"));
         QVERIFY(!f.files().exists(f.userFile()));
@@ -226,7 +227,7 @@ private slots:
         AccountFixture f;
         f.signIn();
         f.connector().getFriends();  // in flight
-        f.user().logout();
+        SignIn::instance().logout();
         QVERIFY(f.user().accessToken().isEmpty());
         QVERIFY(f.http().answer("[]"));
         QVERIFY(f.http().last().request.url.toString().endsWith(

@@ -1,6 +1,7 @@
 // Facebook sign-in, registration and sharing through FacebookManager, on an SDK the test plays.
 #include "ScreensFixture.h"
 #include "account/FacebookManager.h"
+#include "account/SignIn.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QtTest>
@@ -270,7 +271,7 @@ private slots:
         f.facebook();  // started before the count
         const int closes = f.sdk().closes;
         if (code < 0) {
-            f.user().logout();
+            SignIn::instance().logout();
         } else {
             f.connector().getFriends();
             QVERIFY(f.failService(json("{'code':%1,'message':'Sitzung abgelaufen'}")

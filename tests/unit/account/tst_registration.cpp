@@ -1,5 +1,6 @@
 // The three registration screens and the change of password, as the player goes through them.
 #include "ScreensFixture.h"
+#include "account/SignIn.h"
 #include "core/ScreenChrome.h"
 #include "tracking/PiwikConstants.h"
 
@@ -109,7 +110,7 @@ private slots:
         f.setAvatarNames({"3", "7", "9"});
         f.signedIn();
         QCOMPARE(f.user().avatarId(), 7u);
-        f.user().logout();
+        SignIn::instance().logout();
         f.answerOpen("{}");
         f.active<StartView>().registerUser();
         f.navigator().popView();

@@ -1,5 +1,6 @@
 // The settings screen and the start screen's two faces, signed in and out.
 #include "ScreensFixture.h"
+#include "account/SignIn.h"
 #include "core/ScreenChrome.h"
 #include "tracking/PiwikConstants.h"
 
@@ -184,7 +185,7 @@ private slots:
         QVERIFY(f.lastTo("friends/get/friends") != nullptr);
 
         QSignalSpy faces(start, &StartView::stateChanged);
-        f.user().logout();
+        SignIn::instance().logout();
         QCOMPARE(faces.count(), 1);
         QCOMPARE(start->state(), StartView::LOGGEDOUT);
         QVERIFY(!ScreenChrome::instance().hasSettings());  // not shown anew: one screen only

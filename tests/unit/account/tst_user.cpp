@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "account/Player.h"
+#include "account/SignIn.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QSignalSpy>
@@ -367,7 +368,7 @@ private slots:
         AccountFixture f;
         f.user().setUsername("vorher");
         f.user().setFacebookToken("fb");
-        f.user().checkLogin(name, password);
+        SignIn::instance().checkLogin(name, password);
         QCOMPARE(f.topAlertMessage(),
                  QStringLiteral("Bitte geben Sie Benutzername und Passwort an."));
         QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
