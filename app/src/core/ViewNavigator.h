@@ -12,10 +12,11 @@ namespace zanfolino {
 // The stack of screens as (screen name, data) entries. Only the top screen is alive: when a
 // screen returns to the top it is created anew from its name and data.
 //
-// Screens are known by the name of their class ("LoginView"): the shell registers every
-// screen of the app at start-up, and code pushes them by type, push<LoginView>(data). A name
-// nobody registered is a fault: in debug builds it stops the app with the name, in release
-// builds it is logged and the screen stays as it is.
+// Screens are known by the name of their class ("LoginView"): each layer registers its screens
+// at start-up (registerScreens), and code pushes them by type, push<LoginView>() or, for a
+// screen with arguments, push<QuestionView>({.learn = true}). A name nobody registered is a
+// fault: in debug builds it stops the app with the name, in release builds it is logged and
+// the screen stays as it is.
 //
 // A screen dropped from the top is deactivated at once and hears no more of what it listens
 // to (View::listen), but its object stays while its page does: the QML host tells which page

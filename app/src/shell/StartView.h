@@ -11,7 +11,7 @@ class DuelManager;
 // The start screen, at the bottom of the navigator once start-up is over. Signed out it offers
 // the ways in, registration and login; signed in the main menu: a new game, learn mode, the
 // highscore, and the three duel lists of DuelManager, bound to its collections only while the
-// screen is the active one. When shown it sets its flags, reads the user file, lets the sound
+// screen is the active one. When shown it declares its chrome, reads the user file, lets the sound
 // effects be heard and takes the start-up splash overlay away.
 class StartView : public zanfolino::View {
     Q_OBJECT

@@ -87,7 +87,7 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<quint32>("id");
         QTest::addColumn<quint32>("avatar");
-        QTest::addColumn<quint32>("avatarIndex");
+        QTest::addColumn<quint32>("avatarId");
         QTest::newRow("id as text")
             << json(
                    "{'player_id':'42','avatar_id':9,'username':'a','email':'e',"
@@ -103,14 +103,14 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(quint32, id);
         QFETCH(quint32, avatar);
-        QFETCH(quint32, avatarIndex);
+        QFETCH(quint32, avatarId);
         AccountFixture f;
         f.setAvatarNames({"9", "10"});
         SignIn::instance().checkLogin("a", "p");
         QVERIFY(f.http().answer(answer));
         QCOMPARE(f.user().id(), id);
         QCOMPARE(f.user().avatarPosition(), avatar);
-        QCOMPARE(f.user().avatarId(), avatarIndex);
+        QCOMPARE(f.user().avatarId(), avatarId);
         QCOMPARE(f.fileObject()->value("avatar").toDouble(), double(avatar));
     }
 

@@ -2,8 +2,6 @@
 #include "core/Configuration.h"
 #include "core/RestrictFilter.h"
 #include "core/ViewHandler.h"
-#include "tracking/PiwikConstants.h"
-#include "tracking/PiwikTracker.h"
 
 #include <QSignalSpy>
 #include <QtTest>
