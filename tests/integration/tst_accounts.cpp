@@ -2,6 +2,7 @@
 // CA, the real HTTP client, clock and timers. Waits in real time, bounded.
 #include "TestPlatform.h"
 #include "account/AccountRequests.h"
+#include "account/SignIn.h"
 #include "account/User.h"
 #include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
@@ -167,11 +168,11 @@ private slots:
                                   QStringLiteral("RegistrationPasswordView"), kWaitMs);
 
         // Register with the preselected avatar.
-        user().setAvatarIndex(0);
+        user().setAvatarId(0);
         user().setUsername(name);
         user().setEmail(email);
         user().setPassword(QStringLiteral("Geheim123"));
-        user().registerUser();
+        SignIn::instance().registerUser();
         QTRY_COMPARE_WITH_TIMEOUT(user().loginStatus(), User::LOGGEDIN, kWaitMs);
         QCOMPARE(navigator().names(), QStringList{"StartView"});
         QVERIFY(_platform->dialogs.toasts().contains("Login erfolgreich!"));
@@ -192,7 +193,7 @@ private slots:
         // Avatar, e-mail and password.
         const quint32 position =
             static_cast<quint32>(AvatarProvider::instance().names().indexOf("5"));
-        user().setAvatar(position);
+        user().setAvatarPosition(position);
         AccountRequests::instance().changeAvatar(5);
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
         QCOMPARE(userFile()->value("avatarIndex").toDouble(), 5.0);
@@ -211,25 +212,25 @@ private slots:
         QCOMPARE(_platform->credentials.entries.value(User::PASSWORD_ENTRY), "Anders456");
 
         // Log out: the file and the entries go.
-        user().logout();
+        SignIn::instance().logout();
         QCOMPARE(user().loginStatus(), User::LOGGEDOUT);
         QVERIFY(!_platform->files.exists(user().userFile()));
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
 
         // The old password no longer works; the new one does, with the changed account.
         _platform->dialogs.dismissAll();
-        user().checkLogin(name, QStringLiteral("Geheim123"));
+        SignIn::instance().checkLogin(name, QStringLiteral("Geheim123"));
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
         QVERIFY(_platform->dialogs.topAlert() != nullptr);
         QCOMPARE(user().loginStatus(), User::LOGGEDOUT);
         _platform->dialogs.dismissAll();
 
         user().setEmail({});
-        user().checkLogin(name, QStringLiteral("Anders456"));
+        SignIn::instance().checkLogin(name, QStringLiteral("Anders456"));
         QTRY_COMPARE_WITH_TIMEOUT(user().loginStatus(), User::LOGGEDIN, kWaitMs);
         QCOMPARE(user().email(), newEmail);
-        QCOMPARE(user().avatarIndex(), 5u);
-        QCOMPARE(user().avatar(), position);
+        QCOMPARE(user().avatarId(), 5u);
+        QCOMPARE(user().avatarPosition(), position);
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kWaitMs);
     }
 };

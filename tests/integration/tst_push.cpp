@@ -3,6 +3,7 @@
 // back to the same device. Waits in real time, bounded.
 #include "ServiceProcess.h"
 #include "TestPlatform.h"
+#include "account/SignIn.h"
 #include "account/User.h"
 #include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
@@ -76,11 +77,11 @@ private slots:
         QCOMPARE(_platform->credentials.entries.value(ChannelPushService::TOKEN_KEY), token);
 
         const QString name = QStringLiteral("push%1").arg(QCoreApplication::applicationPid());
-        user().setAvatarIndex(0);
+        user().setAvatarId(0);
         user().setUsername(name);
         user().setEmail(name + QStringLiteral("@example.org"));
         user().setPassword(QStringLiteral("Geheim123"));
-        user().registerUser();
+        SignIn::instance().registerUser();
         QTRY_COMPARE_WITH_TIMEOUT(user().loginStatus(), User::LOGGEDIN, ServiceProcess::WAIT_MS);
         QCOMPARE(_service.query("SELECT a.username FROM push_devices d JOIN sessions s ON "
                                 "s.token_hash = d.session_hash JOIN accounts a ON a.id = "

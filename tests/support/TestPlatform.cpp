@@ -1,6 +1,8 @@
 #include "TestPlatform.h"
 
 #include "core/ViewHandler.h"
+#include "duel/DuelManager.h"
+#include "duel/DuelRequests.h"
 #include "platform/SingleInstance.h"
 
 namespace zanfolino::test {
@@ -50,9 +52,48 @@ Platform& TestPlatform::platform() {
     return Platform::current();
 }
 
+namespace {
+
+// Stand-ins that reload and wait as the screens of their names do, for the code that asks the
+// screen on top (the shell's reload, the pushes) without the screens' own set-up.
+class ListsStandIn : public View {
+public:
+    Reloaded reload() override {
+        DuelRequests::instance().loadActiveGames();
+        return Reloaded::DuelLists;
+    }
+};
+
+class SummaryStandIn : public View {
+public:
+    Reloaded reload() override {
+        const QString gameId = DuelManager::instance().activeGameId();
+        if (!gameId.isEmpty()) {
+            DuelRequests::instance().getGameStatus(gameId);
+        }
+        return Reloaded::Own;
+    }
+};
+
+class QuestionStandIn : public View {
+public:
+    bool undisturbed() const override { return true; }
+};
+
+}  // namespace
+
 void TestPlatform::standIns(const QStringList& names) {
+    auto* navigator = ViewHandler::instance().navigator();
     for (const QString& name : names) {
-        ViewHandler::instance().navigator()->registerView(name, [] { return new View(); });
+        if (name == QLatin1String("StartView")) {
+            navigator->registerView(name, [] { return new ListsStandIn(); });
+        } else if (name == QLatin1String("GameSummaryView")) {
+            navigator->registerView(name, [] { return new SummaryStandIn(); });
+        } else if (name == QLatin1String("QuestionView")) {
+            navigator->registerView(name, [] { return new QuestionStandIn(); });
+        } else {
+            navigator->registerView(name, [] { return new View(); });
+        }
     }
 }
 

@@ -45,6 +45,7 @@ public:
     Platform& platform();
     // Makes plain screens known under these names, for screens a test does not need as they
     // are (or that do not exist yet). The navigator forgets them with the test's instances.
+    // "StartView", "GameSummaryView" and "QuestionView" reload and wait as those screens do.
     static void standIns(const QStringList& names);
 
     ManualClock clock;

@@ -18,7 +18,7 @@ ViewNavigator& navigator() {
 
 void AccountFlow::usernameChecked(bool available) {
     if (available) {
-        navigator().push<RegistrationUserView>(QStringLiteral("registration"));
+        navigator().push<RegistrationUserView>();
         return;
     }
     DialogManager::instance().alert(
@@ -28,7 +28,7 @@ void AccountFlow::usernameChecked(bool available) {
 
 void AccountFlow::emailChecked(bool available) {
     if (available) {
-        navigator().push<RegistrationPasswordView>(QStringLiteral("registration"));
+        navigator().push<RegistrationPasswordView>({.change = false});
         return;
     }
     DialogManager::instance().alert(

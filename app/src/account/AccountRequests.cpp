@@ -2,6 +2,7 @@
 
 #include "account/AccountFlow.h"
 #include "account/LoginAnswer.h"
+#include "account/SignIn.h"
 #include "account/User.h"
 #include "account/UserSession.h"
 #include "core/DialogManager.h"
@@ -48,7 +49,7 @@ AccountRequests::AccountRequests() {
     net.setSession(std::make_unique<UserSession>());
 
     const auto signIn = [](const AnswerReader& answer) {
-        User::instance().applyLogin(readLogin(answer));
+        SignIn::instance().applyLogin(readLogin(answer));
     };
     net.registerHandler(ENDPOINT_LOGIN, this, signIn);
     net.registerHandler(ENDPOINT_REGISTER, this, signIn);
@@ -59,7 +60,7 @@ AccountRequests::AccountRequests() {
         AccountFlow::emailChecked(valid(answer));
     });
     net.registerHandler(ENDPOINT_CHANGEPASSWORD, this, [](const AnswerReader& answer) {
-        User::instance().applyPasswordChange(
+        SignIn::instance().applyPasswordChange(
             answer.required(QStringLiteral("access_token")).text());
     });
     net.registerHandler(ENDPOINT_AVATAR, this,
@@ -77,7 +78,7 @@ AccountRequests::AccountRequests() {
         friendsChanged(QStringLiteral("Freund entfernt!"));
     });
 
-    connect(&net, &WebserviceConnector::sessionEnded, this, [] { User::instance().endSession(); });
+    connect(&net, &WebserviceConnector::sessionEnded, this, [] { SignIn::instance().endSession(); });
 }
 
 void AccountRequests::checkUsername(const QString& username) {

@@ -11,7 +11,7 @@ AvatarSelection::AvatarSelection(QObject* parent) : QObject(parent) {
         emit dataProviderChanged();
         follow();
     });
-    connect(&User::instance(), &User::avatarChanged, this, &AvatarSelection::follow);
+    connect(&User::instance(), &User::avatarPositionChanged, this, &AvatarSelection::follow);
     follow();
 }
 
@@ -22,7 +22,7 @@ QStringList AvatarSelection::dataProvider() const {
 void AvatarSelection::follow() {
     // Positions are positions in the names, known before every picture is decoded.
     const qsizetype count = AvatarProvider::instance().names().size();
-    const quint32 position = User::instance().avatar();
+    const quint32 position = User::instance().avatarPosition();
     int index = -1;
     if (count > 0) {
         index = position < static_cast<quint64>(count) ? static_cast<int>(position) : 0;
@@ -37,10 +37,10 @@ void AvatarSelection::choose(int index) {
     // Compared with the record, not with what is drawn selected: while the record's position
     // lies outside the list the first avatar is drawn selected, and choosing it is a change.
     if (index < 0 || index >= AvatarProvider::instance().names().size() ||
-        static_cast<quint32>(index) == User::instance().avatar()) {
+        static_cast<quint32>(index) == User::instance().avatarPosition()) {
         return;
     }
-    User::instance().setAvatar(static_cast<quint32>(index));
+    User::instance().setAvatarPosition(static_cast<quint32>(index));
     follow();
     emit change(index);
 }

@@ -48,7 +48,7 @@ void FacebookManager::onSessionEvent(const FacebookSdk::SessionEvent& event) {
                 AccountRequests::instance().login(fields);
                 break;
             }
-            fields.insert(QStringLiteral("avatar_id"), user.avatarIndex());
+            fields.insert(QStringLiteral("avatar_id"), user.avatarId());
             fields.insert(QStringLiteral("username"), user.username());
             AccountRequests::instance().registerUser(fields);
             _registering = false;

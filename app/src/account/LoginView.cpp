@@ -1,4 +1,5 @@
 #include "account/LoginView.h"
+#include "account/SignIn.h"
 
 #include "account/RestoreView.h"
 
@@ -24,13 +25,9 @@ LoginView::LoginView() {
     connect(&_password, &LabeledTextInput::okInput, this, &LoginView::signIn);
 }
 
-void LoginView::initialize() {
-    Configuration::instance().setHasBack(true);
-}
-
 void LoginView::signIn() {
     clearFocus();
-    User::instance().checkLogin(_user.value(), _password.value());
+    SignIn::instance().checkLogin(_user.value(), _password.value());
 }
 
 void LoginView::login() {

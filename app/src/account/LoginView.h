@@ -18,8 +18,6 @@ class LoginView : public zanfolino::FormView {
 public:
     LoginView();
 
-    void initialize() override;
-
     LabeledTextInput* user() { return &_user; }
     LabeledTextInput* password() { return &_password; }
 

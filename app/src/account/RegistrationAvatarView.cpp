@@ -19,13 +19,6 @@ RegistrationAvatarView::RegistrationAvatarView() {
     connect(&_uname, &LabeledTextInput::okInput, this, &FormView::focusCleared);
 }
 
-void RegistrationAvatarView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
-}
-
 void RegistrationAvatarView::next() {
     clearFocus();
     AccountRequests::instance().checkUsername(User::instance().username());

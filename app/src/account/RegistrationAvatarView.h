@@ -18,8 +18,6 @@ class RegistrationAvatarView : public zanfolino::FormView {
 public:
     RegistrationAvatarView();
 
-    void initialize() override;
-
     LabeledTextInput* uname() { return &_uname; }
     AvatarSelection* avatars() { return &_avatars; }
 

@@ -1,6 +1,7 @@
 #include "account/RegistrationPasswordView.h"
 
 #include "account/AccountRequests.h"
+#include "account/SignIn.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
@@ -27,17 +28,13 @@ RegistrationPasswordView::RegistrationPasswordView() {
 }
 
 void RegistrationPasswordView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
     const bool change = state() == CHANGE;
     _pwA.setLabel(change ? QStringLiteral("Neues Passwort") : QStringLiteral("Wähle ein Passwort"));
     _pwB.setLabel(QStringLiteral("Passwort wiederholen"));
 }
 
 QString RegistrationPasswordView::state() const {
-    return data().toString() == CHANGE ? CHANGE : REGISTRATION;
+    return arguments<Arguments>().change ? CHANGE : REGISTRATION;
 }
 
 QString RegistrationPasswordView::submitLabel() const {
@@ -60,9 +57,8 @@ void RegistrationPasswordView::submit() {
         ViewHandler::instance().navigator()->popView();
         return;
     }
-    User& user = User::instance();
-    user.setPassword(_pwA.value());
-    user.registerUser();
+    User::instance().setPassword(_pwA.value());
+    SignIn::instance().registerUser();
 }
 
 }  // namespace zanfolino

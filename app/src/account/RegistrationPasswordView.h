@@ -32,6 +32,10 @@ public:
     LabeledTextInput* pwA() { return &_pwA; }
     LabeledTextInput* pwB() { return &_pwB; }
     QString state() const;
+
+    struct Arguments {
+        bool change = false;  // the settings' change of password, not the registration
+    };
     QString submitLabel() const;
     bool sendable() const { return _sendable; }
 

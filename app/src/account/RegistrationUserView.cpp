@@ -29,10 +29,6 @@ RegistrationUserView::RegistrationUserView() {
 }
 
 void RegistrationUserView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
     setSendable(false);
 }
 

@@ -13,10 +13,6 @@ RestoreView::RestoreView() {
     connect(&_email, &LabeledTextInput::okInput, this, &RestoreView::restore);
 }
 
-void RestoreView::initialize() {
-    Configuration::instance().setHasBack(true);
-}
-
 void RestoreView::restore() {
     clearFocus();
     AccountRequests::instance().restorePassword(_email.value());

@@ -16,8 +16,6 @@ class RestoreView : public zanfolino::FormView {
 public:
     RestoreView();
 
-    void initialize() override;
-
     LabeledTextInput* email() { return &_email; }
 
     // The button `restore`, and return in `email`.

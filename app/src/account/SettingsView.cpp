@@ -1,4 +1,5 @@
 #include "account/SettingsView.h"
+#include "account/SignIn.h"
 
 #include "account/AccountRequests.h"
 #include "account/RegistrationPasswordView.h"
@@ -30,14 +31,6 @@ SettingsView::SettingsView() {
     connect(&_ava, &AvatarSelection::change, this, &SettingsView::avatarChosen);
 }
 
-void SettingsView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
-    configuration.setHasBanner(true);
-}
-
 bool SettingsView::isValidEmail(const QString& email) {
     static const QRegularExpression pattern(
         QStringLiteral("([a-z0-9._-]+?)@([a-z0-9.-]+)\\.([a-z]{2,4})"));
@@ -67,12 +60,12 @@ void SettingsView::emailLeft() {
 
 void SettingsView::changePassword() {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_PASSWORD);
-    ViewHandler::instance().navigator()->push<RegistrationPasswordView>(QStringLiteral("change"));
+    ViewHandler::instance().navigator()->push<RegistrationPasswordView>({.change = true});
 }
 
 void SettingsView::logout() {
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_LOGOUT);
-    User::instance().logout();
+    SignIn::instance().logout();
 }
 
 }  // namespace zanfolino

@@ -19,8 +19,6 @@ class SettingsView : public zanfolino::View {
 public:
     SettingsView();
 
-    void initialize() override;
-
     AvatarSelection* ava() { return &_ava; }
     LabeledTextInput* email() { return &_email; }
 

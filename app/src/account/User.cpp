@@ -1,9 +1,7 @@
 #include "account/User.h"
 
 #include "account/AccountRequests.h"
-#include "account/FacebookManager.h"
 #include "core/Configuration.h"
-#include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "media/AvatarProvider.h"
 #include "media/SoundManager.h"
@@ -75,7 +73,8 @@ User& User::instance() {
 
 User::User() {
     // The first avatar, until the user file or a login says.
-    connect(&AvatarProvider::instance(), &ImageProvider::completed, this, [this] { setAvatar(0); });
+    connect(&AvatarProvider::instance(), &ImageProvider::completed, this,
+            [this] { setAvatarPosition(0); });
 }
 
 QString User::userFile() const {
@@ -107,7 +106,7 @@ void User::setEmail(const QString& email) {
     assignChanged(_email, email, [this] { emit emailChanged(); });
 }
 
-void User::setAvatar(quint32 position) {
+void User::setAvatarPosition(quint32 position) {
     const QStringList names = AvatarProvider::instance().names();
     quint32 avatarId = 0;
     if (position < static_cast<quint64>(names.size())) {
@@ -117,21 +116,21 @@ void User::setAvatar(quint32 position) {
             avatarId = 0;
         }
     }
-    if (_avatar == position) {
-        // avatarIndex may have been set on its own since: the position's id holds again.
-        if (assignChanged(_avatarIndex, avatarId, [this] { emit avatarIndexChanged(); })) {
+    if (_avatarPosition == position) {
+        // avatarId may have been set on its own since: the position's id holds again.
+        if (assignChanged(_avatarId, avatarId, [this] { emit avatarIdChanged(); })) {
             updatePlayer();
         }
         return;
     }
-    _avatar = position;
-    _avatarIndex = avatarId;  // directly: the position's event stands for both
-    emit avatarChanged();
+    _avatarPosition = position;
+    _avatarId = avatarId;  // directly: the position's event stands for both
+    emit avatarPositionChanged();
     updatePlayer();
 }
 
-void User::setAvatarIndex(quint32 avatarId) {
-    assignChanged(_avatarIndex, avatarId, [this] { emit avatarIndexChanged(); });
+void User::setAvatarId(quint32 avatarId) {
+    assignChanged(_avatarId, avatarId, [this] { emit avatarIdChanged(); });
 }
 
 void User::setFacebookToken(const QString& token) {
@@ -165,25 +164,24 @@ void User::setSound(bool on) {
     emit soundChanged();
 }
 
-void User::setFriends(QVariantList friends) {
-    for (QVariant& record : friends) {
+void User::setFriends(const QVariantList& friends) {
+    QList<QVariantMap> records;
+    for (const QVariant& record : friends) {
         QVariantMap map = record.toMap();
         map.insert(QStringLiteral("friend"), true);
-        record = map;
+        records.append(map);
     }
-    assignChanged(_friends, std::move(friends), [this] {
-        QList<QVariantMap> records;
-        for (const QVariant& record : std::as_const(_friends)) {
-            records.append(record.toMap());
-        }
-        _friendList.replace(std::move(records));
-        emit friendsChanged();
-    });
+    if (records == _friendList.rows()) {
+        return;
+    }
+    _friendList.replace(std::move(records));
+    emit friendsChanged();
 }
 
 bool User::isFriend(const QString& playerId) const {
-    return std::any_of(_friends.begin(), _friends.end(), [&](const QVariant& record) {
-        return looselyEqual(record.toMap().value(QStringLiteral("player_id")), playerId);
+    const QList<QVariantMap>& friends = _friendList.rows();
+    return std::any_of(friends.begin(), friends.end(), [&](const QVariantMap& record) {
+        return looselyEqual(record.value(QStringLiteral("player_id")), playerId);
     });
 }
 
@@ -192,7 +190,7 @@ void User::updatePlayer() {
     // event is over; then the previous one goes (see "Ownership" in the design).
     auto* player = new Player(this);
     player->setName(_username);
-    player->setAvatar(QString::number(_avatarIndex));
+    player->setAvatar(QString::number(_avatarId));
     player->setId(_userId);
     Player* previous = _player;
     _player = player;
@@ -209,8 +207,8 @@ void User::loadUserData() {
 QJsonObject User::fileObject() const {
     return QJsonObject{
         {kUsername, _username},
-        {kAvatar, static_cast<double>(_avatar)},
-        {kAvatarIndex, static_cast<double>(_avatarIndex)},
+        {kAvatar, static_cast<double>(_avatarPosition)},
+        {kAvatarIndex, static_cast<double>(_avatarId)},
         {kEmail, _email},
         {kId, static_cast<double>(_userId)},
         {kSound, _sound},
@@ -289,10 +287,10 @@ void User::init() {
         _username = textOf(object->value(kUsername));
     }
     if (object->contains(kAvatar)) {
-        _avatar = unsignedOf(object->value(kAvatar));
+        _avatarPosition = unsignedOf(object->value(kAvatar));
     }
     if (object->contains(kAvatarIndex)) {
-        _avatarIndex = unsignedOf(object->value(kAvatarIndex));
+        _avatarId = unsignedOf(object->value(kAvatarIndex));
     }
     if (object->contains(kEmail)) {
         _email = textOf(object->value(kEmail));
@@ -332,59 +330,6 @@ void User::init() {
     updatePlayer();
 }
 
-void User::checkLogin(const QString& name, const QString& password) {
-    setFacebookToken({});
-    setUsername(name);
-    setPassword(password);
-    login();
-}
-
-void User::login() {
-    if (_username.isEmpty() || _password.isEmpty()) {
-        DialogManager::instance().alert(
-            QStringLiteral("Fehler"),
-            QStringLiteral("Bitte geben Sie Benutzername und Passwort an."));
-        return;
-    }
-    AccountRequests::instance().login({
-        {QStringLiteral("username"), _username},
-        {QStringLiteral("password"), _password},
-    });
-}
-
-void User::applyLogin(const LoginAnswer& answer) {
-    setId(answer.playerId);
-    // -1 (not in the cache) becomes 4294967295.
-    setAvatar(static_cast<quint32>(AvatarProvider::instance().names().indexOf(answer.avatarName)));
-    setUsername(answer.username);
-    setEmail(answer.email);
-    setAccessToken(answer.accessToken);  // last: its save stores the whole new identity
-    loginSuccess();
-}
-
-void User::applyPasswordChange(const QString& accessToken) {
-    setAccessToken(accessToken);
-    DialogManager::instance().toast(QStringLiteral("Passwort geändert"));
-}
-
-void User::endSession() {
-    clear();
-    FacebookManager::instance().logout();
-}
-
-void User::loginSuccess() {
-    setLoginStatus(LOGGEDIN);
-    ViewHandler::instance().navigator()->popToFirstView();
-    DialogManager::instance().toast(QStringLiteral("Login erfolgreich!"));
-}
-
-void User::logout() {
-    // Queued while the token is still set.
-    AccountRequests::instance().logout();
-    FacebookManager::instance().logout();
-    clear();
-}
-
 void User::clear() {
     const bool hadIdentity = _userId != 0 || !_accessToken.isEmpty();
     setId(0);
@@ -399,14 +344,4 @@ void User::clear() {
     setFacebookToken({});
     ViewHandler::instance().navigator()->popToFirstView();
 }
-
-void User::registerUser() {
-    AccountRequests::instance().registerUser({
-        {QStringLiteral("avatar_id"), _avatarIndex},
-        {QStringLiteral("username"), _username},
-        {QStringLiteral("email"), _email},
-        {QStringLiteral("password"), _password},
-    });
-}
-
 }  // namespace zanfolino

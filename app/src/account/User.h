@@ -1,6 +1,5 @@
 #pragma once
 
-#include "account/LoginAnswer.h"
 #include "account/Player.h"
 #include "platform/ListModel.h"
 #include "platform/QmlInstance.h"
@@ -14,10 +13,11 @@
 
 namespace zanfolino {
 
-// The player who uses the app on this device: identity at the service, access token,
-// password, avatar, sound preference and friends. Decides whether the app counts as signed
-// in and keeps that state across restarts in the user file "user.json" (the password and the
-// token go to the platform's credential store, never into the file).
+// The record of the player who uses the app on this device: identity at the service, access
+// token, password, avatar, sound preference and friends. Decides whether the app counts as
+// signed in and keeps that state across restarts in the user file "user.json" (the password
+// and the token go to the platform's credential store, never into the file). Signing in and
+// out is SignIn's.
 class User : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,20 +27,20 @@ class User : public QObject {
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     // The POSITION of the chosen avatar in AvatarProvider::names(); 999 until first set.
-    Q_PROPERTY(quint32 avatar READ avatar WRITE setAvatar NOTIFY avatarChanged)
-    // The avatar's id at the service: the name at position `avatar`.
-    Q_PROPERTY(quint32 avatarIndex READ avatarIndex WRITE setAvatarIndex NOTIFY avatarIndexChanged)
+    Q_PROPERTY(quint32 avatarPosition READ avatarPosition WRITE setAvatarPosition NOTIFY
+                   avatarPositionChanged)
+    // The avatar's id at the service: the name at position `avatarPosition`.
+    Q_PROPERTY(quint32 avatarId READ avatarId WRITE setAvatarId NOTIFY avatarIdChanged)
     // Announces "facebookToken" on every assignment, equal or not.
     Q_PROPERTY(QString facebookToken READ facebookToken WRITE setFacebookToken NOTIFY facebookToken)
     Q_PROPERTY(QString accessToken READ accessToken WRITE setAccessToken NOTIFY accessTokenChanged)
     Q_PROPERTY(quint32 id READ id WRITE setId NOTIFY idChanged)
     // Sound effects on.
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
-    // The friend records of the last friends answer, each with "friend" = true.
-    Q_PROPERTY(QVariantList friends READ friends WRITE setFriends NOTIFY friendsChanged)
-    // The same records as a list model, for the screens' friend lists (role "modelData").
+    // The friend records of the last friends answer, each with "friend" = true, as a list model
+    // for the screens' friend lists (role "modelData"); friendsChanged when they change.
     Q_PROPERTY(zanfolino::ListModelBase* friendList READ friendList CONSTANT)
-    // Mirror of username, avatarIndex and id; a new object at every rebuild, the previous one
+    // Mirror of username, avatarId and id; a new object at every rebuild, the previous one
     // deleted once the event that replaced it is over.
     Q_PROPERTY(zanfolino::Player* player READ player NOTIFY playerChanged)
 
@@ -64,14 +64,14 @@ public:
     void setPassword(const QString& password);
     QString email() const { return _email; }
     void setEmail(const QString& email);
-    quint32 avatar() const { return _avatar; }
-    // Also sets avatarIndex (without its event) from the avatar cache's names. A position of
+    quint32 avatarPosition() const { return _avatarPosition; }
+    // Also sets avatarId (without its event) from the avatar cache's names. A position of
     // -1 (an id not in the cache) arrives as 4294967295 and gives the id 0. The same position
-    // again still brings avatarIndex back to that position's id (announced as its own change),
+    // again still brings avatarId back to that position's id (announced as its own change),
     // so that the record never holds an id and a position of two different avatars.
-    void setAvatar(quint32 position);
-    quint32 avatarIndex() const { return _avatarIndex; }
-    void setAvatarIndex(quint32 avatarId);
+    void setAvatarPosition(quint32 position);
+    quint32 avatarId() const { return _avatarId; }
+    void setAvatarId(quint32 avatarId);
     QString facebookToken() const { return _facebookToken; }
     void setFacebookToken(const QString& token);
     QString accessToken() const { return _accessToken; }
@@ -82,8 +82,9 @@ public:
     bool sound() const { return _sound; }
     // Saves the record and reports the switch to the analytics tracker.
     void setSound(bool on);
-    QVariantList friends() const { return _friends; }
-    void setFriends(QVariantList friends);
+    // The records of friendList.
+    const QList<QVariantMap>& friends() const { return _friendList.rows(); }
+    void setFriends(const QVariantList& friends);
     ListModelBase* friendList() { return &_friendList; }
     Player* player() const { return _player; }
 
@@ -92,26 +93,9 @@ public:
     // Writes the user file and the credential entries while signed in (token and id), deletes
     // them when both are empty; the mixed cases write and delete nothing.
     Q_INVOKABLE void save();
-    // Signs in with a typed name and password.
-    Q_INVOKABLE void checkLogin(const QString& name, const QString& password);
-    // Sends the current name and password to the service.
-    Q_INVOKABLE void login();
-    // A login, registration or Facebook answer: stores who signed in (the token last, so that
-    // its save writes the whole new identity), then loginSuccess.
-    void applyLogin(const LoginAnswer& answer);
-    // A stored login: signed in, back on the first screen, with a toast.
-    void loginSuccess();
-    // The answer of a password change: the token to use from now on.
-    void applyPasswordChange(const QString& accessToken);
-    // The service ended the session (error codes 0 and 1): signs out here and ends the
-    // Facebook sign-in.
-    void endSession();
-    Q_INVOKABLE void logout();
     // Forgets the signed-in identity and returns to the first screen; name, e-mail, password,
     // avatar, sound and friends stay in memory.
     Q_INVOKABLE void clear();
-    // Sends a registration with the current avatar id, name, e-mail and password.
-    Q_INVOKABLE void registerUser();
     // Whether a friend record has this player id (12 and "12" are equal).
     Q_INVOKABLE bool isFriend(const QString& playerId) const;
 
@@ -123,8 +107,8 @@ signals:
     void usernameChanged();
     void passwordChanged();
     void emailChanged();
-    void avatarChanged();
-    void avatarIndexChanged();
+    void avatarPositionChanged();
+    void avatarIdChanged();
     void facebookToken(const QString& token);
     void accessTokenChanged();
     void idChanged();
@@ -149,13 +133,12 @@ private:
     QString _username;
     QString _password;
     QString _email;
-    quint32 _avatar = 999;
-    quint32 _avatarIndex = 0;
+    quint32 _avatarPosition = 999;
+    quint32 _avatarId = 0;
     QString _facebookToken;
     QString _accessToken;
     quint32 _userId = 0;
     bool _sound = true;
-    QVariantList _friends;
     ListModel<QVariantMap> _friendList;
     QPointer<Player> _player;
 };

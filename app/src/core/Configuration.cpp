@@ -7,8 +7,6 @@
 #include "platform/Platform.h"
 #include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
-#include "tracking/PiwikConstants.h"
-#include "tracking/PiwikTracker.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -33,41 +31,6 @@ Configuration::Configuration() {
         _isAndroid = !platform.device->osDescription().toLower().contains(QLatin1String("iphone"));
     }
     _download = AppSettings::current().baseUrl + QStringLiteral("online-status.html");
-}
-
-void Configuration::setHasNavigation(bool value) {
-    assignChanged(_hasNavigation, value, [this] { emit hasNavigationChanged(); });
-}
-
-void Configuration::setHasBack(bool value) {
-    assignChanged(_hasBack, value, [this] { emit propertyChange(QStringLiteral("hasBack")); });
-}
-
-void Configuration::setHasSettings(bool value) {
-    assignChanged(_hasSettings, value, [this] { emit hasSettingsChanged(); });
-}
-
-void Configuration::setHasSurrender(bool value) {
-    assignChanged(_hasSurrender, value, [this] { emit hasSurrenderChanged(); });
-}
-
-void Configuration::setHasInfo(bool value) {
-    assignChanged(_hasInfo, value, [this] { emit hasInfoChanged(); });
-}
-
-void Configuration::setHasFriendDelete(bool value) {
-    if (assignChanged(_hasFriendDelete, value, [this] { emit hasFriendDeleteChanged(); }) &&
-        value) {
-        PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_EDIT);
-    }
-}
-
-void Configuration::setHasBanner(bool value) {
-    assignChanged(_hasBanner, value, [this] { emit hasBannerChanged(); });
-}
-
-void Configuration::setIsScrolling(bool value) {
-    assignChanged(_isScrolling, value, [this] { emit isScrollingChanged(); });
 }
 
 void Configuration::setWidth(qreal value) {
@@ -95,10 +58,6 @@ void Configuration::removeSplash() {
         item->setParentItem(nullptr);
     }
     setSplash(nullptr);
-}
-
-void Configuration::setSearchResults(const QVariantList& value) {
-    assignChanged(_searchResults, value, [this] { emit searchResultsChanged(); });
 }
 
 void Configuration::setDownload(const QString& value) {

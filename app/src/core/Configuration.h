@@ -6,34 +6,21 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 
 namespace zanfolino {
 
-// What the whole app shares: the data folder, the UI flags by which each screen tells the
-// shell which parts of the main window to show, the screen size, the values of the service's
-// settings, the input filters, the version and the count of image caches still at work.
+// What the whole app shares: the data folder, the screen size, the values of the service's
+// settings, the input filters, the version and the count of image caches still at work. What
+// the main window shows around a screen is the screen's own (View::chrome, ScreenChrome).
 class Configuration : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString baseFolder READ baseFolder CONSTANT)
     Q_PROPERTY(bool isAndroid READ isAndroid CONSTANT)
-    Q_PROPERTY(
-        bool hasNavigation READ hasNavigation WRITE setHasNavigation NOTIFY hasNavigationChanged)
-    Q_PROPERTY(bool hasBack READ hasBack WRITE setHasBack NOTIFY propertyChange)
-    Q_PROPERTY(bool hasSettings READ hasSettings WRITE setHasSettings NOTIFY hasSettingsChanged)
-    Q_PROPERTY(bool hasSurrender READ hasSurrender WRITE setHasSurrender NOTIFY hasSurrenderChanged)
-    Q_PROPERTY(bool hasInfo READ hasInfo WRITE setHasInfo NOTIFY hasInfoChanged)
-    Q_PROPERTY(bool hasFriendDelete READ hasFriendDelete WRITE setHasFriendDelete NOTIFY
-                   hasFriendDeleteChanged)
-    Q_PROPERTY(bool hasBanner READ hasBanner WRITE setHasBanner NOTIFY hasBannerChanged)
-    Q_PROPERTY(bool isScrolling READ isScrolling WRITE setIsScrolling NOTIFY isScrollingChanged)
     Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY widthChanged)
     Q_PROPERTY(qreal height READ height WRITE setHeight NOTIFY heightChanged)
     Q_PROPERTY(QObject* splash READ splash WRITE setSplash NOTIFY splashChanged)
-    Q_PROPERTY(QVariantList searchResults READ searchResults WRITE setSearchResults NOTIFY
-                   searchResultsChanged)
     Q_PROPERTY(QString download READ download WRITE setDownload NOTIFY downloadChanged)
     Q_PROPERTY(int sponsorsPerSite READ sponsorsPerSite WRITE setSponsorsPerSite NOTIFY
                    sponsorsPerSiteChanged)
@@ -56,23 +43,6 @@ public:
     QString baseFolder() const { return _baseFolder; }
     bool isAndroid() const { return _isAndroid; }
 
-    bool hasNavigation() const { return _hasNavigation; }
-    void setHasNavigation(bool value);
-    bool hasBack() const { return _hasBack; }
-    void setHasBack(bool value);
-    bool hasSettings() const { return _hasSettings; }
-    void setHasSettings(bool value);
-    bool hasSurrender() const { return _hasSurrender; }
-    void setHasSurrender(bool value);
-    bool hasInfo() const { return _hasInfo; }
-    void setHasInfo(bool value);
-    bool hasFriendDelete() const { return _hasFriendDelete; }
-    void setHasFriendDelete(bool value);
-    bool hasBanner() const { return _hasBanner; }
-    void setHasBanner(bool value);
-    bool isScrolling() const { return _isScrolling; }
-    void setIsScrolling(bool value);
-
     qreal width() const { return _width; }
     void setWidth(qreal value);
     qreal height() const { return _height; }
@@ -82,9 +52,6 @@ public:
     void setSplash(QObject* splash);
     // Takes the splash overlay off the window; a second call does nothing.
     Q_INVOKABLE void removeSplash();
-
-    QVariantList searchResults() const { return _searchResults; }
-    void setSearchResults(const QVariantList& value);
 
     QString download() const { return _download; }
     void setDownload(const QString& value);
@@ -102,18 +69,9 @@ public:
     void clearWaiter();
 
 signals:
-    void hasNavigationChanged();
-    void propertyChange(const QString& property);
-    void hasSettingsChanged();
-    void hasSurrenderChanged();
-    void hasInfoChanged();
-    void hasFriendDeleteChanged();
-    void hasBannerChanged();
-    void isScrollingChanged();
     void widthChanged();
     void heightChanged();
     void splashChanged();
-    void searchResultsChanged();
     void downloadChanged();
     void sponsorsPerSiteChanged();
     void requestTimeoutChanged();
@@ -125,18 +83,9 @@ private:
     Configuration();
     QString _baseFolder;
     bool _isAndroid = true;
-    bool _hasNavigation = false;
-    bool _hasBack = true;
-    bool _hasSettings = true;
-    bool _hasSurrender = false;
-    bool _hasInfo = false;
-    bool _hasFriendDelete = false;
-    bool _hasBanner = false;
-    bool _isScrolling = true;
     qreal _width = 0;
     qreal _height = 0;
     QPointer<QObject> _splash;
-    QVariantList _searchResults;
     QString _download;
     int _sponsorsPerSite = 0;
     int _requestTimeout = 10;

@@ -4,6 +4,14 @@ namespace zanfolino {
 
 View::View(QObject* parent) : QObject(parent) {}
 
+void View::setChrome(const Chrome& chrome) {
+    if (chrome == _chrome) {
+        return;
+    }
+    _chrome = chrome;
+    emit chromeChanged();
+}
+
 void View::stopListening() {
     for (const auto& connection : std::as_const(_listening)) {
         disconnect(connection);

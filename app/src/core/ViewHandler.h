@@ -9,7 +9,7 @@
 namespace zanfolino {
 
 // Hands the one view navigator to every class. It owns it: the navigator lives as long as the
-// app, and everything that watches it (the shell's screen-change reset, the QML view host)
+// app, and everything that watches it (the window's chrome, the QML view host)
 // can rely on it being the same one.
 class ViewHandler : public QObject {
     Q_OBJECT

@@ -21,8 +21,9 @@ QString ViewNavigator::nameOf(const QMetaObject& screenClass) {
     return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
-void ViewNavigator::registerView(const QString& name, const Factory& factory) {
+void ViewNavigator::registerView(const QString& name, const Factory& factory, const QString& page) {
     _factories.insert(name, factory);
+    _pages.insert(name, page.isEmpty() ? name : page);
 }
 
 QStringList ViewNavigator::registeredNames() const {
@@ -128,6 +129,36 @@ void ViewNavigator::release(View* view) {
     view->deleteLater();
 }
 
+bool ViewNavigator::deferWhileUndisturbed(QObject* owner, std::function<void()> task) {
+    if (_active == nullptr || !_active->undisturbed()) {
+        return false;
+    }
+    for (auto& deferred : _deferred) {
+        if (deferred.owner == owner) {
+            deferred.task = std::move(task);
+            return true;
+        }
+    }
+    _deferred.append({owner, std::move(task)});
+    return true;
+}
+
+void ViewNavigator::cancelDeferred(QObject* owner) {
+    _deferred.removeIf([owner](const Deferred& deferred) { return deferred.owner == owner; });
+}
+
+void ViewNavigator::runDeferred() {
+    if (_deferred.isEmpty() || (_active != nullptr && _active->undisturbed())) {
+        return;
+    }
+    const QList<Deferred> due = std::exchange(_deferred, {});
+    for (const auto& deferred : due) {
+        if (deferred.owner) {
+            deferred.task();
+        }
+    }
+}
+
 void ViewNavigator::apply(std::function<void()> change) {
     if (_changing) {
         _pending.append(std::move(change));
@@ -162,6 +193,7 @@ void ViewNavigator::show(const QString& action, const QString& transition) {
     View* view = _factories.value(entry.name)();
     view->setParent(this);
     view->_viewName = entry.name;
+    view->_pageName = _pages.value(entry.name);
     view->_data = entry.data;
     _active = view;
     _lastAction = action;
@@ -170,6 +202,7 @@ void ViewNavigator::show(const QString& action, const QString& transition) {
     emit viewAdded(view);
     view->shown();
     emit activeViewChanged();
+    runDeferred();
     view->activated();
 }
 

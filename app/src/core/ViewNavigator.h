@@ -13,10 +13,11 @@ namespace zanfolino {
 // The stack of screens as (screen name, data) entries. Only the top screen is alive: when a
 // screen returns to the top it is created anew from its name and data.
 //
-// Screens are known by the name of their class ("LoginView"): the shell registers every
-// screen of the app at start-up, and code pushes them by type, push<LoginView>(data). A name
-// nobody registered is a fault: in debug builds it stops the app with the name, in release
-// builds it is logged and the screen stays as it is.
+// Screens are known by the name of their class ("LoginView"): each layer registers its screens
+// at start-up (registerScreens), and code pushes them by type, push<LoginView>() or, for a
+// screen with arguments, push<QuestionView>({.learn = true}). A name nobody registered is a
+// fault: in debug builds it stops the app with the name, in release builds it is logged and
+// the screen stays as it is.
 //
 // A screen dropped from the top is deactivated at once and hears no more of what it listens
 // to (View::listen), but its object stays while its page does: the QML host tells which page
@@ -51,24 +52,47 @@ public:
     }
     static QString nameOf(const QMetaObject& screenClass);
 
-    // Makes a screen known under its class name; a later registration replaces an earlier one.
+    // The page a screen class declares as its static PAGE; without one, its name.
+    template <typename T>
+    static QString pageOf() {
+        if constexpr (requires { T::PAGE; }) {
+            return T::PAGE;
+        } else {
+            return nameOf<T>();
+        }
+    }
+
+    // Makes a screen known under its class name, with its page; a later registration replaces
+    // an earlier one.
     template <typename T>
     void registerView() {
-        registerView(nameOf<T>(), [] { return new T(); });
+        registerView(
+            nameOf<T>(), [] { return new T(); }, pageOf<T>());
     }
-    // Under a name of the caller's choice: stand-ins of tests, screens still to come.
-    void registerView(const QString& name, const Factory& factory);
+    // Under a name of the caller's choice: stand-ins of tests, screens still to come. Without a
+    // page the name is the page.
+    void registerView(const QString& name, const Factory& factory, const QString& page = {});
     bool isRegistered(const QString& name) const { return _factories.contains(name); }
     // The registered names, sorted.
     QStringList registeredNames() const;
 
+    // A screen is pushed with its own Arguments type when it has one (View::arguments), and
+    // without arguments otherwise.
     template <typename T>
-    void push(const QVariant& data = {}, const QString& transition = {}) {
-        pushView(nameOf<T>(), data, transition);
+    void push(const QString& transition = {}) {
+        pushView(nameOf<T>(), {}, transition);
     }
     template <typename T>
-    void replace(const QVariant& data = {}, const QString& transition = {}) {
-        replaceView(nameOf<T>(), data, transition);
+    void push(const typename T::Arguments& arguments, const QString& transition = {}) {
+        pushView(nameOf<T>(), QVariant::fromValue(arguments), transition);
+    }
+    template <typename T>
+    void replace(const QString& transition = {}) {
+        replaceView(nameOf<T>(), {}, transition);
+    }
+    template <typename T>
+    void replace(const typename T::Arguments& arguments, const QString& transition = {}) {
+        replaceView(nameOf<T>(), QVariant::fromValue(arguments), transition);
     }
     template <typename T>
     bool isActive() const {
@@ -88,6 +112,14 @@ public:
     // more (the dropped screens without a page go).
     Q_INVOKABLE void pageShows(QObject* page, zanfolino::View* view);
     Q_INVOKABLE void transitionEnded();
+
+    // Runs the task once the screen on top may be disturbed (View::undisturbed), at once when it
+    // may be now; returns whether it waits. One task waits per owner: a later one replaces it,
+    // an owner that goes takes its task along. The tasks run in the order their owners first
+    // waited, right after the change of screen has been announced.
+    bool deferWhileUndisturbed(QObject* owner, std::function<void()> task);
+    // The owner's waiting task is not needed any more.
+    void cancelDeferred(QObject* owner);
 
     View* activeView() const { return _active; }
     QString activeViewName() const;
@@ -114,8 +146,10 @@ private:
     void show(const QString& action, const QString& transition);
     void dropActive();
     void release(View* view);
+    void runDeferred();
 
     QHash<QString, Factory> _factories;
+    QHash<QString, QString> _pages;
     QList<Entry> _stack;
     QPointer<View> _active;
     QList<QPointer<View>> _leaving;
@@ -123,6 +157,11 @@ private:
     QString _lastTransition;
     bool _changing = false;
     QList<std::function<void()>> _pending;
+    struct Deferred {
+        QPointer<QObject> owner;
+        std::function<void()> task;
+    };
+    QList<Deferred> _deferred;
 };
 
 }  // namespace zanfolino

@@ -74,7 +74,7 @@ void CategoryManager::applyRandomCategories(const QJsonArray& entries) {
         }
     }
     SoundManager::instance().play(SoundManager::GAME);
-    ViewHandler::instance().navigator()->push<CategorySelectionView>(categories);
+    ViewHandler::instance().navigator()->push<CategorySelectionView>({.categories = categories});
 }
 
 }  // namespace zanfolino

@@ -1,6 +1,5 @@
 #include "duel/CategorySelectionView.h"
 
-#include "core/Configuration.h"
 #include "duel/DuelRoad.h"
 #include "tracking/PiwikConstants.h"
 #include "tracking/PiwikTracker.h"
@@ -21,19 +20,15 @@ CategorySelectionView::CategorySelectionView() {
 }
 
 void CategorySelectionView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(false);
-    configuration.setHasBack(false);
-    configuration.setHasSettings(false);
-    configuration.setHasBanner(false);
-    configuration.setIsScrolling(false);
+    // Nothing to leave by but a choice.
+    setChrome(Chrome{}.withoutBar().withoutBack().withoutScrolling());
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_CATEGORY);
     const DuelRoad::RoundInPlay opened = DuelRoad::instance().inPlay();
     _duel.reset(opened.duel);
     _round = opened.round;
     // One category per button in the order offered; more than four stay out, buttons beyond
     // the offered ones stay empty.
-    const QVariantList categories = data().toList();
+    const QVariantList categories = arguments<Arguments>().categories;
     for (qsizetype i = 0; i < _buttons.rows().size() && i < categories.size(); ++i) {
         _buttons.at(i)->setCategory(qobject_cast<Category*>(categories.at(i).value<QObject*>()));
     }

@@ -8,6 +8,7 @@
 #include <QtQml/qqml.h>
 #include <QList>
 #include <QPointer>
+#include <QVariantList>
 
 namespace zanfolino {
 
@@ -27,6 +28,10 @@ public:
     static constexpr int TOP_BUTTONS = 2;
 
     CategorySelectionView();
+
+    struct Arguments {
+        QVariantList categories;  // the categories to choose from (Category)
+    };
 
     void initialize() override;
 

@@ -3,7 +3,6 @@
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelRequests.h"
-#include "duel/QuestionView.h"
 #include "net/AnswerReader.h"
 #include "platform/SingleInstance.h"
 
@@ -50,25 +49,16 @@ void ChallengeManager::checkChallenges() {
     if (_queue.isEmpty()) {
         return;
     }
-    ViewNavigator* navigator = ViewHandler::instance().navigator();
-    if (navigator != nullptr && navigator->isActive<QuestionView>()) {
-        _askAfterRound = true;
-        connect(navigator, &ViewNavigator::activeViewChanged, this,
-                &ChallengeManager::askAfterRound, Qt::UniqueConnection);
+    // A question on its clock is not covered: the question waits until it is left.
+    if (ViewHandler::instance().navigator()->deferWhileUndisturbed(this,
+                                                                   [this] { checkChallenges(); })) {
         return;
     }
-    _askAfterRound = false;
     auto& dialogs = DialogManager::instance();
     dialogs.clear();
     dialogs.askDialog(
         QUESTION_TITLE, [this](bool accepted) { challengeResponse(accepted); },
         questionText(AnswerField(_queue.first().value(QLatin1String("username"))).text()));
-}
-
-void ChallengeManager::askAfterRound() {
-    if (_askAfterRound && !ViewHandler::instance().navigator()->isActive<QuestionView>()) {
-        checkChallenges();
-    }
 }
 
 void ChallengeManager::challengeResponse(bool accepted) {

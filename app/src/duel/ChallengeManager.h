@@ -49,10 +49,8 @@ private:
     // Made once, by instance(): QML's singleton is that instance, never one of its own.
     friend class SingleInstance<ChallengeManager>;
     ChallengeManager() = default;
-    void askAfterRound();
 
     QList<QJsonObject> _queue;
-    bool _askAfterRound = false;
 };
 
 }  // namespace zanfolino

@@ -135,7 +135,7 @@ void DuelRoad::showSummaryFromStart() {
     forget();
     ViewNavigator& views = navigator();
     views.popToFirstView();
-    views.push<GameSummaryView>({}, ZanfolinoTransitionFactory::POP);
+    views.push<GameSummaryView>(ZanfolinoTransitionFactory::POP);
 }
 
 void DuelRoad::gameStarted(const QJsonObject& answer) {

@@ -2,7 +2,6 @@
 
 #include "account/AccountRequests.h"
 #include "account/User.h"
-#include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "duel/DuelManager.h"
 #include "duel/DuelRequests.h"
@@ -47,17 +46,16 @@ void GameSummaryView::fitRounds(quint32 count) {
     }
 }
 
-void GameSummaryView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
-    configuration.setHasBanner(false);
-    configuration.setIsScrolling(true);
-}
-
 void GameSummaryView::shown() {
     refresh();
+}
+
+View::Reloaded GameSummaryView::reload() {
+    const QString gameId = DuelManager::instance().activeGameId();
+    if (!gameId.isEmpty()) {
+        DuelRequests::instance().getGameStatus(gameId);
+    }
+    return Reloaded::Own;
 }
 
 void GameSummaryView::refresh() {
@@ -72,11 +70,11 @@ void GameSummaryView::refresh() {
     if (duel == nullptr) {
         return;  // nothing to show, nothing to surrender
     }
-    Configuration::instance().setHasSurrender(true);
     if (duel->activePlayer() == 0) {
         finish(*duel);
         return;
     }
+    setChrome(Chrome{}.withSurrender());
     if (_state != PLAYING) {
         return;  // a duel once over stays over on this screen
     }
@@ -108,14 +106,12 @@ void GameSummaryView::finish(const Duel& duel) {
         emit stateChanged();
     }
     PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_END);
-    auto& configuration = Configuration::instance();
-    configuration.setHasSurrender(false);
     if (state == WON) {
         SoundManager::instance().play(SoundManager::WON);
     } else if (state == LOST) {
         SoundManager::instance().play(SoundManager::LOST);
     }
-    configuration.setHasBanner(true);  // the "gamefinish" banner
+    setChrome(Chrome{}.withBanner(BannerPosition::GAMEFINISH));
     if (!_endMessageShown) {
         _endMessageShown = true;
         const EndMessage message = endMessageOf(state);

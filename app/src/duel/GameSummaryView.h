@@ -50,8 +50,9 @@ public:
 
     GameSummaryView();
 
-    void initialize() override;
     void shown() override;
+    // The status of the duel it shows (the duel lists stay as they are).
+    Reloaded reload() override;
     // What showing the screen does, again: for a new status of the duel.
     Q_INVOKABLE void refresh();
 

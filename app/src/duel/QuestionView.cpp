@@ -1,7 +1,6 @@
 #include "duel/QuestionView.h"
 
 #include "account/Player.h"
-#include "core/Configuration.h"
 #include "duel/CategoryManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
@@ -34,15 +33,10 @@ QuestionView::QuestionView() {
 }
 
 void QuestionView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(false);
-    configuration.setHasBack(false);
-    configuration.setHasSettings(false);
-    configuration.setHasBanner(false);
-    configuration.setIsScrolling(false);
-
+    // A question cannot be left: no bar, no back.
+    setChrome(Chrome{}.withoutBar().withoutBack().withoutScrolling());
     _alive = true;
-    _learnMode = data().toBool();
+    _learnMode = arguments<Arguments>().learn;
     _round = roundToPlay();
     if (!_round) {
         // Nothing to play: ends as a request's time-out does, not on an empty screen.

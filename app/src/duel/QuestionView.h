@@ -17,7 +17,7 @@
 
 namespace zanfolino {
 
-// The screen on which a round is played, a duel's round or (data true) a learn-mode round:
+// The screen on which a round is played, a duel's round or (Arguments::learn) a learn-mode round:
 // the questions one after the other, each with its four answers against the clock; after each
 // answer whether it was right, the opponent's choice, the correct answer and the explanation;
 // after the last one the round's answers go to the service.
@@ -69,7 +69,13 @@ public:
 
     QuestionView();
 
+    struct Arguments {
+        bool learn = false;  // a learn-mode round
+    };
+
     void initialize() override;
+    // A question on its clock is not interrupted, by a dialog or a load of the lists.
+    bool undisturbed() const override { return true; }
     void deactivated() override;
 
     DuelRound* round() const { return _round; }

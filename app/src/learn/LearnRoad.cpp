@@ -56,7 +56,7 @@ void LearnRoad::round(const QJsonObject& answer) {
     round->setCurrentQuestionIndex(0);
     LearnManager::instance().setActiveRound(round);
     SoundManager::instance().play(SoundManager::GAME);
-    navigator().push<QuestionView>(true);
+    navigator().push<QuestionView>({.learn = true});
 }
 
 void LearnRoad::leaveQuestions() {

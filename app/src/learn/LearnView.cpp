@@ -1,6 +1,5 @@
 #include "learn/LearnView.h"
 
-#include "core/Configuration.h"
 #include "learn/LearnManager.h"
 #include "learn/LearnRequests.h"
 #include "media/SoundManager.h"
@@ -32,12 +31,6 @@ LearnView::LearnView() {
 }
 
 void LearnView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
-    configuration.setHasBanner(false);
-    configuration.setIsScrolling(true);
     SoundManager::instance().play(SoundManager::GAME);
     LearnRequests::instance().getLearnStatus();
 }

@@ -1,7 +1,6 @@
 #include "media/BannerProvider.h"
 
-#include "core/Configuration.h"
-#include "core/ViewHandler.h"
+#include "core/ScreenChrome.h"
 #include "platform/SingleInstance.h"
 
 #include <QJsonObject>
@@ -12,7 +11,10 @@ BannerProvider& BannerProvider::instance() {
     return SingleInstance<BannerProvider>::get();
 }
 
-BannerProvider::BannerProvider() : ImageProvider(QStringLiteral("banners")) {}
+BannerProvider::BannerProvider() : ImageProvider(QStringLiteral("banners")) {
+    connect(&ScreenChrome::instance(), &ScreenChrome::bannerPositionChanged, this,
+            &BannerProvider::updateBanner);
+}
 
 QImage BannerProvider::blank() {
     static const QImage image = [] {
@@ -41,21 +43,17 @@ void BannerProvider::namesLoaded() {
 }
 
 void BannerProvider::updateBanner() {
-    const QString screen = ViewHandler::instance().navigator()->activeViewName();
-    QString position;
-    if (screen == QLatin1String("StartView")) {
-        position = MAINMENU;
-    } else if (screen == QLatin1String("GameSummaryView")) {
-        position = GAMEFINISH;
-    }
+    auto& chrome = ScreenChrome::instance();
+    const QString position = chrome.bannerPosition();
     const int index = position.isEmpty() ? -1 : _positions.value(position, -1);
     const QList<QImage> decoded = images();
     if (index >= 0 && index < decoded.size()) {
         setBanner(decoded[index]);
+        chrome.setBannerAvailable(true);
         return;
     }
     setBanner(blank());
-    Configuration::instance().setHasBanner(false);
+    chrome.setBannerAvailable(false);
 }
 
 void BannerProvider::complete() {

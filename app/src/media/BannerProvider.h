@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Chrome.h"
 #include "media/ImageProvider.h"
 #include "platform/QmlInstance.h"
 #include "platform/SingleInstance.h"
@@ -10,7 +11,7 @@
 namespace zanfolino {
 
 // Sponsor banners and which of them each banner position shows. `banner` is the picture of
-// the main window's banner area for the screen on top.
+// the main window's banner area for the banner position of the screen on top (ScreenChrome).
 class BannerProvider : public zanfolino::ImageProvider {
     Q_OBJECT
     QML_ELEMENT
@@ -21,8 +22,8 @@ class BannerProvider : public zanfolino::ImageProvider {
 public:
     // QML shares the app's one instance.
     static BannerProvider* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
-    static inline const QString MAINMENU = QStringLiteral("mainmenu");
-    static inline const QString GAMEFINISH = QStringLiteral("gamefinish");
+    static inline const QString MAINMENU = BannerPosition::MAINMENU;
+    static inline const QString GAMEFINISH = BannerPosition::GAMEFINISH;
 
     static BannerProvider& instance();
 
@@ -31,8 +32,8 @@ public:
     // Position → position in `names`, −1 when its banner is not cached.
     QHash<QString, int> positions() const { return _positions; }
 
-    // Chooses `banner` for the screen on top of the navigator; the blank banner (and the
-    // banner area off) when that screen has none.
+    // Chooses `banner` for the banner position of the screen on top; the blank banner (and
+    // the banner area off) when it has none or its picture is not cached.
     Q_INVOKABLE void updateBanner();
     // An opaque white 1200 × 1 picture.
     static QImage blank();

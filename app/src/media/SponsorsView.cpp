@@ -25,10 +25,7 @@ SponsorsView::~SponsorsView() {
 }
 
 void SponsorsView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(false);
-    configuration.setHasSettings(false);
+    setChrome(Chrome{}.withoutBack());
     PiwikTracker::getInstance().trackPageView(PiwikConstants::SPLASH);
 }
 
@@ -132,7 +129,6 @@ void SponsorsView::hidePage() {
 
 void SponsorsView::finish() {
     cancelTimers();
-    Configuration::instance().setHasBanner(true);
     emit finished();
 }
 

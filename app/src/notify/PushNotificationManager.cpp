@@ -3,10 +3,7 @@
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
-#include "duel/DuelManager.h"
 #include "duel/DuelRequests.h"
-#include "duel/GameSummaryView.h"
-#include "duel/QuestionView.h"
 #include "net/WebserviceConnector.h"
 #include "notify/NotificationManager.h"
 #include "notify/PushPayload.h"
@@ -42,9 +39,7 @@ void PushNotificationManager::init() {
     });
     // Whatever loads the lists (the end of the round, say) loads what a push waited for.
     connect(&DuelRequests::instance(), &DuelRequests::activeGamesLoading, this,
-            [this] { _listsAfterRound = false; });
-    connect(ViewHandler::instance().navigator(), &ViewNavigator::activeViewChanged, this,
-            &PushNotificationManager::questionScreenLeft);
+            [this] { ViewHandler::instance().navigator()->cancelDeferred(this); });
     switch (push->authorization()) {
         case PushService::Authorization::Authorized:
             push->registerDevice();
@@ -85,7 +80,7 @@ void PushNotificationManager::pushReceived(const QString& payload, bool launched
     if (launchedApp) {
         return;  // the start loads everything anyway
     }
-    refreshScreen();
+    const View::Reloaded reloaded = refreshScreen();
     const auto push = PushPayload::read(payload, Configuration::instance().isAndroid());
     if (!push) {
         return;
@@ -94,14 +89,15 @@ void PushNotificationManager::pushReceived(const QString& payload, bool launched
     if (push->code != PushPayload::CHALLENGE) {
         return;
     }
-    // The challenge question needs the challenge from the duel lists, which the summary's
-    // refresh does not load.
-    if (ViewHandler::instance().navigator()->isActive<GameSummaryView>()) {
+    // The challenge question needs the challenge from the duel lists, which a screen's own
+    // reload (the summary's) does not load.
+    if (reloaded == View::Reloaded::Own) {
         DuelRequests::instance().loadActiveGames();
     }
-    if (ViewHandler::instance().navigator()->isActive<QuestionView>()) {
-        _listsAfterRound = true;
-    } else if (!push->text.isEmpty()) {
+    if (ViewHandler::instance().navigator()->deferWhileUndisturbed(this, [this] { loadLists(); })) {
+        return;
+    }
+    if (!push->text.isEmpty()) {
         DialogManager::instance().alert(push->text);
     }
 }
@@ -119,40 +115,25 @@ void PushNotificationManager::channelRestored() {
 
 void PushNotificationManager::loadLists() {
     ViewNavigator* navigator = ViewHandler::instance().navigator();
-    if (navigator->isActive<QuestionView>()) {
-        _listsAfterRound = true;
+    if (navigator->deferWhileUndisturbed(this, [this] { loadLists(); })) {
         return;
     }
-    if (navigator->isActive<GameSummaryView>()) {
-        const QString gameId = DuelManager::instance().activeGameId();
-        if (!gameId.isEmpty()) {
-            DuelRequests::instance().getGameStatus(gameId);
-        }
+    View* view = navigator->activeView();
+    if (view == nullptr || view->reload() != View::Reloaded::DuelLists) {
+        DuelRequests::instance().loadActiveGames();
     }
-    DuelRequests::instance().loadActiveGames();
 }
 
-void PushNotificationManager::questionScreenLeft() {
-    if (!_listsAfterRound || ViewHandler::instance().navigator()->isActive<QuestionView>()) {
-        return;
+View::Reloaded PushNotificationManager::refreshScreen() {
+    View* view = ViewHandler::instance().navigator()->activeView();
+    if (view != nullptr && view->undisturbed()) {
+        return View::Reloaded::Nothing;  // a question on its clock is not disturbed
     }
-    _listsAfterRound = false;
-    loadLists();
-}
-
-void PushNotificationManager::refreshScreen() {
-    ViewNavigator* navigator = ViewHandler::instance().navigator();
-    if (navigator->isActive<QuestionView>()) {
-        return;  // a question on its clock is not disturbed
+    const View::Reloaded reloaded = view != nullptr ? view->reload() : View::Reloaded::Nothing;
+    if (reloaded == View::Reloaded::Nothing) {
+        DuelRequests::instance().loadActiveGames();
     }
-    if (navigator->isActive<GameSummaryView>()) {
-        const QString gameId = DuelManager::instance().activeGameId();
-        if (!gameId.isEmpty()) {
-            DuelRequests::instance().getGameStatus(gameId);
-        }
-        return;
-    }
-    DuelRequests::instance().loadActiveGames();
+    return reloaded;
 }
 
 }  // namespace zanfolino

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/View.h"
 #include "platform/PushService.h"
 
 #include <QObject>
@@ -13,7 +14,8 @@ namespace zanfolino {
 // notification (and, for a challenge, as an alert, with the duel lists loaded so that the
 // challenge question follows on whatever screen it arrived). When a lost push channel is back,
 // the duel lists are reloaded once, for what was pushed in between. A question on its clock is
-// left alone: what it would have loaded is loaded once the question screen is left.
+// left alone: what it would have loaded is loaded once the question screen is left
+// (ViewNavigator::deferWhileUndisturbed).
 class PushNotificationManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString deviceToken READ deviceToken WRITE setDeviceToken NOTIFY deviceTokenChanged)
@@ -35,18 +37,18 @@ private:
     void registered(const QString& token);
     void pushReceived(const QString& payload, bool launchedApp);
     void notificationSelected();
-    void refreshScreen();
+    // The screen reloads what it shows; one that shows nothing of the service's gets the duel
+    // lists loaded. Nothing on a screen that must not be disturbed.
+    View::Reloaded refreshScreen();
     void channelLost();
     void channelRestored();
     // Loads the duel lists (on the summary after its duel's status), or, on the question
     // screen, once it is left.
     void loadLists();
-    void questionScreenLeft();
 
     PushService* _push = nullptr;
     QString _deviceToken;
     bool _channelDown = false;
-    bool _listsAfterRound = false;
 };
 
 }  // namespace zanfolino

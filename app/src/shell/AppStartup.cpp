@@ -75,9 +75,8 @@ AppStartup::AppStartup() : _retry(new StartupRetry(this)) {
     // The screens of the start-up: the launch screen until the image caches are done, then
     // the sponsor splash, then the start screen.
     auto* navigator = ViewHandler::instance().navigator();
-    connect(&Configuration::instance(), &Configuration::imageCachesDone, this, [navigator] {
-        navigator->replace<SponsorsView>({}, ZanfolinoTransitionFactory::NONE);
-    });
+    connect(&Configuration::instance(), &Configuration::imageCachesDone, this,
+            [navigator] { navigator->replace<SponsorsView>(ZanfolinoTransitionFactory::NONE); });
     connect(navigator, &ViewNavigator::viewAdded, this, [navigator](View* view) {
         if (auto* sponsors = qobject_cast<SponsorsView*>(view)) {
             connect(sponsors, &SponsorsView::finished, navigator,

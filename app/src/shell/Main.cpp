@@ -3,11 +3,9 @@
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
-#include "duel/DuelManager.h"
 #include "duel/DuelRequests.h"
 #include "duel/GameSummaryView.h"
 #include "duel/QuestionView.h"
-#include "media/BannerProvider.h"
 #include "net/NetworkManager.h"
 #include "notify/NotificationManager.h"
 #include "notify/PushNotificationManager.h"
@@ -28,8 +26,9 @@ Main& Main::instance() {
 }
 
 Main::Main() : _exit([](int code) { QCoreApplication::exit(code); }) {
+    // A new screen starts at the top of its content.
     connect(ViewHandler::instance().navigator(), &ViewNavigator::viewAdded, this,
-            &Main::onViewAdded);
+            [this] { emit scrollToTop(); });
 }
 
 void Main::preinitialize() {
@@ -79,14 +78,8 @@ void Main::invoked() {
 }
 
 void Main::reloadScreenData() {
-    const auto* navigator = ViewHandler::instance().navigator();
-    if (navigator->isActive<StartView>()) {
-        DuelRequests::instance().loadActiveGames();
-    } else if (navigator->isActive<GameSummaryView>()) {
-        const QString gameId = DuelManager::instance().activeGameId();
-        if (!gameId.isEmpty()) {
-            DuelRequests::instance().getGameStatus(gameId);
-        }
+    if (View* view = ViewHandler::instance().navigator()->activeView()) {
+        view->reload();
     }
 }
 
@@ -123,9 +116,9 @@ void Main::exitApplication(bool exit) {
     }
 }
 
-QUrl Main::pageFor(const QString& viewName) const {
+QUrl Main::pageFor(const QString& pageName) const {
     // The screen <Name>View shows the page <Name>Page.qml of its layer's QML module.
-    QString page = viewName;
+    QString page = pageName;
     if (page.endsWith(QLatin1String("View"))) {
         page.chop(4);
     }
@@ -137,22 +130,11 @@ QUrl Main::pageFor(const QString& viewName) const {
         }
     }
 #ifdef ZANFOLINO_DEBUG
-    qFatal("The screen \"%s\" has no page", qPrintable(viewName));
+    qFatal("The screen \"%s\" has no page", qPrintable(pageName));
 #else
-    qCritical("The screen \"%s\" has no page; it shows a blank one", qPrintable(viewName));
+    qCritical("The screen \"%s\" has no page; it shows a blank one", qPrintable(pageName));
     return QUrl(QStringLiteral("qrc:/Zanfolino/Shell/qml/BlankPage.qml"));
 #endif
-}
-
-void Main::onViewAdded(View* view) {
-    Q_UNUSED(view);
-    BannerProvider::instance().updateBanner();
-    auto& configuration = Configuration::instance();
-    configuration.setHasFriendDelete(false);
-    configuration.setHasSurrender(false);
-    configuration.setHasInfo(false);
-    configuration.setHasBanner(false);
-    emit scrollToTop();
 }
 
 }  // namespace zanfolino

@@ -12,7 +12,7 @@ namespace zanfolino {
 class View;
 
 // The application object: starts the subsystems in order and handles what concerns the whole
-// app — the back key, re-invocation, pull-to-refresh and the per-screen reset of the UI flags.
+// app — the back key, re-invocation and pull-to-refresh.
 class Main : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,8 +36,7 @@ public:
     Q_INVOKABLE void backKey();
     // The platform started the app or brought it back.
     Q_INVOKABLE void invoked();
-    // Reloads what the active screen shows from the service: the duel lists on the start
-    // screen, the active duel on its summary; nothing elsewhere.
+    // Reloads what the active screen shows from the service (View::reload).
     void reloadScreenData();
     // Pull-to-refresh: the scroller's vertical position, and touches on it. While the content
     // is pulled down far enough (manualRefresh), letting go on the start screen reloads the
@@ -48,9 +47,10 @@ public:
     Q_INVOKABLE void touchReleased();
 
     Q_INVOKABLE void exitApplication(bool exit);
-    // The QML page of a screen: qml/views/<name>.qml. A screen without one is a fault: in debug
-    // builds it stops the app, in release builds the screen shows a blank page.
-    Q_INVOKABLE QUrl pageFor(const QString& viewName) const;
+    // The QML page of that page name (View::pageName): qml/views/<page>.qml. A screen without
+    // one is a fault: in debug builds it stops the app, in release builds the screen shows a
+    // blank page.
+    Q_INVOKABLE QUrl pageFor(const QString& pageName) const;
     // How the app leaves (QCoreApplication::exit by default; tests record it).
     void setExitHandler(std::function<void(int)> handler) { _exit = std::move(handler); }
 
@@ -65,8 +65,6 @@ private:
     // Made once, by instance(): QML's singleton is that instance, never one of its own.
     friend class SingleInstance<Main>;
     Main();
-    void onViewAdded(View* view);
-
     void setManualRefresh(bool value);
 
     bool _releaseListener = false;

@@ -8,7 +8,7 @@
 namespace zanfolino {
 
 // What the navigation bar across the top of the window does when tapped. Which of its buttons
-// show is up to the screens (the UI flags of Configuration); the bar only reacts.
+// show is up to the screens (their chrome, ScreenChrome); the bar only reacts.
 class MainNavigation : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(MainNavigationActions)

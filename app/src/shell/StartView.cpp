@@ -35,7 +35,7 @@ StartView::StartView()
     listen(&User::instance(), &User::loginStatusChanged, [this] {
         // Signed out while showing (the service ended the session): no settings button for
         // a signed-out player, even though the screen is not shown anew.
-        Configuration::instance().setHasSettings(state() == LOGGEDIN);
+        updateChrome();
         if (_active) {
             bindLists();  // the lists exist only on the signed-in face
         }
@@ -54,22 +54,29 @@ QStringList StartView::avatarPreview() const {
 }
 
 void StartView::shown() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasSettings(false);
-    configuration.setHasBack(false);
-    configuration.setIsScrolling(true);
-    configuration.setHasBanner(true);  // the "mainmenu" banner
     User& user = User::instance();
     user.init();
     const bool signedIn = state() == LOGGEDIN;
-    configuration.setHasSettings(signedIn);
+    updateChrome();
     PiwikTracker::getInstance().trackPageView(signedIn ? PiwikConstants::MAINMENU
                                                        : PiwikConstants::START);
     // Learn mode counts as not running until the learn screen has asked again.
     LearnManager::instance().setGameID({});
     SoundManager::instance().mute(false);
-    configuration.removeSplash();
+    Configuration::instance().removeSplash();
+}
+
+void StartView::updateChrome() {
+    // The bottom of the stack: nothing to go back to; settings only for a signed-in player.
+    setChrome(Chrome{}
+                  .withoutBack()
+                  .withSettings(state() == LOGGEDIN)
+                  .withBanner(BannerPosition::MAINMENU));
+}
+
+View::Reloaded StartView::reload() {
+    DuelRequests::instance().loadActiveGames();
+    return Reloaded::DuelLists;
 }
 
 void StartView::activated() {
@@ -114,7 +121,7 @@ void StartView::registerUser() {
     User& user = User::instance();
     // A new player starts from the first avatar: the picker shows it selected and its id is
     // what the registration sends unless the player picks another.
-    user.setAvatar(0);
+    user.setAvatarPosition(0);
     user.setEmail({});
     user.setUsername({});
     user.setPassword({});

@@ -12,7 +12,7 @@ class DuelManager;
 // The start screen, at the bottom of the navigator once start-up is over. Signed out it offers
 // the ways in, registration and login; signed in the main menu: a new game, learn mode, the
 // highscore, and the three duel lists of DuelManager, bound to its collections only while the
-// screen is the active one. When shown it sets its flags, reads the user file, lets the sound
+// screen is the active one. When shown it declares its chrome, reads the user file, lets the sound
 // effects be heard and takes the start-up splash overlay away.
 class StartView : public zanfolino::View {
     Q_OBJECT
@@ -38,6 +38,8 @@ public:
     void shown() override;
     void activated() override;
     void deactivated() override;
+    // The duel lists.
+    Reloaded reload() override;
 
     QString state() const;
     QStringList avatarPreview() const;
@@ -60,6 +62,7 @@ signals:
     void avatarPreviewChanged();
 
 private:
+    void updateChrome();
     // The lists follow DuelManager's collections while the screen is active and signed in;
     // otherwise they hold none.
     void bindLists();

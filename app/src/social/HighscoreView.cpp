@@ -1,6 +1,5 @@
 #include "social/HighscoreView.h"
 
-#include "core/Configuration.h"
 #include "platform/PropertyChange.h"
 #include "social/HighscoreManager.h"
 #include "tracking/PiwikConstants.h"
@@ -20,20 +19,11 @@ HighscoreView::HighscoreView() {
     listen(manager, &HighscoreManager::rankChanged, update);
     listen(manager, &HighscoreManager::totalChanged, update);
     listen(manager, &HighscoreManager::toplistChanged, update);
-}
-
-void HighscoreView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
-    configuration.setHasBanner(false);
-    configuration.setIsScrolling(true);
+    // The bar's info button tells how points are earned.
+    setChrome(Chrome{}.withInfo());
 }
 
 void HighscoreView::shown() {
-    // After the shell's reset of the flags, which takes the info button away on every change.
-    Configuration::instance().setHasInfo(true);
     PiwikTracker::getInstance().trackPageView(PiwikConstants::HIGHSCORE);
 }
 

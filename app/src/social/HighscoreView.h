@@ -27,7 +27,6 @@ public:
 
     HighscoreView();
 
-    void initialize() override;
     void shown() override;
 
     ListModelBase* toplist();

@@ -32,10 +32,6 @@ InviteView::InviteView() {
 }
 
 void InviteView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
     report(PiwikConstants::INVITE);
 }
 

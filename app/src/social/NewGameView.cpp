@@ -2,7 +2,6 @@
 
 #include "account/AccountRequests.h"
 #include "account/User.h"
-#include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelRequests.h"
@@ -21,16 +20,6 @@ NewGameView::NewGameView() {
     listen(&User::instance(), &User::friendsChanged, [this] {
         assignChanged(_emptyText, friendsText(), [this] { emit emptyTextChanged(); });
     });
-    listen(&Configuration::instance(), &Configuration::hasFriendDeleteChanged,
-           [this] { emit editLabelChanged(); });
-}
-
-void NewGameView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
-    configuration.setIsScrolling(true);
 }
 
 ListModelBase* NewGameView::playerList() {
@@ -42,7 +31,7 @@ QString NewGameView::friendsText() {
 }
 
 QString NewGameView::editLabel() const {
-    return Configuration::instance().hasFriendDelete() ? EDIT_DONE : EDIT;
+    return _friendDelete ? EDIT_DONE : EDIT;
 }
 
 void NewGameView::random() {
@@ -61,8 +50,8 @@ void NewGameView::invite() {
 }
 
 QVariantMap NewGameView::friendAt(int row) const {
-    const QVariantList friends = User::instance().friends();
-    return row >= 0 && row < friends.size() ? friends.at(row).toMap() : QVariantMap();
+    const QList<QVariantMap>& friends = User::instance().friends();
+    return row >= 0 && row < friends.size() ? friends.at(row) : QVariantMap();
 }
 
 void NewGameView::playerTapped(int row) {
@@ -74,9 +63,12 @@ void NewGameView::playerTapped(int row) {
 
 void NewGameView::edit() {
     SoundManager::instance().play(SoundManager::BACK);
-    auto& configuration = Configuration::instance();
-    // Switching it on reports the page FRIEND_EDIT (Configuration).
-    configuration.setHasFriendDelete(!configuration.hasFriendDelete());
+    _friendDelete = !_friendDelete;
+    if (_friendDelete) {
+        PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_EDIT);
+    }
+    emit friendDeleteChanged();
+    emit editLabelChanged();
 }
 
 void NewGameView::removeFriend(int row) {

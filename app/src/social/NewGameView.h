@@ -20,6 +20,8 @@ class NewGameView : public zanfolino::View {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
     // The edit label: what a tap on it does next.
     Q_PROPERTY(QString editLabel READ editLabel NOTIFY editLabelChanged)
+    // Friend-delete mode: the rows show their remove symbol. Off whenever the screen comes up.
+    Q_PROPERTY(bool friendDelete READ friendDelete NOTIFY friendDeleteChanged)
 
 public:
     static inline const QString RANDOM_TOAST = QStringLiteral("Zufälliger Gegner wird gesucht!");
@@ -31,11 +33,10 @@ public:
 
     NewGameView();
 
-    void initialize() override;
-
     ListModelBase* playerList();
     QString emptyText() const { return _emptyText; }
     QString editLabel() const;
+    bool friendDelete() const { return _friendDelete; }
 
     // The buttons `random`, `search` and `invite`.
     Q_INVOKABLE void random();
@@ -52,6 +53,7 @@ public:
 signals:
     void emptyTextChanged();
     void editLabelChanged();
+    void friendDeleteChanged();
 
 private:
     static QString friendsText();
@@ -59,6 +61,7 @@ private:
     QVariantMap friendAt(int row) const;
 
     QString _emptyText;
+    bool _friendDelete = false;
 };
 
 }  // namespace zanfolino

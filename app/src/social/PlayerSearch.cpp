@@ -1,6 +1,6 @@
 #include "social/PlayerSearch.h"
 
-#include "core/Configuration.h"
+#include "platform/PropertyChange.h"
 #include "platform/SingleInstance.h"
 
 namespace zanfolino {
@@ -10,8 +10,16 @@ PlayerSearch& PlayerSearch::instance() {
 }
 
 void PlayerSearch::applyResults(const QVariantList& players) {
-    Configuration::instance().setSearchResults(players);
+    setResults(players);
     emit resultsArrived();
+}
+
+void PlayerSearch::clear() {
+    setResults({});
+}
+
+void PlayerSearch::setResults(const QVariantList& players) {
+    assignChanged(_results, players, [this] { emit resultsChanged(); });
 }
 
 }  // namespace zanfolino

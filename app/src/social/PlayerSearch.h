@@ -5,9 +5,9 @@
 
 namespace zanfolino {
 
-// The answers of the player search: the players found go to Configuration.searchResults, and
-// every answer is announced, also one that finds nobody again, so that the search screen can
-// tell "nobody found" from "not searched yet".
+// The player search's results: the players the last answer found, and every answer announced,
+// also one that finds nobody again, so that the search screen can tell "nobody found" from
+// "not searched yet".
 class PlayerSearch : public QObject {
     Q_OBJECT
 
@@ -16,9 +16,18 @@ public:
 
     // The player records of a search answer (none when it was no list).
     void applyResults(const QVariantList& players);
+    QVariantList results() const { return _results; }
+    // A new search screen starts without the last one's results.
+    void clear();
 
 signals:
     void resultsArrived();
+    void resultsChanged();
+
+private:
+    void setResults(const QVariantList& players);
+
+    QVariantList _results;
 };
 
 }  // namespace zanfolino

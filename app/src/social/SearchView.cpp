@@ -1,6 +1,5 @@
 #include "social/SearchView.h"
 
-#include "core/Configuration.h"
 #include "media/SoundManager.h"
 #include "platform/PropertyChange.h"
 #include "social/PlayerRecords.h"
@@ -18,8 +17,7 @@ SearchView::SearchView() {
         _searchInput.releaseFocus();
         search();
     });
-    listen(&Configuration::instance(), &Configuration::searchResultsChanged,
-           [this] { showResults(); });
+    listen(&PlayerSearch::instance(), &PlayerSearch::resultsChanged, [this] { showResults(); });
     listen(&PlayerSearch::instance(), &PlayerSearch::resultsArrived, [this] {
         _answered = true;
         showResults();
@@ -27,17 +25,13 @@ SearchView::SearchView() {
 }
 
 void SearchView::initialize() {
-    auto& configuration = Configuration::instance();
-    configuration.setHasNavigation(true);
-    configuration.setHasBack(true);
-    configuration.setHasSettings(false);
-    configuration.setSearchResults({});
+    PlayerSearch::instance().clear();
     SoundManager::instance().play(SoundManager::GAME);
 }
 
 void SearchView::showResults() {
     QList<QVariantMap> players;
-    for (const QVariant& record : Configuration::instance().searchResults()) {
+    for (const QVariant& record : PlayerSearch::instance().results()) {
         players.append(record.toMap());
     }
     if (players != _playerList.rows()) {

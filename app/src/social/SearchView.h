@@ -10,7 +10,7 @@
 namespace zanfolino {
 
 // The player search: a name typed into `searchInput`, searched by the `search` button or by
-// Enter, once per press; the players found (Configuration.searchResults) replace the list, and
+// Enter, once per press; the players found (PlayerSearch.results) replace the list, and
 // a tap on one challenges him to a duel while the player stays here to challenge more. Every
 // opening starts with an empty list.
 class SearchView : public zanfolino::View {

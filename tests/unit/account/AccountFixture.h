@@ -2,6 +2,7 @@
 
 #include "AvatarPictures.h"
 #include "TestPlatform.h"
+#include "account/SignIn.h"
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/ViewHandler.h"
@@ -111,7 +112,7 @@ struct AccountFixture {
     void signIn(const QByteArray& answer = json("{'player_id':'42','avatar_id':7,"
                                                 "'username':'anna','email':'anna@example.org',"
                                                 "'access_token':'tok-42'}")) {
-        user().checkLogin("anna", "geheim");
+        SignIn::instance().checkLogin("anna", "geheim");
         platform->http.answer(answer);
         answerOpen("[]");  // the friends list and anything else that follows
     }

@@ -7,6 +7,7 @@
 #include "account/RegistrationUserView.h"
 #include "account/RestoreView.h"
 #include "account/SettingsView.h"
+#include "account/SignIn.h"
 #include "shell/StartView.h"
 
 #include <QSignalSpy>
@@ -70,7 +71,7 @@ struct ScreensFixture : AccountFixture {
 
     // Signed in as anna with the password "geheim", on the start screen.
     void signedIn() {
-        user().checkLogin("anna", "geheim");
+        SignIn::instance().checkLogin("anna", "geheim");
         answerService(
             json("{'player_id':'42','avatar_id':7,'username':'anna',"
                  "'email':'anna@example.org','access_token':'tok-42'}"));

@@ -1,5 +1,7 @@
 #include "AccountFixture.h"
 #include "account/AccountRequests.h"
+#include "account/RegistrationPasswordView.h"
+#include "account/SignIn.h"
 #include "core/DialogManager.h"
 
 #include <QtTest>
@@ -49,18 +51,22 @@ private slots:
             QVERIFY(f.topAlertMessage().contains("bereits verwendet"));
         } else {
             QCOMPARE(f.navigator().names(), (QStringList{"StartView", pushed}));
-            QCOMPARE(f.navigator().activeView()->data(), QVariant("registration"));
+            // The registration's password, not the settings' change of it.
+            QVERIFY(!f.navigator()
+                         .activeView()
+                         ->arguments<RegistrationPasswordView::Arguments>()
+                         .change);
         }
     }
 
     void registrationSendsTheRecordAndIsAnsweredLikeALogin() {
         AccountFixture f;
         f.setAvatarNames({"3", "7"});
-        f.user().setAvatarIndex(0);  // the start screen's preparation
+        f.user().setAvatarId(0);  // the start screen's preparation
         f.user().setUsername("anna");
         f.user().setEmail("a@b.de");
         f.user().setPassword("geheim");
-        f.user().registerUser();
+        SignIn::instance().registerUser();
         const auto& sent = f.http().last();
         QCOMPARE(sent.path(), QStringLiteral("/apiv2/players/do/register"));
         QCOMPARE(sent.field("avatar_id"), QStringLiteral("0"));
@@ -72,7 +78,7 @@ private slots:
         }
         QVERIFY(f.http().answer(kLoginAnswer));
         QCOMPARE(f.user().id(), 42u);
-        QCOMPARE(f.user().avatar(), 1u);
+        QCOMPARE(f.user().avatarPosition(), 1u);
         QCOMPARE(f.user().loginStatus(), User::LOGGEDIN);
         QCOMPARE(f.dialogs().toasts(), QStringList{"Login erfolgreich!"});
         QVERIFY(f.files().exists(f.userFile()));
@@ -82,7 +88,7 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<quint32>("id");
         QTest::addColumn<quint32>("avatar");
-        QTest::addColumn<quint32>("avatarIndex");
+        QTest::addColumn<quint32>("avatarId");
         QTest::newRow("id as text")
             << json(
                    "{'player_id':'42','avatar_id':9,'username':'a','email':'e',"
@@ -98,20 +104,20 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(quint32, id);
         QFETCH(quint32, avatar);
-        QFETCH(quint32, avatarIndex);
+        QFETCH(quint32, avatarId);
         AccountFixture f;
         f.setAvatarNames({"9", "10"});
-        f.user().checkLogin("a", "p");
+        SignIn::instance().checkLogin("a", "p");
         QVERIFY(f.http().answer(answer));
         QCOMPARE(f.user().id(), id);
-        QCOMPARE(f.user().avatar(), avatar);
-        QCOMPARE(f.user().avatarIndex(), avatarIndex);
+        QCOMPARE(f.user().avatarPosition(), avatar);
+        QCOMPARE(f.user().avatarId(), avatarId);
         QCOMPARE(f.fileObject()->value("avatar").toDouble(), double(avatar));
     }
 
     void aLoginAnswerWithoutTokenChangesNothing() {
         AccountFixture f;
-        f.user().checkLogin("anna", "geheim");
+        SignIn::instance().checkLogin("anna", "geheim");
         QVERIFY(f.http().answer(json("{'player_id':42,'avatar_id':1,'username':'x','email':'e'}")));
         QCOMPARE(f.user().id(), 0u);
         QCOMPARE(f.user().username(), QStringLiteral("anna"));
@@ -121,7 +127,7 @@ private slots:
 
     void aRefusedLoginKeepsWhatWasTyped() {
         AccountFixture f;
-        f.user().checkLogin("anna", "falsch");
+        SignIn::instance().checkLogin("anna", "falsch");
         QVERIFY(f.http().fail(json("{'code':12,'message':'Falsches Passwort'}"), 403));
         QCOMPARE(f.topAlertMessage(), QStringLiteral("Falsches Passwort"));
         QCOMPARE(f.user().username(), QStringLiteral("anna"));
@@ -160,7 +166,7 @@ private slots:
         AccountFixture f;
         f.setAvatarNames({"3", "7", "9"});
         f.signIn();
-        f.user().setAvatar(2);
+        f.user().setAvatarPosition(2);
         QCOMPARE(f.fileObject()->value("avatarIndex").toDouble(), 7.0);  // not saved yet
         AccountRequests::instance().changeAvatar(9);
         QCOMPARE(f.http().last().field("newAvatarId"), QStringLiteral("9"));
@@ -207,7 +213,7 @@ private slots:
         AccountFixture f;
         f.signIn();
         f.navigator().pushView("SettingsView");
-        f.user().logout();
+        SignIn::instance().logout();
         QVERIFY(f.http().last().request.url.toString().endsWith(
             "/players/do/logout?access-token=tok-42"));
         QVERIFY(!f.files().exists(f.userFile()));
@@ -222,7 +228,7 @@ private slots:
         AccountFixture f;
         f.signIn();
         AccountRequests::instance().getFriends();  // in flight
-        f.user().logout();
+        SignIn::instance().logout();
         QVERIFY(f.user().accessToken().isEmpty());
         QVERIFY(f.http().answer("[]"));
         QVERIFY(f.http().last().request.url.toString().endsWith(

@@ -2,6 +2,7 @@
 #include "ScreensFixture.h"
 #include "account/AccountRequests.h"
 #include "account/FacebookManager.h"
+#include "account/SignIn.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QtTest>
@@ -271,7 +272,7 @@ private slots:
         f.facebook();  // started before the count
         const int closes = f.sdk().closes;
         if (code < 0) {
-            f.user().logout();
+            SignIn::instance().logout();
         } else {
             AccountRequests::instance().getFriends();
             QVERIFY(f.failService(json("{'code':%1,'message':'Sitzung abgelaufen'}")

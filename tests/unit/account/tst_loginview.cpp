@@ -1,5 +1,6 @@
 // The login and restore screens as the player uses them, without a window.
 #include "ScreensFixture.h"
+#include "core/ScreenChrome.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QtTest>
@@ -13,7 +14,7 @@ private slots:
     void returnInTheNameMovesOnAndReturnInThePasswordSignsInWithoutAPage() {
         ScreensFixture f;
         auto& login = f.active<LoginView>();
-        QVERIFY(Configuration::instance().hasBack());
+        QVERIFY(ScreenChrome::instance().hasBack());
         QSignalSpy toPassword(login.password(), &LabeledTextInput::textFocusRequested);
         QSignalSpy focusTaken(&login, &FormView::focusCleared);
         login.user()->edit("anna");
@@ -102,7 +103,7 @@ private slots:
         f.active<LoginView>().restore();
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "LoginView", "RestoreView"}));
         QCOMPARE(f.pageViews(PiwikConstants::USER_RESTORE), 1);
-        QVERIFY(Configuration::instance().hasBack());
+        QVERIFY(ScreenChrome::instance().hasBack());
     }
 
     // Only the empty text is refused here; any other goes to the service.

@@ -1,6 +1,8 @@
 // The three registration screens and the change of password, as the player goes through them.
 #include "ScreensFixture.h"
 #include "account/FacebookManager.h"
+#include "account/SignIn.h"
+#include "core/ScreenChrome.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QtTest>
@@ -48,7 +50,7 @@ private slots:
         user.setEmail("alt@example.org");
         user.setPassword("altes");
         f.setAvatarNames({"3", "7", "9"});
-        user.setAvatar(1);
+        user.setAvatarPosition(1);
         f.navigator().popToFirstView();
         f.active<StartView>().registerUser();
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "RegistrationAvatarView"}));
@@ -56,12 +58,12 @@ private slots:
         QCOMPARE(user.email(), QString());
         QCOMPARE(user.password(), QString());
         // A new player starts from the first avatar.
-        QCOMPARE(user.avatar(), 0u);
-        QCOMPARE(user.avatarIndex(), 3u);
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
+        QCOMPARE(user.avatarPosition(), 0u);
+        QCOMPARE(user.avatarId(), 3u);
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
     }
 
     // The picker shows the avatar that the registration sends: the first one unless the
@@ -79,7 +81,7 @@ private slots:
         ScreensFixture f;
         const QStringList names{"3", "7", "9"};
         f.setAvatarNames(names);
-        f.user().setAvatar(1);  // the previous player's
+        f.user().setAvatarPosition(1);  // the previous player's
         int shown = -1;
         toPasswordScreen(f, choice, &shown);
         QCOMPARE(names.value(shown), avatarId);
@@ -108,8 +110,8 @@ private slots:
         ScreensFixture f;
         f.setAvatarNames({"3", "7", "9"});
         f.signedIn();
-        QCOMPARE(f.user().avatarIndex(), 7u);
-        f.user().logout();
+        QCOMPARE(f.user().avatarId(), 7u);
+        SignIn::instance().logout();
         f.answerOpen("{}");
         f.active<StartView>().registerUser();
         f.navigator().popView();
@@ -117,8 +119,8 @@ private slots:
         f.active<LoginView>().user()->edit("anna");
         f.active<LoginView>().password()->edit("geheim");
         f.signedIn();
-        QCOMPARE(f.user().avatar(), 1u);
-        QCOMPARE(f.user().avatarIndex(), 7u);
+        QCOMPARE(f.user().avatarPosition(), 1u);
+        QCOMPARE(f.user().avatarId(), 7u);
         QCOMPARE(f.user().player()->avatar(), QStringLiteral("7"));
         const auto file = f.fileObject();
         QVERIFY(file.has_value());
@@ -139,11 +141,11 @@ private slots:
         QCOMPARE(f.user().username(), QStringLiteral("getippt"));
 
         QCOMPARE(screen.avatars()->selectedIndex(), 0);  // no avatar yet: the first is shown
-        f.user().setAvatar(2);
+        f.user().setAvatarPosition(2);
         QCOMPARE(screen.avatars()->selectedIndex(), 2);
         screen.avatars()->choose(1);
-        QCOMPARE(f.user().avatar(), 1u);
-        QCOMPARE(f.user().avatarIndex(), 7u);
+        QCOMPARE(f.user().avatarPosition(), 1u);
+        QCOMPARE(f.user().avatarId(), 7u);
 
         // Return only closes the keyboard; an empty name still goes to the service.
         QSignalSpy focusTaken(&screen, &FormView::focusCleared);
@@ -172,7 +174,7 @@ private slots:
         QFETCH(QString, email);
         QFETCH(bool, valid);
         ScreensFixture f;
-        f.navigator().pushView("RegistrationUserView", "registration");
+        f.navigator().push<RegistrationUserView>();
         auto& screen = f.active<RegistrationUserView>();
         f.user().setEmail(email);
         QCOMPARE(screen.umail()->value(), email);
@@ -193,7 +195,7 @@ private slots:
     void theAddressScreenIsSendableAfterAKeyOnMoreThanFourCharacters() {
         ScreensFixture f;
         f.user().setEmail("abcd");
-        f.navigator().pushView("RegistrationUserView", "registration");
+        f.navigator().push<RegistrationUserView>();
         auto& screen = f.active<RegistrationUserView>();
         QVERIFY(!screen.sendable());
         QSignalSpy changes(&screen, &RegistrationUserView::sendableChanged);
@@ -209,7 +211,7 @@ private slots:
 
     void facebookInsteadOfAddressAndPassword() {
         ScreensFixture f;
-        f.navigator().pushView("RegistrationUserView", "registration");
+        f.navigator().push<RegistrationUserView>();
         f.active<RegistrationUserView>().facebook();
         QVERIFY(FacebookManager::instance().registering());
         QCOMPARE(f.topAlertTitle(), QStringLiteral("Fehler"));
@@ -236,7 +238,7 @@ private slots:
         QFETCH(QString, pwB);
         QFETCH(bool, sendable);
         ScreensFixture f;
-        f.navigator().pushView("RegistrationPasswordView", "registration");
+        f.navigator().push<RegistrationPasswordView>({.change = false});
         auto& screen = f.active<RegistrationPasswordView>();
         QVERIFY(!screen.sendable());
         QSignalSpy toRepetition(screen.pwB(), &LabeledTextInput::textFocusRequested);
@@ -251,7 +253,7 @@ private slots:
 
     void differentPasswordsAreRefusedOnSubmit() {
         ScreensFixture f;
-        f.navigator().pushView("RegistrationPasswordView", "registration");
+        f.navigator().push<RegistrationPasswordView>({.change = false});
         auto& screen = f.active<RegistrationPasswordView>();
         typePasswords(screen, "geheim", "geheiM");
         screen.submit();
@@ -271,8 +273,8 @@ private slots:
                  QStringLiteral("neu@example.org"));
         f.navigator().popView();
         QCOMPARE(f.active<RegistrationAvatarView>().uname()->value(), QStringLiteral("neu"));
-        f.navigator().pushView("RegistrationUserView", "registration");
-        f.navigator().pushView("RegistrationPasswordView", "registration");
+        f.navigator().push<RegistrationUserView>();
+        f.navigator().push<RegistrationPasswordView>({.change = false});
         QCOMPARE(f.active<RegistrationPasswordView>().pwA()->value(), QString());
     }
 
@@ -283,7 +285,7 @@ private slots:
         f.signedIn();
         f.navigator().pushView("SettingsView");
         for (const QString& next : {QStringLiteral("neu1"), QStringLiteral("neu2")}) {
-            f.navigator().pushView("RegistrationPasswordView", "change");
+            f.navigator().push<RegistrationPasswordView>({.change = true});
             auto& screen = f.active<RegistrationPasswordView>();
             QCOMPARE(screen.state(), RegistrationPasswordView::CHANGE);
             QCOMPARE(screen.submitLabel(), QStringLiteral("Passwort ändern"));

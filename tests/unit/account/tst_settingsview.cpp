@@ -1,5 +1,7 @@
 // The settings screen and the start screen's two faces, signed in and out.
 #include "ScreensFixture.h"
+#include "account/SignIn.h"
+#include "core/ScreenChrome.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QtTest>
@@ -48,11 +50,11 @@ private slots:
 
     void theScreenSetsItsFlags() {
         Settings f;
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(configuration.hasBanner());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(chrome.bannerPosition().isEmpty());  // no banner position of its own
         QCOMPARE(f.screen().email()->value(), QStringLiteral("anna@example.org"));
         QCOMPARE(f.screen().ava()->selectedIndex(), 1);  // the avatar id 7
     }
@@ -103,15 +105,15 @@ private slots:
     void choosingAnotherAvatarReportsAndSendsItsId() {
         Settings f;
         auto* ava = f.screen().ava();
-        ava->choose(1);         // already selected
-        f.user().setAvatar(0);  // set by the program
+        ava->choose(1);                 // already selected
+        f.user().setAvatarPosition(0);  // set by the program
         QCOMPARE(ava->selectedIndex(), 0);
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_AVATAR), 0);
         QVERIFY(f.newPaths().isEmpty());
 
         ava->choose(2);
-        QCOMPARE(f.user().avatar(), 2u);
-        QCOMPARE(f.user().avatarIndex(), 9u);
+        QCOMPARE(f.user().avatarPosition(), 2u);
+        QCOMPARE(f.user().avatarId(), 9u);
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_AVATAR), 1);
         f.skipAnalytics();
         QCOMPARE(f.lastTo("players/set/avatar")->field("newAvatarId"), QStringLiteral("9"));
@@ -125,11 +127,11 @@ private slots:
     void theFirstAvatarCanBeChosenWhileThePositionIsUnknown() {
         Settings f;
         auto* ava = f.screen().ava();
-        f.user().setAvatar(4294967295u);
+        f.user().setAvatarPosition(4294967295u);
         QCOMPARE(ava->selectedIndex(), 0);
         f.newPaths();
         ava->choose(0);
-        QCOMPARE(f.user().avatar(), 0u);
+        QCOMPARE(f.user().avatarPosition(), 0u);
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_AVATAR), 1);
         f.skipAnalytics();
         QVERIFY(f.lastTo("players/set/avatar") != nullptr);
@@ -140,7 +142,7 @@ private slots:
         f.screen().changePassword();
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_PASSWORD), 1);
         QCOMPARE(f.navigator().activeViewName(), QStringLiteral("RegistrationPasswordView"));
-        QCOMPARE(f.navigator().activeView()->data().toString(), QStringLiteral("change"));
+        QCOMPARE(f.active<RegistrationPasswordView>().state(), RegistrationPasswordView::CHANGE);
     }
 
     void logoutLeavesTheSignedOutStartScreenAndNoFile() {
@@ -149,7 +151,7 @@ private slots:
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_LOGOUT), 1);
         QCOMPARE(f.navigator().names(), QStringList{"StartView"});
         QCOMPARE(f.active<StartView>().state(), StartView::LOGGEDOUT);
-        QVERIFY(!Configuration::instance().hasSettings());
+        QVERIFY(!ScreenChrome::instance().hasSettings());
         QVERIFY(!f.files().exists(f.userFile()));
         f.skipAnalytics();
         QVERIFY(f.lastTo("players/do/logout") != nullptr);
@@ -160,7 +162,7 @@ private slots:
         f.navigator().popToFirstView();
         auto* start = &f.active<StartView>();
         QCOMPARE(start->state(), StartView::LOGGEDOUT);
-        QVERIFY(!Configuration::instance().hasSettings());
+        QVERIFY(!ScreenChrome::instance().hasSettings());
         QCOMPARE(f.pageViews(PiwikConstants::START), 2);  // the first show and the return
         QCOMPARE(f.pageViews(PiwikConstants::MAINMENU), 0);
         start->login();
@@ -169,7 +171,7 @@ private slots:
         f.signedIn();
         start = &f.active<StartView>();
         QCOMPARE(start->state(), StartView::LOGGEDIN);
-        QVERIFY(Configuration::instance().hasSettings());
+        QVERIFY(ScreenChrome::instance().hasSettings());
         QCOMPARE(f.pageViews(PiwikConstants::MAINMENU), 1);
 
         // A new start with the stored login shows the signed-in face at once.
@@ -178,15 +180,15 @@ private slots:
         f.navigator().popToFirstView();
         start = &f.active<StartView>();
         QCOMPARE(start->state(), StartView::LOGGEDIN);
-        QVERIFY(Configuration::instance().hasSettings());
+        QVERIFY(ScreenChrome::instance().hasSettings());
         f.skipAnalytics();
         QVERIFY(f.lastTo("friends/get/friends") != nullptr);
 
         QSignalSpy faces(start, &StartView::stateChanged);
-        f.user().logout();
+        SignIn::instance().logout();
         QCOMPARE(faces.count(), 1);
         QCOMPARE(start->state(), StartView::LOGGEDOUT);
-        QVERIFY(!Configuration::instance().hasSettings());  // not shown anew: one screen only
+        QVERIFY(!ScreenChrome::instance().hasSettings());  // not shown anew: one screen only
     }
 };
 

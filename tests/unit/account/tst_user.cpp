@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "account/Player.h"
+#include "account/SignIn.h"
 #include "tracking/PiwikConstants.h"
 
 #include <QSignalSpy>
@@ -26,7 +27,7 @@ private slots:
         f.user().init();
         QCOMPARE(f.user().loginStatus(), QString());
         QVERIFY(f.user().sound());
-        QCOMPARE(f.user().avatar(), 999u);
+        QCOMPARE(f.user().avatarPosition(), 999u);
         QVERIFY(f.user().player() == nullptr);
         QVERIFY(f.paths().isEmpty());
     }
@@ -77,8 +78,8 @@ private slots:
         QCOMPARE(f.user().password(), QStringLiteral("geheim"));
         QCOMPARE(f.user().username(), QStringLiteral("anna"));
         QCOMPARE(f.user().id(), 42u);
-        QCOMPARE(f.user().avatar(), 1u);
-        QCOMPARE(f.user().avatarIndex(), 7u);
+        QCOMPARE(f.user().avatarPosition(), 1u);
+        QCOMPARE(f.user().avatarId(), 7u);
         QCOMPARE(f.user().player()->avatar(), QStringLiteral("7"));
         // Entering "loggedin" loads the friends and the duels.
         f.answerOpen("[]");
@@ -99,13 +100,13 @@ private slots:
                  "'id':5,'sound':false,'extra':1}"));
         QSignalSpy sound(&f.user(), &User::soundChanged);
         QSignalSpy name(&f.user(), &User::usernameChanged);
-        QSignalSpy avatar(&f.user(), &User::avatarChanged);
+        QSignalSpy avatar(&f.user(), &User::avatarPositionChanged);
         QSignalSpy player(&f.user(), &User::playerChanged);
         f.user().init();
         QVERIFY(!f.user().sound());
         QCOMPARE(f.user().username(), QStringLiteral("bert"));
-        QCOMPARE(f.user().avatar(), 0u);
-        QCOMPARE(f.user().avatarIndex(), 3u);
+        QCOMPARE(f.user().avatarPosition(), 0u);
+        QCOMPARE(f.user().avatarId(), 3u);
         QCOMPARE(sound.count() + name.count() + avatar.count(), 0);
         QCOMPARE(player.count(), 1);  // rebuilt after loading
         QCOMPARE(f.pageViews(PiwikConstants::SETTINGS_CHANGE_SOUND), 0);
@@ -259,13 +260,13 @@ private slots:
         AccountFixture f;
         f.setAvatarNames({"12", "3", "x"});  // the folder's order
         QCOMPARE(AvatarProvider::instance().names(), (QStringList{"12", "3", "x"}));
-        f.user().setAvatarIndex(99);
-        QSignalSpy avatar(&f.user(), &User::avatarChanged);
-        QSignalSpy index(&f.user(), &User::avatarIndexChanged);
+        f.user().setAvatarId(99);
+        QSignalSpy avatar(&f.user(), &User::avatarPositionChanged);
+        QSignalSpy index(&f.user(), &User::avatarIdChanged);
         QSignalSpy player(&f.user(), &User::playerChanged);
-        f.user().setAvatar(position);
-        QCOMPARE(f.user().avatar(), position);
-        QCOMPARE(f.user().avatarIndex(), avatarId);
+        f.user().setAvatarPosition(position);
+        QCOMPARE(f.user().avatarPosition(), position);
+        QCOMPARE(f.user().avatarId(), avatarId);
         QCOMPARE(avatar.count(), 1);
         QCOMPARE(index.count(), 0);
         QCOMPARE(player.count(), 1);
@@ -277,18 +278,18 @@ private slots:
     void theSamePositionAgainBringsBackItsId() {
         AccountFixture f;
         f.setAvatarNames({"12", "3"});
-        f.user().setAvatar(1);
-        f.user().setAvatarIndex(0);
-        QSignalSpy avatar(&f.user(), &User::avatarChanged);
-        QSignalSpy index(&f.user(), &User::avatarIndexChanged);
+        f.user().setAvatarPosition(1);
+        f.user().setAvatarId(0);
+        QSignalSpy avatar(&f.user(), &User::avatarPositionChanged);
+        QSignalSpy index(&f.user(), &User::avatarIdChanged);
         QSignalSpy player(&f.user(), &User::playerChanged);
-        f.user().setAvatar(1);
-        QCOMPARE(f.user().avatarIndex(), 3u);
+        f.user().setAvatarPosition(1);
+        QCOMPARE(f.user().avatarId(), 3u);
         QCOMPARE(f.user().player()->avatar(), QStringLiteral("3"));
         QCOMPARE(avatar.count(), 0);
         QCOMPARE(index.count(), 1);
         QCOMPARE(player.count(), 1);
-        f.user().setAvatar(1);  // nothing left to change
+        f.user().setAvatarPosition(1);  // nothing left to change
         QCOMPARE(index.count() + player.count(), 2);
     }
 
@@ -324,8 +325,8 @@ private slots:
                                    QVariantMap{{"player_id", "30"}, {"username", "cem"}}};
         f.user().setFriends(friends);
         QCOMPARE(changed.count(), 1);
-        for (const QVariant& record : f.user().friends()) {
-            QCOMPARE(record.toMap().value("friend"), QVariant(true));
+        for (const QVariantMap& record : f.user().friends()) {
+            QCOMPARE(record.value("friend"), QVariant(true));
         }
         QVERIFY(f.user().isFriend("12"));
         QVERIFY(f.user().isFriend("30"));
@@ -346,7 +347,8 @@ private slots:
             list->data(list->index(0), list->roleNames().key("modelData")).toMap();
         QCOMPARE(row.value("username"), QVariant("bea"));
         QCOMPARE(row.value("friend"), QVariant(true));
-        f.user().setFriends(f.user().friends());  // no change: the rows stay
+        const QList<QVariantMap> rows = f.user().friends();
+        f.user().setFriends(QVariantList(rows.begin(), rows.end()));  // no change: the rows stay
         QCOMPARE(reset.count(), 1);
         f.user().setFriends({});
         QCOMPARE(list->count(), 0);
@@ -366,7 +368,7 @@ private slots:
         AccountFixture f;
         f.user().setUsername("vorher");
         f.user().setFacebookToken("fb");
-        f.user().checkLogin(name, password);
+        SignIn::instance().checkLogin(name, password);
         QCOMPARE(f.topAlertMessage(),
                  QStringLiteral("Bitte geben Sie Benutzername und Passwort an."));
         QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));

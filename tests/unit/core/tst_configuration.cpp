@@ -2,8 +2,6 @@
 #include "core/Configuration.h"
 #include "core/RestrictFilter.h"
 #include "core/ViewHandler.h"
-#include "tracking/PiwikConstants.h"
-#include "tracking/PiwikTracker.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -74,34 +72,6 @@ private slots:
         QCOMPARE(c.download(), TestPlatform::BASE_URL + "online-status.html");
         QCOMPARE(c.baseFolder(), QStringLiteral("/memory/zanfolinodata"));
         QVERIFY(p.files.excluded(c.baseFolder()));
-        QVERIFY(!c.hasNavigation() && c.hasBack() && c.hasSettings() && c.isScrolling());
-
-        QSignalSpy navigation(&c, &Configuration::hasNavigationChanged);
-        QSignalSpy generic(&c, &Configuration::propertyChange);
-        c.setHasNavigation(false);
-        c.setHasBack(true);
-        QCOMPARE(navigation.count(), 0);
-        QCOMPARE(generic.count(), 0);
-        c.setHasNavigation(true);
-        c.setHasBack(false);
-        QCOMPARE(navigation.count(), 1);
-        QCOMPARE(generic.count(), 1);
-        QCOMPARE(generic.first().first().toString(), QStringLiteral("hasBack"));
-    }
-
-    void editingTheFriendsListIsReported() {
-        TestPlatform p;
-        PiwikTracker::getInstance().init();
-        auto& c = Configuration::instance();
-        c.setHasFriendDelete(false);
-        QCOMPARE(p.http.sent().size(), 0);
-        c.setHasFriendDelete(true);
-        c.setHasFriendDelete(true);
-        QCOMPARE(p.http.sent().size(), 1);
-        QVERIFY(p.http.last().path().endsWith("/piwik.php"));
-        QVERIFY(p.http.last().field("action_name").endsWith(PiwikConstants::FRIEND_EDIT));
-        c.setHasFriendDelete(false);
-        QCOMPARE(p.http.sent().size(), 1);
     }
 
     void theLastCacheToFinishEndsTheWait() {

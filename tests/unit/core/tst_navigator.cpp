@@ -46,7 +46,25 @@ public:
 class NamedView : public View {
     Q_OBJECT
 public:
-    void initialize() override { journal << "init " + viewName() + " " + data().toString(); }
+    struct Arguments {
+        QString text;
+    };
+    void initialize() override {
+        journal << "init " + viewName() + " " + arguments<Arguments>().text;
+    }
+};
+
+// A screen that must not be disturbed, as a question on its clock.
+class BusyView : public View {
+public:
+    bool undisturbed() const override { return true; }
+};
+
+// A screen with its own page.
+class PagedView : public View {
+    Q_OBJECT
+public:
+    static inline const QString PAGE = QStringLiteral("OtherPage");
 };
 
 // The screens A, B and C.
@@ -173,14 +191,19 @@ private slots:
         QCOMPARE(ViewNavigator::nameOf<NamedView>(), QStringLiteral("NamedView"));
         ViewNavigator navigator;
         navigator.registerView<NamedView>();
-        navigator.push<NamedView>("d");
+        navigator.push<NamedView>({.text = "d"});
         QCOMPARE(navigator.names(), QStringList{"NamedView"});
         QVERIFY(qobject_cast<NamedView*>(navigator.activeView()));
         QVERIFY(navigator.isActive<NamedView>());
         QCOMPARE(journal, QStringList{"init NamedView d"});
-        navigator.replace<NamedView>("e", "nothingHappens");
+        navigator.replace<NamedView>({.text = "e"}, "nothingHappens");
         QCOMPARE(navigator.lastAction(), QStringLiteral("replace"));
-        QCOMPARE(navigator.activeView()->data().toString(), QStringLiteral("e"));
+        QCOMPARE(navigator.lastTransition(), QStringLiteral("nothingHappens"));
+        QCOMPARE(navigator.activeView()->arguments<NamedView::Arguments>().text, "e");
+        navigator.push<NamedView>("nothingHappens");  // without arguments: the defaults
+        QCOMPARE(navigator.activeView()->arguments<NamedView::Arguments>().text, QString());
+        navigator.pushView("NamedView", 5);  // what QML may hand over is no Arguments
+        QCOMPARE(navigator.activeView()->arguments<NamedView::Arguments>().text, QString());
     }
 
     // Each navigator has its own screens: a test's registrations end with its instances.
@@ -207,6 +230,62 @@ private slots:
         const auto error = deathOf("anUnknownScreenStopsTheApp");
         QVERIFY(error);
         QVERIFY2(error->contains("No screen is registered as \"Unknown\""), qPrintable(*error));
+    }
+
+    // What would disturb a busy screen waits until a screen that may be disturbed is on top,
+    // one task per owner, in the order the owners first waited; an owner that goes or cancels
+    // takes its task along.
+    void tasksWaitWhileTheScreenOnTopIsUndisturbed() {
+        ViewNavigator navigator;
+        knowRecordingViews(navigator);
+        navigator.registerView("Busy", [] { return new BusyView(); });
+        QObject lists;
+        QObject dialogs;
+        auto gone = std::make_unique<QObject>();
+        QStringList ran;
+        navigator.pushView("A");
+        QVERIFY(!navigator.deferWhileUndisturbed(&lists, [&] { ran << "at once"; }));
+        QVERIFY(ran.isEmpty());  // the caller goes on itself
+
+        navigator.pushView("Busy");
+        QVERIFY(navigator.deferWhileUndisturbed(&dialogs, [&] { ran << "dialogs 1"; }));
+        QVERIFY(navigator.deferWhileUndisturbed(&lists, [&] { ran << "lists"; }));
+        QVERIFY(navigator.deferWhileUndisturbed(&dialogs, [&] { ran << "dialogs 2"; }));
+        QVERIFY(navigator.deferWhileUndisturbed(gone.get(), [&] { ran << "gone"; }));
+        gone.reset();
+        navigator.replaceView("Busy");  // another busy screen: still waiting
+        QVERIFY(ran.isEmpty());
+        QStringList seen;
+        connect(&navigator, &ViewNavigator::activeViewChanged,
+                [&] { seen << "announced " + QString::number(ran.size()); });
+        navigator.replaceView("B");
+        QCOMPARE(ran, (QStringList{"dialogs 2", "lists"}));
+        QCOMPARE(seen, QStringList{"announced 0"});  // after the change is announced
+
+        navigator.pushView("Busy");
+        QVERIFY(navigator.deferWhileUndisturbed(&lists, [&] { ran << "cancelled"; }));
+        navigator.cancelDeferred(&lists);
+        navigator.popView();
+        QCOMPARE(ran.size(), 2);
+    }
+
+    // A screen class's page is its PAGE where it declares one, else its name; a name of the
+    // caller's choice is its own page unless it names another.
+    void theRegistrationNamesThePage() {
+        ViewNavigator navigator;
+        navigator.registerView<NamedView>();
+        navigator.registerView<PagedView>();
+        navigator.registerView("Plain", [] { return new View(); });
+        navigator.registerView(
+            "Stand-in", [] { return new View(); }, "StandInPage");
+        const QList<QPair<QString, QString>> pages = {{"NamedView", "NamedView"},
+                                                      {"PagedView", "OtherPage"},
+                                                      {"Plain", "Plain"},
+                                                      {"Stand-in", "StandInPage"}};
+        for (const auto& [name, page] : pages) {
+            navigator.pushView(name);
+            QCOMPARE(navigator.activeView()->pageName(), page);
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 // The choice of a round's category: the screen's flags, its four buttons and their tap.
 #include "DuelScreensFixture.h"
+#include "core/ScreenChrome.h"
 #include "duel/CategoryManager.h"
 #include "tracking/PiwikConstants.h"
 
@@ -43,12 +44,12 @@ private slots:
         CategorySelectionView& screen = choose(f, {"Sport", "Musik", "Kunst", "Natur"});
         QCOMPARE(f.navigator().names(),
                  (QStringList{"StartView", "GameSummaryView", "CategorySelectionView"}));
-        auto& configuration = Configuration::instance();
-        QVERIFY(!configuration.hasNavigation());
-        QVERIFY(!configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(!configuration.hasBanner());
-        QVERIFY(!configuration.isScrolling());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(!chrome.hasNavigation());
+        QVERIFY(!chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(!chrome.hasBanner());
+        QVERIFY(!chrome.isScrolling());
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_CATEGORY), 1);
         QCOMPARE(f.audio.played, (QStringList{GAME_SOUND, GAME_SOUND}));
         QCOMPARE(screen.buttons()->rowCount(), 4);

@@ -266,7 +266,7 @@ private slots:
         registerScreens(_f->navigator());
         _host = std::make_unique<PageHost>(*_f->platform);
         putPictures(*_f->platform);
-        User::instance().setAvatarIndex(7);
+        User::instance().setAvatarId(7);
         User::instance().setUsername(QStringLiteral("anna"));
         User::instance().save();  // the start screen reads the user file when shown
 

@@ -120,7 +120,8 @@ private slots:
                  "'sponsorphoto_id':3},{'categorie_id':22,'name':'Kunst'},"
                  "{'categorie_id':23,'name':'Musik'},{'categorie_id':24,'name':'Natur'}]")));
         QCOMPARE(f.navigator().activeViewName(), QStringLiteral("CategorySelectionView"));
-        const QVariantList offered = f.navigator().activeView()->data().toList();
+        const QVariantList offered =
+            f.navigator().activeView()->arguments<CategorySelectionView::Arguments>().categories;
         QCOMPARE(offered.size(), 4);
         QCOMPARE(offered.at(0).value<QObject*>(), CategoryManager::instance().get(21));
         DuelRequests::instance().startRound(f.duels().activeGameId(), "21");

@@ -3,6 +3,7 @@
 // block's buttons and the add-friend picture.
 #include "DuelScreensFixture.h"
 #include "duel/DuelRequests.h"
+#include "core/ScreenChrome.h"
 #include "media/BannerProvider.h"
 #include "shell/Main.h"
 #include "shell/MainNavigation.h"
@@ -78,13 +79,13 @@ private slots:
         DuelScreensFixture f;
         GameSummaryView& summary =
             f.openSummary(gameStatus(ME, {played(2, 1), {7, ME, -1, -1, {}, {}}}));
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(configuration.isScrolling());
-        QVERIFY(configuration.hasSurrender());
-        QVERIFY(!configuration.hasBanner());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(chrome.isScrolling());
+        QVERIFY(chrome.hasSurrender());
+        QVERIFY(chrome.bannerPosition().isEmpty());
         QCOMPARE(summary.state(), GameSummaryView::PLAYING);
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_OVERVIEW), 1);
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_END), 0);
@@ -262,9 +263,9 @@ private slots:
         QVERIFY(!summary.resultText().isEmpty());
         QVERIFY(summary.turnText().isEmpty());
         QCOMPARE(f.audio.played, sounds);
-        auto& configuration = Configuration::instance();
-        QVERIFY(!configuration.hasSurrender());
-        QVERIFY(configuration.hasBanner());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(!chrome.hasSurrender());
+        QCOMPARE(chrome.bannerPosition(), BannerPosition::GAMEFINISH);
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_END), 1);
         QCOMPARE(f.pageViews(PiwikConstants::DUEL_OVERVIEW), 1);
         const auto* alert = f.dialogs().topAlert();
@@ -394,7 +395,7 @@ private slots:
         QCOMPARE(f.alertTitles(), QStringList{"Glückwunsch!"});
         QCOMPARE(f.audio.played, (QStringList{GAME_SOUND, WON_SOUND}));
         QCOMPARE(f.summary().state(), GameSummaryView::WON);
-        QVERIFY(Configuration::instance().hasBanner());
+        QCOMPARE(ScreenChrome::instance().bannerPosition(), BannerPosition::GAMEFINISH);
 
         // Covered and shown again: a new summary screen.
         f.navigator().pushView("QuestionView");
@@ -406,13 +407,13 @@ private slots:
     void aRunningDuelThatEndsWhileShown() {
         DuelScreensFixture f;
         GameSummaryView& summary = f.openSummary(gameStatus(ME, {played(3, 0)}));
-        QVERIFY(Configuration::instance().hasSurrender());
+        QVERIFY(ScreenChrome::instance().hasSurrender());
         f.later();
         DuelRequests::instance().getGameStatus("g1");
         QVERIFY(f.reply("games/get/status", finished(3, 0)));
         QCOMPARE(summary.state(), GameSummaryView::WON);
-        QVERIFY(!Configuration::instance().hasSurrender());
-        QVERIFY(Configuration::instance().hasBanner());
+        QVERIFY(!ScreenChrome::instance().hasSurrender());
+        QCOMPARE(ScreenChrome::instance().bannerPosition(), BannerPosition::GAMEFINISH);
         f.later();
         DuelRequests::instance().getGameStatus("g1");
         QVERIFY(f.reply("games/get/status", gameStatus(ME, {played(3, 0)})));
@@ -466,7 +467,7 @@ private slots:
     void theSurrenderIsOfferedWhileTheDuelRuns() {
         DuelScreensFixture f;
         f.openSummary(gameStatus(BEA, {played(1, 1)}));
-        QVERIFY(Configuration::instance().hasSurrender());
+        QVERIFY(ScreenChrome::instance().hasSurrender());
         MainNavigation::instance().surrender();
         QVERIFY(f.dialogs().press("Ja"));
         QCOMPARE(f.newPaths().last(), QStringLiteral("games/do/cancel"));
@@ -543,7 +544,7 @@ private slots:
         DuelScreensFixture f;
         f.openSummary(finished(6, 3));
         QCOMPARE(BannerProvider::instance().banner(), BannerProvider::blank());
-        QVERIFY(Configuration::instance().hasBanner());
+        QCOMPARE(ScreenChrome::instance().bannerPosition(), BannerPosition::GAMEFINISH);
     }
 };
 

@@ -3,6 +3,7 @@
 // resumed from the journal; a learn-mode round from a stand-in; the clock bar's colours.
 #include "DuelFixture.h"
 #include "core/Configuration.h"
+#include "core/ScreenChrome.h"
 #include "duel/CategoryManager.h"
 #include "duel/DuelRequests.h"
 #include "duel/GamesTableCodec.h"
@@ -231,17 +232,15 @@ private slots:
     // One round: a right answer, a timeout, a wrong answer, and the answers sent.
     void aDuelRound() {
         RoundFixture f;
-        auto& configuration = Configuration::instance();
-        configuration.setHasNavigation(true);
-        configuration.setIsScrolling(true);
+        auto& chrome = ScreenChrome::instance();
         QuestionView* view = f.open();
         QVERIFY(view != nullptr);
         QVERIFY(!view->learnMode());
-        QVERIFY(!configuration.hasNavigation());
-        QVERIFY(!configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(!configuration.hasBanner());
-        QVERIFY(!configuration.isScrolling());
+        QVERIFY(!chrome.hasNavigation());
+        QVERIFY(!chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(!chrome.hasBanner());
+        QVERIFY(!chrome.isScrolling());
         QCOMPARE(view->category()->name(), QStringLiteral("Sport"));
         QCOMPARE(view->question()->text(), QStringLiteral("Frage 1"));
         QCOMPARE(view->questionNumber(), 1);
@@ -427,7 +426,7 @@ private slots:
         QuestionView::setLearnRounds(
             {[round] { return round; },
              [&sent](const QList<qint32>& answers) { sent.append(answers); }});
-        f.navigator().push<QuestionView>(true);
+        f.navigator().push<QuestionView>({.learn = true});
         auto* view = qobject_cast<QuestionView*>(f.navigator().activeView());
         QVERIFY(view != nullptr);
         QVERIFY(view->learnMode());
@@ -480,7 +479,7 @@ private slots:
     // request's time-out does, with the alert and back on the start screen.
     void aScreenWithoutARoundEndsAsATimeOut() {
         RoundFixture f;
-        f.navigator().push<QuestionView>(true);
+        f.navigator().push<QuestionView>({.learn = true});
         QCOMPARE(f.navigator().names(), QStringList{"StartView"});
         QCOMPARE(f.dialogs().topAlert()->title, QStringLiteral("Fehler"));
         QVERIFY(f.paths().isEmpty());
@@ -492,7 +491,7 @@ private slots:
         RoundFixture f;
         auto* round = learnRound(&f.duels());
         QuestionView::setLearnRounds({[round] { return round; }, {}});
-        f.navigator().push<QuestionView>(true);
+        f.navigator().push<QuestionView>({.learn = true});
         QPointer<QuestionView> view = qobject_cast<QuestionView*>(f.navigator().activeView());
         QVERIFY(view != nullptr);
         QVERIFY(view->timer()->running());

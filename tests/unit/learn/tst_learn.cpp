@@ -5,6 +5,7 @@
 #include "SignedInFixture.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
+#include "core/ScreenChrome.h"
 #include "duel/CategoryManager.h"
 #include "duel/CheatBuster.h"
 #include "duel/DuelRequests.h"
@@ -150,12 +151,12 @@ private slots:
         LearnFixture f;
         f.learn().setGameID("99");  // from an earlier status
         auto& view = f.openLearn();
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(!configuration.hasBanner());
-        QVERIFY(configuration.isScrolling());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(!chrome.hasBanner());
+        QVERIFY(chrome.isScrolling());
         QCOMPARE(f.audio.played, QStringList{SignedInFixture::GAME_SOUND});
         QVERIFY(f.reply("learnings/get/status", quoted(answer.constData())));
         QCOMPARE(f.learn().gameID(), gameId);
@@ -204,7 +205,7 @@ private slots:
         QCOMPARE(f.audio.played, QStringList{SignedInFixture::GAME_SOUND});
         auto& questions = f.active<QuestionView>();
         QVERIFY(questions.learnMode());
-        QCOMPARE(questions.data(), QVariant(true));
+        QVERIFY(questions.arguments<QuestionView::Arguments>().learn);
         QCOMPARE(questions.round(), round);
 
         f.answer(questions, 3);

@@ -1,5 +1,6 @@
 #include "MediaFixture.h"
 #include "core/Configuration.h"
+#include "core/ScreenChrome.h"
 #include "core/ViewHandler.h"
 #include "media/BannerProvider.h"
 #include "shell/Main.h"
@@ -16,10 +17,24 @@ QJsonObject banner(const QString& position, const QJsonValue& id, const QString&
     return {{"path", "p/banners/" + file}, {"position", position}, {"banner_id", id}};
 }
 
+// A stand-in screen at a banner position, as the start screen and the finished summary are.
+class BannerScreen : public View {
+public:
+    explicit BannerScreen(const QString& position) { setChrome(Chrome{}.withBanner(position)); }
+};
+
+void standInsWithBanners() {
+    auto* navigator = ViewHandler::instance().navigator();
+    navigator->registerView("StartView", [] { return new BannerScreen(BannerPosition::MAINMENU); });
+    navigator->registerView("GameSummaryView",
+                            [] { return new BannerScreen(BannerPosition::GAMEFINISH); });
+}
+
 // A banner cache holding 1.png (red) and 2.jpg (blue), loaded from `list`.
 struct Banners : MediaFixture {
     BannerProvider& cache = BannerProvider::instance();
     explicit Banners(const QJsonArray& list) {
+        standInsWithBanners();
         put("banners", "1.png", picture(Qt::red));
         put("banners", "2.jpg", picture(Qt::blue, "JPG"));
         cache.init();
@@ -48,8 +63,9 @@ private slots:
         QCOMPARE(positions.value("other"), -1);      // not among the names
     }
 
-    // The banner for the screen on top: start screen "mainmenu", game summary "gamefinish",
-    // anything else (or an unmapped position) the blank banner with the banner area off.
+    // The banner for the banner position of the screen on top (the start screen "mainmenu", the
+    // finished summary "gamefinish"); a screen without one or an unmapped position gets the
+    // blank banner with the banner area off.
     void theScreenOnTopChoosesTheBanner_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QColor>("colour");  // invalid: blank banner
@@ -62,19 +78,19 @@ private slots:
         QFETCH(QColor, colour);
         Banners f({banner("mainmenu", "1", "1.png")});
         f.show(screen);
-        Configuration::instance().setHasBanner(true);
         f.cache.updateBanner();
         if (colour.isValid()) {
             QCOMPARE(f.cache.banner().pixelColor(0, 0), colour);
-            QVERIFY(Configuration::instance().hasBanner());  // the screens set it
+            QVERIFY(ScreenChrome::instance().hasBanner());
         } else {
             QVERIFY(isBlank(f.cache.banner()));
-            QVERIFY(!Configuration::instance().hasBanner());
+            QVERIFY(!ScreenChrome::instance().hasBanner());
         }
     }
 
     void aBannerNotYetLoadedGivesTheBlankBanner() {
         MediaFixture f;
+        standInsWithBanners();
         auto& cache = BannerProvider::instance();
         QVERIFY(isBlank(cache.banner()));
         ViewHandler::instance().navigator()->pushView("StartView");
@@ -85,6 +101,7 @@ private slots:
     // Every change of screen first lets the cache pick the banner; completion picks it too.
     void screenChangesAndCompletionChooseTheBanner() {
         MediaFixture f;
+        standInsWithBanners();
         Main::instance();
         Configuration::instance().registerWaiter();  // another cache still at work
         ViewHandler::instance().navigator()->pushView("StartView");

@@ -285,11 +285,11 @@ private slots:
     void theAvatarCacheSelectsTheFirstAvatarWhenComplete() {
         MediaFixture f;
         f.put(AVATARS, "4.png", picture(Qt::red));
-        QCOMPARE(User::instance().avatar(), 999u);
+        QCOMPARE(User::instance().avatarPosition(), 999u);
         avatars().checkImages(entries({"a/4.png"}));
-        QCOMPARE(User::instance().avatar(), 999u);
+        QCOMPARE(User::instance().avatarPosition(), 999u);
         settleDecoding();
-        QCOMPARE(User::instance().avatar(), 0u);
+        QCOMPARE(User::instance().avatarPosition(), 0u);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "MediaFixture.h"
 #include "core/Configuration.h"
+#include "core/ScreenChrome.h"
 #include "core/ViewHandler.h"
 #include "media/CorporateProvider.h"
 #include "media/SponsorLogo.h"
@@ -133,12 +134,11 @@ private slots:
     void theSplashSetsItsFlagsAndRemovesTheOverlay() {
         Splash f(1, 0, 1);
         auto& c = Configuration::instance();
-        c.setHasBack(true);
-        c.setHasSettings(true);
         f.start();
-        QVERIFY(c.hasNavigation());
-        QVERIFY(!c.hasBack());
-        QVERIFY(!c.hasSettings());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(!chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
         QCOMPARE(c.splash(), nullptr);
         QCOMPARE(f.view()->sponsorsGroup().size(), 1);
         QCOMPARE(qobject_cast<SponsorLogo*>(f.view()->sponsorsGroup()[0])->logoScale(),
@@ -178,7 +178,6 @@ private slots:
         QCOMPARE(f.active(), QStringLiteral("SponsorsView"));
         f.scheduler().advance(1);
         QCOMPARE(f.active(), QStringLiteral("StartView"));
-        QVERIFY(Configuration::instance().hasBanner());
         QCOMPARE(f.scheduler().pending(), 0);  // every timer of the splash has run
     }
 

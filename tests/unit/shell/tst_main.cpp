@@ -2,6 +2,7 @@
 #include "account/User.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
+#include "core/ScreenChrome.h"
 #include "core/ViewHandler.h"
 #include "duel/DuelManager.h"
 #include "net/NetworkManager.h"
@@ -16,16 +17,6 @@ using namespace zanfolino;
 using namespace zanfolino::test;
 
 namespace {
-
-// A screen that sets flags the way real screens do: some when created, some when shown.
-class FlagView : public View {
-public:
-    void initialize() override {
-        Configuration::instance().setHasInfo(true);  // overridden by the shell's reset
-        Configuration::instance().setHasNavigation(true);
-    }
-    void shown() override { Configuration::instance().setHasSurrender(true); }
-};
 
 struct ShellFixture {
     std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
@@ -168,24 +159,12 @@ private slots:
         }
     }
 
-    void everyScreenChangeResetsFourFlags() {
+    void everyScreenChangeScrollsToTheTop() {
         ShellFixture f;
-        f.navigator().registerView("FlagView", [] { return new FlagView(); });
-        auto& c = Configuration::instance();
-        c.setHasFriendDelete(true);
-        c.setHasBanner(true);
-        c.setHasBack(false);
         QSignalSpy scroll(&f.shell, &Main::scrollToTop);
-        f.navigator().pushView("FlagView");
-        QVERIFY(!c.hasFriendDelete());
-        QVERIFY(!c.hasBanner());
-        QVERIFY(!c.hasInfo());
-        QVERIFY(c.hasSurrender());   // set when shown
-        QVERIFY(c.hasNavigation());  // not one of the four
-        QVERIFY(!c.hasBack());
+        f.navigator().pushView("HighscoreView");
         QCOMPARE(scroll.count(), 1);
         f.navigator().popView();
-        QVERIFY(!c.hasSurrender());
         QCOMPARE(scroll.count(), 2);
     }
 
@@ -197,12 +176,11 @@ private slots:
         QVERIFY(p.monitor);
         QVERIFY(p.monitor->started());
         QCOMPARE(p.monitor->url().toString(), TestPlatform::BASE_URL + "online-status.html");
-        Configuration::instance().setHasNavigation(true);
         shell.initialize(640.4, 1136.6, nullptr);
         QCOMPARE(Configuration::instance().width(), 640);
         QCOMPARE(Configuration::instance().height(), 1137);
         QCOMPARE(ViewHandler::instance().navigator()->names(), QStringList{"SplashView"});
-        QVERIFY(!Configuration::instance().hasNavigation());
+        QVERIFY(!ScreenChrome::instance().hasNavigation());
 
         p.monitor->report(false);  // offline: the settings wait and the warning shows
         QVERIFY(NetworkManager::instance().initDone());

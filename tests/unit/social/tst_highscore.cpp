@@ -4,6 +4,7 @@
 #include "SignedInFixture.h"
 #include "core/Configuration.h"
 #include "duel/DuelRequests.h"
+#include "core/ScreenChrome.h"
 #include "shell/MainNavigation.h"
 #include "social/HighscoreManager.h"
 #include "social/HighscoreView.h"
@@ -105,13 +106,13 @@ private slots:
         QVERIFY(f.open("[" + entry("1") + "]"));
         QVERIFY(f.navigator().isActive<HighscoreView>());
         QCOMPARE(f.audio.played, QStringList{SignedInFixture::GAME_SOUND});
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(!configuration.hasBanner());
-        QVERIFY(configuration.isScrolling());
-        QVERIFY(configuration.hasInfo());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(!chrome.hasBanner());
+        QVERIFY(chrome.isScrolling());
+        QVERIFY(chrome.hasInfo());
         QCOMPARE(f.pages(), QStringList{PiwikConstants::HIGHSCORE});
         auto& view = f.active<HighscoreView>();
         QCOMPARE(view.placeText(), QStringLiteral("Du bist auf Platz 3 von 120 Spielern."));
@@ -120,7 +121,7 @@ private slots:
 
         // Gone with the next change of screen.
         f.navigator().pushView("SettingsView");
-        QVERIFY(!configuration.hasInfo());
+        QVERIFY(!chrome.hasInfo());
     }
 
     void anEmptyListStillShowsPlaceAndTotal() {

@@ -5,6 +5,7 @@
 #include "account/FacebookManager.h"
 #include "account/User.h"
 #include "core/Configuration.h"
+#include "core/ScreenChrome.h"
 #include "core/ViewHandler.h"
 #include "net/WebserviceConnector.h"
 #include "shell/AppStartup.h"
@@ -114,12 +115,11 @@ private slots:
 
     void openingSetsTheFlagsAndReportsThePage() {
         InviteFixture f;
-        auto& configuration = Configuration::instance();
-        configuration.setHasSettings(true);
+        auto& chrome = ScreenChrome::instance();
         f.open();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
         QCOMPARE(f.pages(), QStringList{PiwikConstants::INVITE});
         f.navigator().popView();
         f.open();

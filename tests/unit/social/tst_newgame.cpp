@@ -5,9 +5,11 @@
 #include "account/AccountRequests.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
+#include "core/ScreenChrome.h"
 #include "duel/DuelRequests.h"
 #include "social/InviteView.h"
 #include "social/NewGameView.h"
+#include "social/PlayerSearch.h"
 #include "social/SearchView.h"
 #include "tracking/PiwikConstants.h"
 
@@ -51,11 +53,11 @@ private slots:
 
     void openingSetsTheFlags() {
         NewGameFixture f;
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(configuration.isScrolling());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(chrome.isScrolling());
         QCOMPARE(f.newGame().playerList()->count(), 2);
         QCOMPARE(f.newGame().emptyText(), QString());
     }
@@ -103,23 +105,22 @@ private slots:
 
     void theEditLabelSwitchesFriendDeleteModeUntilTheNextScreen() {
         NewGameFixture f;
-        auto& configuration = Configuration::instance();
         QSignalSpy label(&f.newGame(), &NewGameView::editLabelChanged);
         QCOMPARE(f.newGame().editLabel(), NewGameView::EDIT);
         f.newGame().edit();
-        QVERIFY(configuration.hasFriendDelete());
+        QVERIFY(f.newGame().friendDelete());
         QCOMPARE(f.newGame().editLabel(), NewGameView::EDIT_DONE);
         f.newGame().edit();
-        QVERIFY(!configuration.hasFriendDelete());
+        QVERIFY(!f.newGame().friendDelete());
         f.newGame().edit();
         QCOMPARE(label.size(), 3);
         QCOMPARE(f.audio.played, QStringList(3, SignedInFixture::BACK_SOUND));
         QCOMPARE(f.pages(), QStringList(2, PiwikConstants::FRIEND_EDIT));
 
+        QVERIFY(f.newGame().friendDelete());
         f.newGame().search();
-        QVERIFY(!configuration.hasFriendDelete());
         f.navigator().popView();
-        QVERIFY(!configuration.hasFriendDelete());
+        QVERIFY(!f.newGame().friendDelete());
     }
 
     // The remove symbol removes that friend and starts no duel; the answer reloads the list,
@@ -184,13 +185,13 @@ private slots:
 
     void openingTheSearchStartsEmpty() {
         NewGameFixture f;
-        Configuration::instance().setSearchResults({QVariantMap{{"player_id", 1}}});
+        PlayerSearch::instance().applyResults({QVariantMap{{"player_id", 1}}});
         auto& search = f.openSearch();
-        auto& configuration = Configuration::instance();
-        QVERIFY(configuration.hasNavigation());
-        QVERIFY(configuration.hasBack());
-        QVERIFY(!configuration.hasSettings());
-        QVERIFY(configuration.searchResults().isEmpty());
+        auto& chrome = ScreenChrome::instance();
+        QVERIFY(chrome.hasNavigation());
+        QVERIFY(chrome.hasBack());
+        QVERIFY(!chrome.hasSettings());
+        QVERIFY(PlayerSearch::instance().results().isEmpty());
         QCOMPARE(search.playerList()->count(), 0);
         QCOMPARE(search.emptyText(), QString());  // nothing searched yet
         QCOMPARE(f.audio.played, QStringList{SignedInFixture::GAME_SOUND});
@@ -242,7 +243,7 @@ private slots:
         search.search();
         QVERIFY(f.reply("players/get/search", quoted("{'player_id':23,'username':'Jo'}")));
         QCOMPARE(search.playerList()->count(), 0);
-        QVERIFY(Configuration::instance().searchResults().isEmpty());
+        QVERIFY(PlayerSearch::instance().results().isEmpty());
         QCOMPARE(search.emptyText(), SearchView::NOBODY_FOUND);
         search.search();
         QVERIFY(f.reply("players/get/search", "[]"));

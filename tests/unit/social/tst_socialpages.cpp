@@ -157,7 +157,7 @@ private slots:
         shoot("1-newgame-friends");
 
         tap(named("edit"));
-        QVERIFY(Configuration::instance().hasFriendDelete());
+        QVERIFY(qobject_cast<NewGameView*>(f().navigator().activeView())->friendDelete());
         QCOMPARE(allNamed("remove").size(), 4);
         checkTexts("friend-delete mode");
         shoot("2-newgame-delete");

@@ -3,7 +3,7 @@ import Zanfolino.Core
 import Zanfolino.Shell
 
 // The bar across the top of the window: the logo area (a tap refreshes) and the back,
-// settings, surrender and info buttons, each shown while its flag of Configuration is set.
+// settings, surrender and info buttons, each shown while the screen on top asks for it (ScreenChrome).
 // Taps beside the controls are not taken.
 Item {
     id: bar
@@ -36,7 +36,7 @@ Item {
         anchors.left: parent.left
         anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        visible: Configuration.hasBack
+        visible: ScreenChrome.hasBack
         icon.source: "qrc:/Zanfolino/assets/images/nav_back.png"
         onClicked: MainNavigationActions.back()
     }
@@ -47,19 +47,19 @@ Item {
         spacing: 8
         MenuButton {
             objectName: "surrenderButton"
-            visible: Configuration.hasSurrender
+            visible: ScreenChrome.hasSurrender
             icon.source: "qrc:/Zanfolino/assets/images/nav_surrender.png"
             onClicked: MainNavigationActions.surrender()
         }
         MenuButton {
             objectName: "infoButton"
-            visible: Configuration.hasInfo
+            visible: ScreenChrome.hasInfo
             icon.source: "qrc:/Zanfolino/assets/images/nav_info.png"
             onClicked: MainNavigationActions.info()
         }
         MenuButton {
             objectName: "settingsButton"
-            visible: Configuration.hasSettings
+            visible: ScreenChrome.hasSettings
             icon.source: "qrc:/Zanfolino/assets/images/nav_settings.png"
             onClicked: MainNavigationActions.settings()
         }

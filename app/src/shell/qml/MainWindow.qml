@@ -47,7 +47,7 @@ Window {
             anchors.top: parent.top
             width: parent.width
             height: visible ? mainNavigation.height : 0
-            visible: Configuration.hasNavigation
+            visible: ScreenChrome.hasNavigation
 
             MainNavigation {
                 id: mainNavigation
@@ -62,7 +62,7 @@ Window {
             anchors.bottom: banner.visible ? banner.top : parent.bottom
             width: parent.width
             clip: true
-            interactive: Configuration.isScrolling
+            interactive: ScreenChrome.isScrolling
             // Always vertical: the automatic direction takes none when the page is not taller
             // than the window, and pull-to-refresh could then not be dragged.
             flickableDirection: Flickable.VerticalFlick
@@ -86,7 +86,7 @@ Window {
             anchors.bottom: parent.bottom
             width: parent.width
             height: visible ? width * implicitHeight / Math.max(1, implicitWidth) : 0
-            visible: Configuration.hasBanner && status === Image.Ready
+            visible: ScreenChrome.hasBanner && status === Image.Ready
             fillMode: Image.PreserveAspectFit
             source: BannerProvider.banner
             cache: false

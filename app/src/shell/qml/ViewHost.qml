@@ -18,7 +18,7 @@ StackView {
             return
         direction = navigator.lastAction === "pop" || navigator.lastTransition === "pop" ? -1 : 1
         duration = ZanfolinoTransitionFactory.durationFor(navigator.lastTransition)
-        const page = Main.pageFor(view.viewName)
+        const page = Main.pageFor(view.pageName)
         const operation = duration === 0 ? StackView.Immediate : StackView.ReplaceTransition
         const shown = host.depth === 0
             ? host.push(page, { view: view }, StackView.Immediate)

@@ -86,9 +86,9 @@ ZanfolinoViewSkin {
                     required property int index
                     width: parent ? parent.width : 0  // none while the row goes
                     record: modelData
-                    removable: Configuration.hasFriendDelete
                     // Qt 6.4's qmllint does not follow an id into a delegate.
                     // qmllint disable unqualified
+                    removable: page.view.friendDelete
                     onTapped: page.view.playerTapped(index)
                     onRemoveTapped: page.view.removeFriend(index)
                     // qmllint enable unqualified

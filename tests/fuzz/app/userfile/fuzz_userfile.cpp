@@ -26,8 +26,8 @@ Loaded load(zanfolino::test::TestPlatform& platform, const QString& path, const 
     platform.files.write(path, bytes);
     auto& user = zanfolino::User::instance();
     user.init();
-    return {user.username(),    user.email(), user.avatar(),
-            user.avatarIndex(), user.id(),    user.sound()};
+    return {user.username(), user.email(), user.avatarPosition(),
+            user.avatarId(), user.id(),    user.sound()};
 }
 
 }  // namespace

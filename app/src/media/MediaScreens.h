@@ -1,0 +1,10 @@
+#pragma once
+
+namespace zanfolino {
+
+class ViewNavigator;
+
+// Makes the screens of this layer known to the navigator, under their class names.
+void registerMediaScreens(ViewNavigator& navigator);
+
+}  // namespace zanfolino
