@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Chrome.h"
+#include "platform/QmlInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +16,8 @@ class View;
 // position and the banner picture for it is there (setBannerAvailable).
 class ScreenChrome : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool hasNavigation READ hasNavigation NOTIFY hasNavigationChanged)
     Q_PROPERTY(bool hasBack READ hasBack NOTIFY hasBackChanged)
     Q_PROPERTY(bool hasSettings READ hasSettings NOTIFY hasSettingsChanged)
@@ -23,8 +27,9 @@ class ScreenChrome : public QObject {
     Q_PROPERTY(bool isScrolling READ isScrolling NOTIFY isScrollingChanged)
 
 public:
+    // QML shares the app's one instance.
+    static ScreenChrome* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static ScreenChrome& instance();
-    ScreenChrome();
 
     Chrome chrome() const { return _chrome; }
     bool hasNavigation() const { return _chrome.navigation; }
@@ -53,6 +58,9 @@ signals:
     void bannerPositionChanged();
 
 private:
+    // Made once, by instance(): QML's singleton is that instance, never one of its own.
+    friend class SingleInstance<ScreenChrome>;
+    ScreenChrome();
     void follow();
     void apply(const Chrome& chrome, bool bannerAvailable);
 

@@ -2,6 +2,7 @@
 #include "account/FacebookManager.h"
 #include "account/User.h"
 #include "core/Configuration.h"
+#include "core/ScreenChrome.h"
 #include "core/ViewHandler.h"
 #include "duel/CategoryManager.h"
 #include "duel/ChallengeManager.h"
@@ -90,6 +91,7 @@ AppSettings resolveSettings(const QCommandLineParser& args) {
 void makeSingleInstances() {
     Configuration::instance();
     ViewHandler::instance();
+    ScreenChrome::instance();  // follows the navigator from its first screen
     WebserviceConnector::instance();
     User::instance();
     DuelManager::instance();
