@@ -10,6 +10,7 @@
 #include "common/config.h"
 #include "duels/duel_answers.h"
 #include "http/http_server.h"
+#include "ops/systemd_notify.h"
 #include "service.h"
 #include "storage/open_storage.h"
 #include "storage/pg_connection.h"
@@ -53,7 +54,25 @@ int runOperatorCommand(const ServerConfig& config, const Clock& clock) {
     return 0;
 }
 
-int run(const ServerConfig& config) {
+// SIGHUP: the configuration is read again and what can change without a restart changes; a
+// configuration that no longer reads keeps the running one and says why.
+void reload(const std::vector<std::string>& args, Service& service, HttpServer& server) {
+    notifySystemd("RELOADING=1");
+    try {
+        const ServerConfig config = parseConfig(args);
+        service.reload(config);
+        server.setLogRequests(config.logRequests);
+        std::printf("reloaded: limits and log-requests=%s\n",
+                    config.logRequests ? "true" : "false");
+        notifySystemd("READY=1\nSTATUS=reloaded");
+    } catch (const std::exception& e) {
+        std::printf("reload refused, the running configuration stays: %s\n", e.what());
+        notifySystemd(std::string("READY=1\nSTATUS=reload refused: ") + e.what());
+    }
+}
+
+int run(const std::vector<std::string>& args) {
+    const ServerConfig config = parseConfig(args);
     const SystemClock clock;
     if (config.isOperatorCommand()) {
         return runOperatorCommand(config, clock);
@@ -61,17 +80,18 @@ int run(const ServerConfig& config) {
     if (config.fresh && config.storage == StorageKind::Sqlite) {
         deleteDatabase(config.database);
     }
-    Service service(config, clock);
-
-    const HttpServerOptions options = service.httpOptions(config);
-    raiseOpenFileLimit();
-
-    // Network threads inherit this mask, so the signals reach only sigwait below.
+    // Every thread inherits this mask (the service's own start threads too, the network threads
+    // later), so the signals reach only sigwait below.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    Service service(config, clock);
+
+    const HttpServerOptions options = service.httpOptions(config);
+    raiseOpenFileLimit();
 
     HttpServer server(options, service.router());
     const std::uint16_t port = server.start();
@@ -83,9 +103,13 @@ int run(const ServerConfig& config) {
         std::printf("storage: PostgreSQL, %s\n", describeConnection(config.pgUrl).c_str());
     }
     std::fflush(stdout);
+    notifySystemd("READY=1\nSTATUS=serving");
 
     int received = 0;
-    sigwait(&signals, &received);
+    while (sigwait(&signals, &received) == 0 && received == SIGHUP) {
+        reload(args, service, server);
+    }
+    notifySystemd("STOPPING=1");
     std::printf("stopping: finishing the requests in flight\n");
     server.stop();
     std::printf("stopped\n");
@@ -104,7 +128,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        return run(parseConfig(args));
+        return run(args);
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "zanfolino-server: %s\n", e.what());
         return 2;

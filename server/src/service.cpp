@@ -236,6 +236,10 @@ PushHub& Service::pushHub() {
     return parts_->push;
 }
 
+void Service::reload(const ServerConfig& config) {
+    parts_->accounts.setLimits(accountPolicy(config).limits);
+}
+
 HttpServerOptions Service::httpOptions(const ServerConfig& config) const {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const auto threadsOr = [](int configured, int fallback) {

@@ -29,6 +29,9 @@ public:
     // What the duel services push through; reachable here for tests and tools.
     PushNotifier& pushNotifier();
     PushHub& pushHub();
+    // Takes over what changes without a restart from a configuration read again: the limits on
+    // login failures and reset mails. The HTTP front's log switch is the caller's.
+    void reload(const ServerConfig& config);
 
 private:
     struct Parts;

@@ -154,6 +154,13 @@ AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
       resetRequestsByAddress_(policy_.limits.resetMailsPerAddress, AccountLimits::kResetWindowMs),
       push_(push) {}
 
+void AccountService::setLimits(const AccountLimits& limits) {
+    loginFailuresByAccount_.setEvents(limits.loginFailuresPerAccount);
+    loginFailuresByAddress_.setEvents(limits.loginFailuresPerAddress);
+    resetMailsByAccount_.setEvents(limits.resetMailsPerAccount);
+    resetRequestsByAddress_.setEvents(limits.resetMailsPerAddress);
+}
+
 void AccountService::checkLoginFailures(const std::string& usernameKey,
                                         const std::string& address) const {
     const std::int64_t now = clock_.nowMs();

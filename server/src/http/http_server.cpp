@@ -62,6 +62,8 @@ struct Shared {
     const HttpServerOptions& options;
     // Stopping: no new requests are read; what is in flight is answered, then closed.
     std::atomic<bool>& draining;
+    // options.logRequests, switchable while serving.
+    std::atomic<bool>& logRequests;
 };
 
 // True when the peer has closed or reset the connection (also with unread bytes before the
@@ -169,7 +171,7 @@ private:
     // read it, so the rest is read and dropped for a while after the answer.
     void refuseUnread(const ApiError& e) {
         shared_.registry.busy(id_);
-        if (shared_.options.logRequests) {
+        if (shared_.logRequests.load(std::memory_order_relaxed)) {
             started_ = std::chrono::steady_clock::now();
             logLine_ = "- -";
             if (parser_->is_header_done()) {
@@ -226,7 +228,7 @@ private:
         req.body = std::move(request.body());
         req.remoteAddress = remoteAddress_;
         req.remoteIsLoopback = remoteIsLoopback_;
-        if (shared_.options.logRequests) {
+        if (shared_.logRequests.load(std::memory_order_relaxed)) {
             // The path only: queries and bodies carry access tokens and passwords.
             started_ = std::chrono::steady_clock::now();
             logLine_ = std::string(request.method_string()) + " " + std::string(path);
@@ -245,7 +247,7 @@ private:
         req.path = std::string(path.substr(base.size()));
         if (beast::websocket::is_upgrade(request)) {
             if (const WebSocketRoute* webSocket = shared_.router.findWebSocket(req.path)) {
-                if (shared_.options.logRequests) {
+                if (shared_.logRequests.load(std::memory_order_relaxed)) {
                     std::printf("%s %s 101\n", remoteAddress_.c_str(), logLine_.c_str());
                 }
                 self().upgrade(std::move(request), *webSocket, req);
@@ -294,7 +296,7 @@ private:
     }
 
     void write(HttpResponse response, bool keepAlive, bool head) {
-        if (shared_.options.logRequests && !logLine_.empty()) {
+        if (shared_.logRequests.load(std::memory_order_relaxed) && !logLine_.empty()) {
             const std::chrono::duration<double, std::milli> took =
                 std::chrono::steady_clock::now() - started_;
             std::printf("%s %s %d %.1f ms\n", remoteAddress_.c_str(), logLine_.c_str(),
@@ -458,7 +460,7 @@ struct HttpServer::Impl {
           workers(std::max(1, options.workerThreads), {options.queueLimit, options.queueWait}),
           hashers(std::max(1, options.hashingThreads), {options.queueLimit, options.queueWait}),
           registry({options.maxConnections, options.maxConnectionsPerAddress}),
-          shared{router, workers, hashers, registry, options, draining} {
+          shared{router, workers, hashers, registry, options, draining, logRequests} {
         hashers.expectJobTime(options.expectedHashTime);
     }
 
@@ -551,6 +553,7 @@ struct HttpServer::Impl {
     WorkQueue hashers;
     ConnectionRegistry registry;
     std::atomic<bool> draining{false};
+    std::atomic<bool> logRequests{options.logRequests};
     Shared shared;
     std::vector<std::thread> threads;
     bool stopped = false;
@@ -569,6 +572,10 @@ bool HttpServer::usesTls() const {
 
 std::size_t HttpServer::waitingRequests() const {
     return impl_->workers.waiting() + impl_->hashers.waiting();
+}
+
+void HttpServer::setLogRequests(bool on) {
+    impl_->logRequests.store(on, std::memory_order_relaxed);
 }
 
 std::uint16_t HttpServer::start() {

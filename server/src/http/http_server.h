@@ -63,6 +63,8 @@ public:
     bool usesTls() const;
     // Requests waiting for a worker, over both pools.
     std::size_t waitingRequests() const;
+    // Switches the line per request on or off while serving (a reload of the configuration).
+    void setLogRequests(bool on);
 
 private:
     struct Impl;
