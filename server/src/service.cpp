@@ -144,6 +144,11 @@ std::filesystem::path defaultContentDir() {
         if (std::filesystem::exists(installed / "catalog.json")) {
             return installed;
         }
+        // The Debian package: /usr/bin/zanfolino-server, /usr/share/zanfolino-server.
+        auto packaged = exe.parent_path().parent_path() / "share" / "zanfolino-server";
+        if (std::filesystem::exists(packaged / "catalog.json")) {
+            return packaged;
+        }
     }
     return ZANFOLINO_SERVER_SOURCE_CONTENT;
 }

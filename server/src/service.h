@@ -39,7 +39,8 @@ private:
 };
 
 // The folder with the shipped content (catalog.json, pictures/, questions/): next to the
-// executable when installed, else the source tree's server/content.
+// executable when installed (or ../share/zanfolino-server, as the Debian package has it), else
+// the source tree's server/content.
 std::filesystem::path defaultContentDir();
 
 }  // namespace zanfolino::server
