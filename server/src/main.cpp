@@ -8,6 +8,7 @@
 
 #include "common/clock.h"
 #include "common/config.h"
+#include "common/log_line.h"
 #include "duels/duel_answers.h"
 #include "http/http_server.h"
 #include "ops/systemd_notify.h"
@@ -62,11 +63,14 @@ void reload(const std::vector<std::string>& args, Service& service, HttpServer& 
         const ServerConfig config = parseConfig(args);
         service.reload(config);
         server.setLogRequests(config.logRequests);
-        std::printf("reloaded: limits and log-requests=%s\n",
-                    config.logRequests ? "true" : "false");
+        LogLine("reload")
+            .add("result", "done")
+            .add("log-requests", config.logRequests ? "true" : "false")
+            .print();
         notifySystemd("READY=1\nSTATUS=reloaded");
     } catch (const std::exception& e) {
-        std::printf("reload refused, the running configuration stays: %s\n", e.what());
+        // The running configuration stays.
+        LogLine("reload").add("result", "refused").add("error", e.what()).print();
         notifySystemd(std::string("READY=1\nSTATUS=reload refused: ") + e.what());
     }
 }

@@ -22,6 +22,7 @@
 
 #include "api/api_endpoint.h"
 #include "api/api_error.h"
+#include "common/log_line.h"
 #include "http/connection_registry.h"
 #include "http/router.h"
 #include "http/websocket_session.h"
@@ -173,13 +174,14 @@ private:
         shared_.registry.busy(id_);
         if (shared_.logRequests.load(std::memory_order_relaxed)) {
             started_ = std::chrono::steady_clock::now();
-            logLine_ = "- -";
+            std::string_view method = "-";
+            std::string_view path = "-";  // no header to name
             if (parser_->is_header_done()) {
                 const auto& header = parser_->get();
-                const std::string_view target = header.target();
-                logLine_ = std::string(header.method_string()) + " " +
-                           std::string(target.substr(0, target.find('?')));
+                method = header.method_string();
+                path = header.target().substr(0, header.target().find('?'));
             }
+            startLog(method, path);
         }
         parser_.reset();
         lingerAfterWrite_ = true;
@@ -229,9 +231,8 @@ private:
         req.remoteAddress = remoteAddress_;
         req.remoteIsLoopback = remoteIsLoopback_;
         if (shared_.logRequests.load(std::memory_order_relaxed)) {
-            // The path only: queries and bodies carry access tokens and passwords.
             started_ = std::chrono::steady_clock::now();
-            logLine_ = std::string(request.method_string()) + " " + std::string(path);
+            startLog(request.method_string(), path);
         }
         const bool keepAlive = request.keep_alive();
         // HTTP/1.1 requires Host; a request without it is not one a real client sends.
@@ -247,8 +248,9 @@ private:
         req.path = std::string(path.substr(base.size()));
         if (beast::websocket::is_upgrade(request)) {
             if (const WebSocketRoute* webSocket = shared_.router.findWebSocket(req.path)) {
-                if (shared_.logRequests.load(std::memory_order_relaxed)) {
-                    std::printf("%s %s 101\n", remoteAddress_.c_str(), logLine_.c_str());
+                if (log_) {
+                    log_->add("status", 101).print();
+                    log_.reset();
                 }
                 self().upgrade(std::move(request), *webSocket, req);
                 return;
@@ -286,6 +288,15 @@ private:
         }
     }
 
+    // The path only, never the query or the body: they carry access tokens and passwords.
+    void startLog(std::string_view method, std::string_view path) {
+        log_.emplace("request");
+        log_->add("id", nextRequestId())
+            .add("addr", remoteAddress_)
+            .add("method", method)
+            .add("path", path);
+    }
+
     static HttpResponse run(const Route& route, const HttpRequest& request) {
         try {
             return route.handler(request);
@@ -296,12 +307,11 @@ private:
     }
 
     void write(HttpResponse response, bool keepAlive, bool head) {
-        if (shared_.logRequests.load(std::memory_order_relaxed) && !logLine_.empty()) {
+        if (log_) {
             const std::chrono::duration<double, std::milli> took =
                 std::chrono::steady_clock::now() - started_;
-            std::printf("%s %s %d %.1f ms\n", remoteAddress_.c_str(), logLine_.c_str(),
-                        response.status, took.count());
-            logLine_.clear();
+            log_->add("status", response.status).addMs("ms", took.count()).print();
+            log_.reset();
         }
         auto res = std::make_shared<http::response<http::string_body>>();
         res->version(11);
@@ -345,7 +355,8 @@ protected:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remoteAddress_;
     bool remoteIsLoopback_ = false;
-    std::string logLine_;
+    // The request's log line while it is in flight (with --log-requests).
+    std::optional<LogLine> log_;
     std::chrono::steady_clock::time_point started_;
     bool lingerAfterWrite_ = false;
     std::chrono::steady_clock::time_point lingerUntil_;
