@@ -11,7 +11,10 @@
 #include "common/log_line.h"
 #include "duels/duel_answers.h"
 #include "http/http_server.h"
+#include "metrics/metrics.h"
+#include "metrics/metrics_server.h"
 #include "ops/systemd_notify.h"
+#include "push/push_hub.h"
 #include "service.h"
 #include "storage/open_storage.h"
 #include "storage/pg_connection.h"
@@ -24,6 +27,17 @@ void deleteDatabase(const std::filesystem::path& db) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         std::filesystem::remove(db.string() + suffix);
     }
+}
+
+// The SQLite file with its write-ahead log, in bytes.
+std::int64_t sqliteBytes(const std::filesystem::path& db) {
+    std::int64_t bytes = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(db.string() + suffix, ec);
+        bytes += ec ? 0 : static_cast<std::int64_t>(size);
+    }
+    return bytes;
 }
 
 // The operator commands on the plausibility flags: they open the storage (migrating it like a
@@ -94,11 +108,42 @@ int run(const std::vector<std::string>& args) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     Service service(config, clock);
 
-    const HttpServerOptions options = service.httpOptions(config);
+    HttpServerOptions options = service.httpOptions(config);
     raiseOpenFileLimit();
 
+    Metrics metrics;
+    if (!config.metricsListen.empty()) {
+        options.answered = [&metrics](const std::string& endpoint, int status,
+                                      std::chrono::microseconds took) {
+            metrics.answered(endpoint, status, took);
+        };
+        options.started = [&metrics](const char* pool, std::chrono::microseconds waited) {
+            metrics.started(pool, waited);
+        };
+    }
     HttpServer server(options, service.router());
     const std::uint16_t port = server.start();
+    std::unique_ptr<MetricsServer> metricsServer;
+    if (!config.metricsListen.empty()) {
+        MetricsServer::Sources sources;
+        sources.now = [&] {
+            Metrics::Now now;
+            now.openConnections = server.openConnections();
+            now.waitingRequests = server.waitingRequests();
+            now.pushChannels = service.pushHub().openChannels();
+            if (config.storage == StorageKind::Sqlite) {
+                now.databaseBytes = sqliteBytes(config.database);
+            }
+            return now;
+        };
+        sources.storageAnswers = [&service] { return service.storageAnswers(); };
+        metricsServer = std::make_unique<MetricsServer>(config.metricsListen, config.metricsPort,
+                                                        metrics, std::move(sources));
+        const std::uint16_t metricsPort = metricsServer->start();
+        const bool v6 = config.metricsListen.find(':') != std::string::npos;
+        std::printf("metrics on http://%s%s%s:%u/metrics\n", v6 ? "[" : "",
+                    config.metricsListen.c_str(), v6 ? "]" : "", metricsPort);
+    }
     const bool v6 = config.listen.find(':') != std::string::npos;
     std::printf("listening on %s://%s%s%s:%u/\n", server.usesTls() ? "https" : "http",
                 v6 ? "[" : "", config.listen.c_str(), v6 ? "]" : "", port);
@@ -115,6 +160,9 @@ int run(const std::vector<std::string>& args) {
     }
     notifySystemd("STOPPING=1");
     std::printf("stopping: finishing the requests in flight\n");
+    if (metricsServer) {
+        metricsServer->stop();
+    }
     server.stop();
     std::printf("stopped\n");
     return 0;

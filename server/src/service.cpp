@@ -241,6 +241,15 @@ PushHub& Service::pushHub() {
     return parts_->push;
 }
 
+bool Service::storageAnswers() {
+    try {
+        parts_->storage.read([](Tx&) {});
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void Service::reload(const ServerConfig& config) {
     parts_->accounts.setLimits(accountPolicy(config).limits);
 }

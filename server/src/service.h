@@ -32,6 +32,8 @@ public:
     // Takes over what changes without a restart from a configuration read again: the limits on
     // login failures and reset mails. The HTTP front's log switch is the caller's.
     void reload(const ServerConfig& config);
+    // True when the storage completes a transaction now (the health check).
+    bool storageAnswers();
 
 private:
     struct Parts;

@@ -9,6 +9,7 @@
 #include "api/api_error.h"
 #include "api/form_reader.h"
 #include "common/crypto.h"
+#include "common/service_counters.h"
 #include "common/text.h"
 #include "push/device_token.h"
 #include "push/push_hub.h"
@@ -169,6 +170,7 @@ void AccountService::checkLoginFailures(const std::string& usernameKey,
         wait = std::max(wait, loginFailuresByAddress_.waitMs(address, now));
     }
     if (wait > 0) {
+        countUp(serviceCounters().loginsRefused);
         throw retryLater(429, ErrorCode::TooManyAttempts,
                          "Zu viele falsche Anmeldeversuche. Bitte versuche es {wait} noch einmal.",
                          wait);

@@ -158,6 +158,22 @@ void applySetting(const std::string& key, const std::string& value, ServerConfig
         c.pgConnections = static_cast<int>(number(key, value, 1, 1000));
     } else if (key == "reuse-port") {
         c.reusePort = flag(key, value);
+    } else if (key == "metrics-listen") {
+        // ADDR:PORT, [V6ADDR]:PORT; empty: off.
+        if (value.empty()) {
+            c.metricsListen.clear();
+            return;
+        }
+        const auto colon = value.rfind(':');
+        std::string address = colon == std::string::npos ? "" : value.substr(0, colon);
+        if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
+            address = address.substr(1, address.size() - 2);
+        }
+        if (address.empty()) {
+            throw std::invalid_argument("--metrics-listen needs ADDRESS:PORT, e.g. 127.0.0.1:9464");
+        }
+        c.metricsPort = static_cast<std::uint16_t>(number(key, value.substr(colon + 1), 0, 65535));
+        c.metricsListen = address;
     } else if (key == "base-url") {
         c.baseUrl = value;
     } else if (key == "content") {
@@ -338,6 +354,7 @@ const std::vector<std::string>& settingKeys() {
         "config",
         "listen",
         "port",
+        "metrics-listen",
         "cert",
         "key",
         "secret-file",
@@ -474,6 +491,8 @@ std::string usage() {
   --pg-url TEXT          libpq connection string, e.g. "host=/run/postgresql dbname=zanfolino"
                          or postgresql://user@host/db (a password is better kept in ~/.pgpass)
   --pg-connections N     PostgreSQL connections of this process (8)
+  --metrics-listen ADDR:PORT
+                         serve /metrics (Prometheus) and /health there, plain HTTP (off)
   --reuse-port           share the port with other service processes (SO_REUSEPORT)
   --base-url URL         public base URL ending in / (https://localhost:8443/)
   --content DIR          content folder (catalog.json, pictures/); default: the shipped one

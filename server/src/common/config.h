@@ -94,6 +94,10 @@ struct ServerConfig {
     int sessionDays = 90;
     int pushChannelsPerPlayer = 5;  // open push channels of one player's devices
     int pushChannels = 10000;       // open push channels of the whole service
+    // The metrics and health listener (plain HTTP, for the operator's network only); an empty
+    // address: off.
+    std::string metricsListen;
+    std::uint16_t metricsPort = 0;
     GameSettings game;
     ServiceLimits limits;
     // Operator commands: instead of serving, list the open flags on players' plays, or clear

@@ -217,6 +217,8 @@ private:
     }
 
     void dispatch(http::request<http::string_body> request) {
+        answerStart_ = std::chrono::steady_clock::now();
+        endpoint_ = "other";
         HttpRequest req;
         const bool head = request.method() == http::verb::head;
         req.method = head ? "GET" : std::string(request.method_string());
@@ -246,12 +248,16 @@ private:
             return;
         }
         req.path = std::string(path.substr(base.size()));
+        if (shared_.router.has(req.path)) {
+            endpoint_ = req.path;
+        }
         if (beast::websocket::is_upgrade(request)) {
             if (const WebSocketRoute* webSocket = shared_.router.findWebSocket(req.path)) {
                 if (log_) {
                     log_->add("status", 101).print();
                     log_.reset();
                 }
+                endpoint_.clear();
                 self().upgrade(std::move(request), *webSocket, req);
                 return;
             }
@@ -269,7 +275,14 @@ private:
         };
         auto session = self().shared_from_this();
         WorkQueue::Job job;
-        job.run = [self = session, &route, req = std::move(req), keepAlive, head]() mutable {
+        const char* pool = route.execution == Execution::Hashing ? "hashing" : "storage";
+        job.run = [self = session, &route, req = std::move(req), keepAlive, head, pool,
+                   options = &shared_.options,
+                   queued = std::chrono::steady_clock::now()]() mutable {
+            if (options->started) {
+                options->started(pool, std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::steady_clock::now() - queued));
+            }
             HttpResponse response = run(route, req);
             auto executor = self->stream().get_executor();
             net::post(executor,
@@ -307,6 +320,12 @@ private:
     }
 
     void write(HttpResponse response, bool keepAlive, bool head) {
+        if (!endpoint_.empty() && shared_.options.answered) {
+            shared_.options.answered(endpoint_, response.status,
+                                     std::chrono::duration_cast<std::chrono::microseconds>(
+                                         std::chrono::steady_clock::now() - answerStart_));
+            endpoint_.clear();
+        }
         if (log_) {
             const std::chrono::duration<double, std::milli> took =
                 std::chrono::steady_clock::now() - started_;
@@ -357,6 +376,9 @@ protected:
     bool remoteIsLoopback_ = false;
     // The request's log line while it is in flight (with --log-requests).
     std::optional<LogLine> log_;
+    // The request's route for the metrics, and when it was complete; empty once answered.
+    std::string endpoint_;
+    std::chrono::steady_clock::time_point answerStart_;
     std::chrono::steady_clock::time_point started_;
     bool lingerAfterWrite_ = false;
     std::chrono::steady_clock::time_point lingerUntil_;
@@ -583,6 +605,10 @@ bool HttpServer::usesTls() const {
 
 std::size_t HttpServer::waitingRequests() const {
     return impl_->workers.waiting() + impl_->hashers.waiting();
+}
+
+std::size_t HttpServer::openConnections() const {
+    return impl_->registry.size();
 }
 
 void HttpServer::setLogRequests(bool on) {

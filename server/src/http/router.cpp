@@ -18,6 +18,10 @@ const Route& Router::find(const std::string& path) const {
     return it == routes_.end() ? kNotFound : it->second;
 }
 
+bool Router::has(const std::string& path) const {
+    return routes_.find(path) != routes_.end();
+}
+
 void Router::addWebSocket(const std::string& path, WebSocketRoute route) {
     webSockets_[path] = std::move(route);
 }

@@ -25,6 +25,7 @@ public:
     void add(const std::string& path, Handler handler, Execution execution);
     // The route for a path, or the fallback (a JSON 404) when none matches.
     const Route& find(const std::string& path) const;
+    bool has(const std::string& path) const;
 
     // A path where clients open WebSocket connections (an HTTP upgrade request).
     void addWebSocket(const std::string& path, WebSocketRoute route);

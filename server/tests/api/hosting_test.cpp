@@ -5,10 +5,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "fake_clock.h"
 #include "fake_notify_socket.h"
+#include "https_client.h"
+#include "metrics/metrics_server.h"
 #include "pg_test_server.h"
 #include "service_process.h"
 #include "test_service.h"
@@ -142,6 +145,101 @@ TEST_F(Hosting, TheLogHasALinePerRequestAndNoSecret) {
          {password, token, std::string(kTestSecret), std::string("access-token")}) {
         EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in:\n" << all;
     }
+}
+
+// The port of the "metrics on" line, waited for.
+std::uint16_t metricsPort(ServiceProcess& process) {
+    if (!printed(process, "metrics on http://")) {
+        return 0;
+    }
+    const std::regex line("metrics on http://127\\.0\\.0\\.1:([0-9]+)/metrics");
+    for (const std::string& text : process.lines()) {
+        std::smatch m;
+        if (std::regex_search(text, m, line)) {
+            return static_cast<std::uint16_t>(std::stoi(m[1]));
+        }
+    }
+    return 0;
+}
+
+// The value of one sample of a scrape, -1 when it is missing.
+double sampleOf(const std::string& scrape, const std::string& series) {
+    const auto at = scrape.find("\n" + series + " ");
+    return at == std::string::npos ? -1 : std::stod(scrape.substr(at + series.size() + 2));
+}
+
+TEST_F(Hosting, MetricsOnTheirOwnAddressCountRequestsAndTheHealthIsReady) {
+    if (testStorage() == StorageKind::Postgresql) {
+        GTEST_SKIP() << "the counts do not depend on the storage";
+    }
+    ServiceProcess service(flags + " --metrics-listen 127.0.0.1:0");
+    const std::uint16_t port = service.port();
+    ASSERT_NE(port, 0);
+    const std::uint16_t metrics = metricsPort(service);
+    ASSERT_NE(metrics, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(HttpsClient(port, TestCertificates::get().ca)
+                      .get("/apiv2/apps/get/settings?app_id=2")
+                      .status,
+                  200);
+    }
+    EXPECT_EQ(HttpsClient(port, TestCertificates::get().ca).get("/apiv2/no/such/thing").status,
+              404);
+    FormFields fields = deviceFields();
+    fields.insert({{"username", "Hans"}, {"password", "falsch1"}});
+    EXPECT_EQ(HttpsClient(port, TestCertificates::get().ca)
+                  .request("POST", "/apiv2/players/do/login", encodeForm(ApiClient::sign(fields)))
+                  .json()["code"],
+              25);
+
+    const auto health = HttpsClient(metrics, {}).get("/health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body, "ready\n");
+    const auto scrape = HttpsClient(metrics, {}).get("/metrics");
+    ASSERT_EQ(scrape.status, 200);
+    EXPECT_EQ(scrape.header("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+    const std::string& text = scrape.body;
+    EXPECT_EQ(
+        sampleOf(text,
+                 R"(zanfolino_requests_total{endpoint="apiv2/apps/get/settings",status="200"})"),
+        3)
+        << text;
+    EXPECT_EQ(sampleOf(text, R"(zanfolino_requests_total{endpoint="other",status="404"})"), 1);
+    EXPECT_EQ(
+        sampleOf(text,
+                 R"(zanfolino_request_duration_seconds_count{endpoint="apiv2/apps/get/settings"})"),
+        3);
+    EXPECT_EQ(
+        sampleOf(
+            text,
+            R"(zanfolino_request_duration_seconds_bucket{endpoint="apiv2/apps/get/settings",le="+Inf"})"),
+        3);
+    EXPECT_EQ(sampleOf(text, R"(zanfolino_queue_wait_seconds_count{pool="hashing"})"), 1)
+        << "the login waited for the hashing pool";
+    EXPECT_EQ(sampleOf(text, "zanfolino_logins_refused_total"), 0);
+    EXPECT_GE(sampleOf(text, "zanfolino_open_connections"), 0);
+    EXPECT_EQ(sampleOf(text, "zanfolino_push_channels"), 0);
+    EXPECT_GT(sampleOf(text, "zanfolino_database_bytes"), 0);
+    EXPECT_EQ(text.find("path=/health"), std::string::npos);
+    EXPECT_EQ(sampleOf(text, R"(zanfolino_requests_total{endpoint="health",status="200"})"), -1)
+        << "the metrics listener's own requests are not counted";
+}
+
+TEST(MetricsServer, HealthIsNotReadyWhileTheStorageDoesNotAnswer) {
+    Metrics metrics;
+    bool answers = false;
+    MetricsServer server("127.0.0.1", 0, metrics,
+                         {[] { return Metrics::Now{}; }, [&answers] { return answers; }});
+    const std::uint16_t port = server.start();
+    const auto down = HttpsClient(port, {}).get("/health");
+    EXPECT_EQ(down.status, 503);
+    EXPECT_EQ(down.body, "not ready\n");
+    answers = true;
+    EXPECT_EQ(HttpsClient(port, {}).get("/health").status, 200);
+    EXPECT_EQ(HttpsClient(port, {}).get("/metrics").body.find("zanfolino_database_bytes"),
+              std::string::npos)
+        << "a size not known is left out";
+    server.stop();
 }
 
 }  // namespace
