@@ -11,6 +11,7 @@ struct ServiceCounters {
     std::atomic<std::uint64_t> loginsRefused{0};  // refused by the limits on failures (code 13)
     std::atomic<std::uint64_t> pushesSent{0};     // messages written to an open push channel
     std::atomic<std::uint64_t> pushesDropped{0};  // pushes lost: their devices could not be read
+    std::atomic<std::uint64_t> transactionRetries{0};  // transactions run again after a conflict
 };
 
 inline ServiceCounters& serviceCounters() {

@@ -114,6 +114,9 @@ std::string Metrics::render(const Now& now) const {
             counters.pushesSent);
     counter("zanfolino_pushes_dropped_total",
             "Pushes not sent because their devices could not be read.", counters.pushesDropped);
+    counter("zanfolino_transaction_retries_total",
+            "Storage transactions run again after a conflict with another one.",
+            counters.transactionRetries);
     const auto gauge = [&out](const char* name, const char* help, const std::string& value) {
         header(out, name, "gauge", help);
         sample(out, name, {}, value);

@@ -217,6 +217,7 @@ TEST_F(Hosting, MetricsOnTheirOwnAddressCountRequestsAndTheHealthIsReady) {
     EXPECT_EQ(sampleOf(text, R"(zanfolino_queue_wait_seconds_count{pool="hashing"})"), 1)
         << "the login waited for the hashing pool";
     EXPECT_EQ(sampleOf(text, "zanfolino_logins_refused_total"), 0);
+    EXPECT_GE(sampleOf(text, "zanfolino_transaction_retries_total"), 0);
     EXPECT_GE(sampleOf(text, "zanfolino_open_connections"), 0);
     EXPECT_EQ(sampleOf(text, "zanfolino_push_channels"), 0);
     EXPECT_GT(sampleOf(text, "zanfolino_database_bytes"), 0);
