@@ -13,11 +13,15 @@
 #include "http/http_server.h"
 #include "metrics/metrics.h"
 #include "metrics/metrics_server.h"
+#include "ops/operator_command.h"
+#include "ops/sqlite_backup.h"
 #include "ops/systemd_notify.h"
 #include "push/push_hub.h"
 #include "service.h"
+#include "storage/migrations.h"
 #include "storage/open_storage.h"
 #include "storage/pg_connection.h"
+#include "storage/sqlite_db.h"
 
 namespace {
 
@@ -89,11 +93,56 @@ void reload(const std::vector<std::string>& args, Service& service, HttpServer& 
     }
 }
 
-int run(const std::vector<std::string>& args) {
-    const ServerConfig config = parseConfig(args);
+// backup, restore, schema, migrate: on the storage the settings name, then exit.
+int runStorageCommand(const OperatorCommand& command, const ServerConfig& config) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto ms = [&started] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    };
+    if (command.name == "migrate") {
+        openStorage(config);  // opening migrates, as a start does
+        std::printf("the schema is up to date\n");
+        return 0;
+    }
+    if (config.storage == StorageKind::Postgresql) {
+        throw std::invalid_argument(
+            command.name +
+            " works on the SQLite file; for PostgreSQL use its own tools (pg_dump, pg_restore, "
+            "psql), see the README");
+    }
+    if (command.name == "schema") {
+        SqliteDb db(config.database.string());
+        std::printf("schema version %d (this service writes %d)\n", schemaVersionOf(db),
+                    latestSchemaVersion());
+        return 0;
+    }
+    const bool backup = command.name == "backup";
+    const BackupFigures figures =
+        backup ? backupSqlite(config.database, command.file)
+               : restoreSqlite(command.file, config.database, command.replace);
+    LogLine(command.name)
+        .add("result", "done")
+        .add(backup ? "from" : "into", config.database.string())
+        .add(backup ? "to" : "from", command.file.string())
+        .add("bytes", figures.bytes)
+        .add("schema", figures.schemaVersion)
+        .addMs("ms", ms())
+        .print();
+    return 0;
+}
+
+int run(const std::vector<std::string>& rawArgs) {
+    const OperatorCommand command = splitOperatorCommand(rawArgs);
+    const std::vector<std::string>& args = command.settings;
+    const ServerConfig config =
+        parseConfig(args, command.name.empty() ? ConfigUse::Serve : ConfigUse::Operate);
     const SystemClock clock;
     if (config.isOperatorCommand()) {
         return runOperatorCommand(config, clock);
+    }
+    if (!command.name.empty()) {
+        return runStorageCommand(command, config);
     }
     if (config.fresh && config.storage == StorageKind::Sqlite) {
         deleteDatabase(config.database);
@@ -175,7 +224,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const auto& a : args) {
         if (a == "--help" || a == "-h") {
-            std::cout << usage();
+            std::cout << usage() << operatorUsage();
             return 0;
         }
     }

@@ -296,7 +296,7 @@ void applySettings(const Settings& settings, ServerConfig& c) {
     }
 }
 
-void validate(const ServerConfig& c) {
+void validate(const ServerConfig& c, ConfigUse use) {
     if (c.certFile.empty() != c.keyFile.empty()) {
         throw std::invalid_argument("--cert and --key go together");
     }
@@ -304,7 +304,7 @@ void validate(const ServerConfig& c) {
         throw std::invalid_argument(
             "--list-flags and --clear-flags are two commands: one at a time");
     }
-    if (c.isOperatorCommand()) {
+    if (c.isOperatorCommand() || use == ConfigUse::Operate) {
         if (c.fresh) {
             throw std::invalid_argument("--fresh with an operator command would delete the data");
         }
@@ -433,7 +433,7 @@ std::string readSecretFile(const std::filesystem::path& file) {
     return it->second.value;
 }
 
-ServerConfig parseConfig(const std::vector<std::string>& args) {
+ServerConfig parseConfig(const std::vector<std::string>& args, ConfigUse use) {
     Settings fromFlags;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -468,7 +468,7 @@ ServerConfig parseConfig(const std::vector<std::string>& args) {
     }
     ServerConfig config;
     applySettings(merged, config);
-    validate(config);
+    validate(config, use);
     return config;
 }
 

@@ -117,7 +117,10 @@ struct ServerConfig {
 // Reads flags and, with --config FILE, a file of key=value lines (# comments; the keys are the
 // flag names without "--", "_" and "-" alike). Flags override the file. Throws
 // std::invalid_argument with a message for the user on any unknown or malformed setting.
-ServerConfig parseConfig(const std::vector<std::string>& args);
+// An operator command (backup, restore, ...) reads the settings for the storage only: the
+// checks that concern serving (the application secret, the base URL) do not apply.
+enum class ConfigUse { Serve, Operate };
+ServerConfig parseConfig(const std::vector<std::string>& args, ConfigUse use = ConfigUse::Serve);
 
 // Every setting's name, as a flag without "--" and as a key of the config file.
 const std::vector<std::string>& settingKeys();

@@ -2,9 +2,13 @@
 // reload on SIGHUP that takes over the changed log setting and limits.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -24,10 +28,11 @@ protected:
     Hosting() {
         std::ofstream(dir.path() / "secret.conf") << "app_secret=" << kTestSecret << "\n";
         const auto& certs = TestCertificates::get();
-        flags = " --secret-file " + (dir.path() / "secret.conf").string() + " --cert " +
-                certs.cert.string() + " --key " + certs.key.string() + " --outbox " +
-                (dir.path() / "out").string() + " --db " + (dir.path() / "s.db").string() +
-                " --argon2-ops 1 --argon2-mem-kib 64 --port 0 --bots 0";
+        base = " --secret-file " + (dir.path() / "secret.conf").string() + " --cert " +
+               certs.cert.string() + " --key " + certs.key.string() + " --outbox " +
+               (dir.path() / "out").string() +
+               " --argon2-ops 1 --argon2-mem-kib 64 --port 0 --bots 0";
+        flags = base + " --db " + (dir.path() / "s.db").string();
     }
 
     void writeConfig(const std::string& text) const {
@@ -36,6 +41,7 @@ protected:
     std::string config() const { return " --config " + (dir.path() / "server.conf").string(); }
 
     TempDir dir;
+    std::string base;  // all but the database
     std::string flags;
 };
 
@@ -241,6 +247,156 @@ TEST(MetricsServer, HealthIsNotReadyWhileTheStorageDoesNotAnswer) {
               std::string::npos)
         << "a size not known is left out";
     server.stop();
+}
+
+struct Move {
+    std::int64_t game = 0;
+    std::string round;
+    std::string token;
+};
+
+// Signs a new player up and looks for a random opponent; when the duel is his to play (he met
+// another seeker who waits for him), plays the round on turn, every answer right: the move is
+// confirmed once the answer is 200. Nothing when it is the other's turn.
+std::optional<Move> playOneRound(std::uint16_t port, const std::string& name) {
+    const auto call = [port](const std::string& endpoint, const FormFields& fields,
+                             const std::string& token) {
+        return HttpsClient(port, TestCertificates::get().ca)
+            .request("POST", "/apiv2/" + endpoint + (token.empty() ? "" : "?access-token=" + token),
+                     encodeForm(ApiClient::sign(fields)));
+    };
+    const auto get = [port](const std::string& endpoint, const std::string& token) {
+        return HttpsClient(port, TestCertificates::get().ca)
+            .get("/apiv2/" + endpoint + (endpoint.find('?') == std::string::npos ? "?" : "&") +
+                 "access-token=" + token);
+    };
+    const auto joined = call("players/do/register", registration(name), {});
+    EXPECT_EQ(joined.status, 200) << joined.body;
+    Move move;
+    move.token = joined.json().value("access_token", "");
+    const std::int64_t me = joined.json().value("player_id", std::int64_t{0});
+    const auto seek = call("games/do/startgame", {{"opponent_id", ""}}, move.token);
+    EXPECT_EQ(seek.status, 200) << seek.body;
+    if (seek.status != 200) {
+        return std::nullopt;
+    }
+    move.game = seek.json()["game_id"];
+    const std::string game = std::to_string(move.game);
+    const auto status = get("games/get/status?game_id=" + game, move.token);
+    const auto duel = status.json();
+    if (status.status != 200 || duel.value("active_player", std::int64_t{-1}) != me) {
+        return std::nullopt;
+    }
+    move.round = std::to_string(duel["active_round"].get<std::int64_t>());
+    FormFields start{{"game_id", game}};
+    if (duel["rounds"][move.round]["categorie_id"] == 0) {
+        const auto offer = get("categories/get/random", move.token).json();
+        start["categorie_id"] = std::to_string(offer[0]["categorie_id"].get<std::int64_t>());
+    }
+    const auto started = call("rounds/do/startround", start, move.token);
+    EXPECT_EQ(started.status, 200) << started.body;
+    if (started.status != 200) {
+        return std::nullopt;
+    }
+    FormFields answers{{"game_id", game}, {"round_id", move.round}};
+    for (int q = 0; q < 3; ++q) {
+        answers["question" + std::to_string(q + 1) + "_answer"] =
+            std::to_string(started.json()["questions"][q]["correct_answer"].get<int>());
+    }
+    const auto answered = call("rounds/do/answerround", answers, move.token);
+    EXPECT_EQ(answered.status, 200) << answered.body;
+    if (answered.status != 200) {
+        return std::nullopt;
+    }
+    return move;
+}
+
+// A backup taken while players keep moving, restored into a fresh service: every move confirmed
+// before the backup began is there.
+TEST_F(Hosting, ABackupDuringLoadRestoredIntoAFreshServiceHasEveryConfirmedMove) {
+    if (testStorage() == StorageKind::Postgresql) {
+        GTEST_SKIP() << "the SQLite backup; PostgreSQL has pg_dump";
+    }
+    const auto first = dir.path() / "first.db";
+    const auto copy = dir.path() / "backup.db";
+    const auto restored = dir.path() / "restored.db";
+    std::vector<Move> confirmed;
+    std::size_t beforeBackup = 0;
+    {
+        ServiceProcess service(base + " --db " + first.string());
+        const std::uint16_t port = service.port();
+        ASSERT_NE(port, 0);
+        std::mutex mutex;
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> players;
+        for (int t = 0; t < 3; ++t) {
+            players.emplace_back([&, t] {
+                for (int i = 0; !stop && i < 200; ++i) {
+                    const auto move =
+                        playOneRound(port, "P" + std::to_string(t) + "x" + std::to_string(i));
+                    if (!move) {
+                        continue;
+                    }
+                    const std::lock_guard lock(mutex);
+                    confirmed.push_back(*move);
+                }
+            });
+        }
+        const auto movesSoFar = [&] {
+            const std::lock_guard lock(mutex);
+            return confirmed.size();
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (movesSoFar() < 8 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        beforeBackup = movesSoFar();
+        EXPECT_GE(beforeBackup, 8u) << "the players made too few moves";
+        ServiceProcess backup(" backup --to " + copy.string() + " --db " + first.string());
+        EXPECT_EQ(backup.exitStatus(), 0);
+        const std::size_t duringBackup = movesSoFar() - beforeBackup;
+        stop = true;
+        for (auto& player : players) {
+            player.join();
+        }
+        EXPECT_TRUE(printed(backup, "event=backup result=done"));
+        for (const std::string& line : backup.lines()) {
+            std::cout << line;  // the figures: bytes and time
+        }
+        std::cout << beforeBackup << " moves before the backup, " << duringBackup << " during it, "
+                  << confirmed.size() << " in all\n";
+    }
+    ServiceProcess restore(" restore --from " + copy.string() + " --db " + restored.string());
+    EXPECT_EQ(restore.exitStatus(), 0);
+    ServiceProcess again(" restore --from " + copy.string() + " --db " + restored.string());
+    EXPECT_NE(again.exitStatus(), 0) << "an existing database is replaced only when told";
+
+    // The other operator commands as words too, on the same settings.
+    ServiceProcess schema(" schema --db " + restored.string());
+    EXPECT_EQ(schema.exitStatus(), 0);
+    EXPECT_TRUE(printed(schema, "schema version "));
+    ServiceProcess flagsListed(" list-flags --db " + restored.string());
+    EXPECT_EQ(flagsListed.exitStatus(), 0);
+    EXPECT_TRUE(printed(flagsListed, " open flag"));
+    ServiceProcess flagsCleared(" clear-flags 1 --db " + restored.string());
+    EXPECT_EQ(flagsCleared.exitStatus(), 0);
+    EXPECT_TRUE(printed(flagsCleared, "cleared "));
+    ServiceProcess unknown(" frobnicate --db " + restored.string());
+    EXPECT_EQ(unknown.exitStatus(), 2);
+
+    ServiceProcess fresh(base + " --db " + restored.string());
+    const std::uint16_t port = fresh.port();
+    ASSERT_NE(port, 0);
+    for (std::size_t i = 0; i < beforeBackup; ++i) {
+        const Move& move = confirmed[i];
+        const auto status =
+            HttpsClient(port, TestCertificates::get().ca)
+                .get("/apiv2/games/get/status?game_id=" + std::to_string(move.game) +
+                     "&access-token=" + move.token);
+        ASSERT_EQ(status.status, 200) << "move " << i << ": " << status.body;
+        EXPECT_EQ(status.json()["rounds"][move.round]["answersPlayer"].size(), 3u)
+            << "move " << i << ": " << status.body;
+    }
 }
 
 }  // namespace
