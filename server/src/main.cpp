@@ -17,6 +17,9 @@
 #include "ops/sqlite_backup.h"
 #include "ops/systemd_notify.h"
 #include "push/push_hub.h"
+#include "questions/catalog.h"
+#include "questions/picture_library.h"
+#include "questions/question_bank.h"
 #include "service.h"
 #include "storage/migrations.h"
 #include "storage/open_storage.h"
@@ -100,6 +103,22 @@ int runStorageCommand(const OperatorCommand& command, const ServerConfig& config
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
     };
+    if (command.name == "check-questions") {
+        // The checks of a start, against the catalog of the configured content.
+        const auto content = config.contentDir.empty() ? defaultContentDir() : config.contentDir;
+        const PictureLibrary pictures(config.picturesDir.empty() ? content / "pictures"
+                                                                 : config.picturesDir);
+        const Catalog catalog(content / "catalog.json", pictures);
+        const QuestionBank bank = QuestionBank::load(command.file, catalog);
+        bank.requireEveryCategory(catalog, command.file);
+        std::size_t questions = 0;
+        for (const std::int64_t category : bank.categoryIds()) {
+            questions += bank.questions(category).size();
+        }
+        std::printf("%s: %zu questions in %zu categories, every check passed\n",
+                    command.file.c_str(), questions, bank.categoryIds().size());
+        return 0;
+    }
     if (command.name == "migrate") {
         openStorage(config);  // opening migrates, as a start does
         std::printf("the schema is up to date\n");

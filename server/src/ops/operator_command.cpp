@@ -35,7 +35,8 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
     command.name = args[0];
     const bool known = command.name == "backup" || command.name == "restore" ||
                        command.name == "list-flags" || command.name == "clear-flags" ||
-                       command.name == "schema" || command.name == "migrate";
+                       command.name == "schema" || command.name == "migrate" ||
+                       command.name == "check-questions";
     if (!known) {
         throw std::invalid_argument("unknown command " + command.name + " (see --help)");
     }
@@ -45,6 +46,12 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
             throw std::invalid_argument("clear-flags needs the player's id");
         }
         command.settings.push_back("--clear-flags=" + args[1]);
+        i = 2;
+    } else if (command.name == "check-questions") {
+        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+            throw std::invalid_argument("check-questions needs the folder of question files");
+        }
+        command.file = args[1];
         i = 2;
     } else if (command.name == "list-flags") {
         command.settings.push_back("--list-flags");
@@ -82,6 +89,7 @@ Operator commands (the settings as for a start, e.g. --config /etc/zanfolino/ser
   zanfolino-server clear-flags ID        clear the open flags of player ID
   zanfolino-server schema                the database's schema version
   zanfolino-server migrate               bring the schema up to date, then exit
+  zanfolino-server check-questions DIR   check a folder of question files as a start would
 )";
 }
 

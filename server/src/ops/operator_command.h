@@ -10,8 +10,9 @@ namespace zanfolino::server {
 // --to FILE --config /etc/zanfolino/server.conf"), with its own options split off; the rest are
 // the service's settings, read as for a start (so the command finds the same database).
 struct OperatorCommand {
-    std::string name;  // backup, restore, list-flags, clear-flags, schema, migrate; empty: serve
-    std::filesystem::path file;  // backup --to, restore --from
+    // backup, restore, list-flags, clear-flags, schema, migrate, check-questions; empty: serve
+    std::string name;
+    std::filesystem::path file;  // backup --to, restore --from, the folder of check-questions
     bool replace = false;        // restore --replace
     std::vector<std::string> settings;
 };

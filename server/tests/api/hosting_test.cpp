@@ -17,6 +17,7 @@
 #include "https_client.h"
 #include "metrics/metrics_server.h"
 #include "pg_test_server.h"
+#include "service.h"
 #include "service_process.h"
 #include "test_service.h"
 
@@ -381,6 +382,13 @@ TEST_F(Hosting, ABackupDuringLoadRestoredIntoAFreshServiceHasEveryConfirmedMove)
     ServiceProcess flagsCleared(" clear-flags 1 --db " + restored.string());
     EXPECT_EQ(flagsCleared.exitStatus(), 0);
     EXPECT_TRUE(printed(flagsCleared, "cleared "));
+    ServiceProcess questions(" check-questions " + (defaultContentDir() / "questions").string() +
+                             " --db " + restored.string());
+    EXPECT_EQ(questions.exitStatus(), 0);
+    EXPECT_TRUE(printed(questions, "every check passed"));
+    ServiceProcess noQuestions(" check-questions " + dir.path().string() + " --db " +
+                               restored.string());
+    EXPECT_EQ(noQuestions.exitStatus(), 1) << "no files: every category lacks its questions";
     ServiceProcess unknown(" frobnicate --db " + restored.string());
     EXPECT_EQ(unknown.exitStatus(), 2);
 
