@@ -150,6 +150,11 @@ std::filesystem::path defaultContentDir() {
         if (std::filesystem::exists(installed / "catalog.json")) {
             return installed;
         }
+        // The Debian package: /usr/bin/zanfolino-server, /usr/share/zanfolino-server.
+        auto packaged = exe.parent_path().parent_path() / "share" / "zanfolino-server";
+        if (std::filesystem::exists(packaged / "catalog.json")) {
+            return packaged;
+        }
     }
     return ZANFOLINO_SERVER_SOURCE_CONTENT;
 }
@@ -241,6 +246,19 @@ PushNotifier& Service::pushNotifier() {
 
 PushHub& Service::pushHub() {
     return parts_->push;
+}
+
+bool Service::storageAnswers() {
+    try {
+        parts_->storage.read([](Tx&) {});
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void Service::reload(const ServerConfig& config) {
+    parts_->accounts.setLimits(accountPolicy(config).limits);
 }
 
 HttpServerOptions Service::httpOptions(const ServerConfig& config) const {

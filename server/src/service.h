@@ -29,6 +29,11 @@ public:
     // What the duel services push through; reachable here for tests and tools.
     PushNotifier& pushNotifier();
     PushHub& pushHub();
+    // Takes over what changes without a restart from a configuration read again: the limits on
+    // login failures and reset mails. The HTTP front's log switch is the caller's.
+    void reload(const ServerConfig& config);
+    // True when the storage completes a transaction now (the health check).
+    bool storageAnswers();
 
 private:
     struct Parts;
@@ -36,7 +41,8 @@ private:
 };
 
 // The folder with the shipped content (catalog.json, pictures/, questions/): next to the
-// executable when installed, else the source tree's server/content.
+// executable when installed (or ../share/zanfolino-server, as the Debian package has it), else
+// the source tree's server/content.
 std::filesystem::path defaultContentDir();
 
 }  // namespace zanfolino::server

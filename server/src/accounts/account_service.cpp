@@ -9,6 +9,7 @@
 #include "api/api_error.h"
 #include "api/form_reader.h"
 #include "common/crypto.h"
+#include "common/service_counters.h"
 #include "common/text.h"
 #include "protocol/fields.h"
 #include "push/device_token.h"
@@ -157,6 +158,13 @@ AccountService::AccountService(Storage& storage, const PasswordHasher& hasher,
       resetRequestsByAddress_(policy_.limits.resetMailsPerAddress, AccountLimits::kResetWindowMs),
       push_(push) {}
 
+void AccountService::setLimits(const AccountLimits& limits) {
+    loginFailuresByAccount_.setEvents(limits.loginFailuresPerAccount);
+    loginFailuresByAddress_.setEvents(limits.loginFailuresPerAddress);
+    resetMailsByAccount_.setEvents(limits.resetMailsPerAccount);
+    resetRequestsByAddress_.setEvents(limits.resetMailsPerAddress);
+}
+
 void AccountService::checkLoginFailures(const std::string& usernameKey,
                                         const std::string& address) const {
     const std::int64_t now = clock_.nowMs();
@@ -165,6 +173,7 @@ void AccountService::checkLoginFailures(const std::string& usernameKey,
         wait = std::max(wait, loginFailuresByAddress_.waitMs(address, now));
     }
     if (wait > 0) {
+        countUp(serviceCounters().loginsRefused);
         throw retryLater(429, ErrorCode::TooManyAttempts,
                          "Zu viele falsche Anmeldeversuche. Bitte versuche es {wait} noch einmal.",
                          wait);

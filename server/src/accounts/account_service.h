@@ -66,6 +66,9 @@ public:
     void resetPassword(const std::string& linkToken, const std::string& newPassword,
                        const Caller& caller = {});
 
+    // New limits on login failures and reset mails, from a reload of the configuration.
+    void setLimits(const AccountLimits& limits);
+
 private:
     std::string facebookUser(const std::string& token) const;
     std::int64_t avatarFor(std::int64_t id, bool zeroMeansDefault) const;

@@ -35,7 +35,12 @@ std::string trim(const std::string& s) {
     return s.substr(begin, end - begin + 1);
 }
 
-using Settings = std::map<std::string, std::string>;
+// A setting's value and where it was given: "FILE:LINE" for a line of a file, empty for a flag.
+struct Setting {
+    std::string value;
+    std::string origin;
+};
+using Settings = std::map<std::string, Setting>;
 
 void readConfigFile(const std::filesystem::path& file, Settings& into) {
     std::ifstream in(file);
@@ -50,12 +55,24 @@ void readConfigFile(const std::filesystem::path& file, Settings& into) {
         if (line.empty() || line[0] == '#') {
             continue;
         }
+        const std::string origin = file.string() + ":" + std::to_string(number);
         const auto eq = line.find('=');
         if (eq == std::string::npos) {
-            throw std::invalid_argument(file.string() + ":" + std::to_string(number) +
-                                        ": expected key=value");
+            throw std::invalid_argument(origin + ": expected key=value");
         }
-        into[normalise(trim(line.substr(0, eq)))] = trim(line.substr(eq + 1));
+        const std::string key = normalise(trim(line.substr(0, eq)));
+        if (key.empty()) {
+            throw std::invalid_argument(origin + ": a key is missing before =");
+        }
+        if (key == "config") {
+            throw std::invalid_argument(origin + ": a config file cannot name another one");
+        }
+        // Two lines for one key: which one the operator meant is unknown, so neither wins.
+        if (const auto it = into.find(key); it != into.end()) {
+            throw std::invalid_argument(origin + ": " + key + " is set again (first at " +
+                                        it->second.origin + ")");
+        }
+        into[key] = Setting{trim(line.substr(eq + 1)), origin};
     }
 }
 
@@ -109,140 +126,168 @@ bool flag(const std::string& key, const std::string& value) {
     throw std::invalid_argument("--" + key + " takes true or false");
 }
 
+void applySetting(const std::string& key, const std::string& value, ServerConfig& c,
+                  std::string& secretFile) {
+    if (key == "config") {
+        return;  // read before the others
+    } else if (key == "listen") {
+        c.listen = value;
+    } else if (key == "port") {
+        c.port = static_cast<std::uint16_t>(number(key, value, 0, 65535));
+    } else if (key == "cert") {
+        c.certFile = value;
+    } else if (key == "key") {
+        c.keyFile = value;
+    } else if (key == "secret-file") {
+        secretFile = value;
+    } else if (key == "app-secret") {
+        c.appSecret = value;
+    } else if (key == "db") {
+        c.database = value;
+    } else if (key == "storage") {
+        if (value == "sqlite") {
+            c.storage = StorageKind::Sqlite;
+        } else if (value == "postgresql") {
+            c.storage = StorageKind::Postgresql;
+        } else {
+            throw std::invalid_argument("--storage takes sqlite or postgresql");
+        }
+    } else if (key == "pg-url") {
+        c.pgUrl = value;
+    } else if (key == "pg-connections") {
+        c.pgConnections = static_cast<int>(number(key, value, 1, 1000));
+    } else if (key == "reuse-port") {
+        c.reusePort = flag(key, value);
+    } else if (key == "metrics-listen") {
+        // ADDR:PORT, [V6ADDR]:PORT; empty: off.
+        if (value.empty()) {
+            c.metricsListen.clear();
+            return;
+        }
+        const auto colon = value.rfind(':');
+        std::string address = colon == std::string::npos ? "" : value.substr(0, colon);
+        if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
+            address = address.substr(1, address.size() - 2);
+        }
+        if (address.empty()) {
+            throw std::invalid_argument("--metrics-listen needs ADDRESS:PORT, e.g. 127.0.0.1:9464");
+        }
+        c.metricsPort = static_cast<std::uint16_t>(number(key, value.substr(colon + 1), 0, 65535));
+        c.metricsListen = address;
+    } else if (key == "base-url") {
+        c.baseUrl = value;
+    } else if (key == "content") {
+        c.contentDir = value;
+    } else if (key == "pictures") {
+        c.picturesDir = value;
+    } else if (key == "outbox") {
+        c.outboxDir = value;
+    } else if (key == "fresh") {
+        c.fresh = flag(key, value);
+    } else if (key == "list-flags") {
+        c.listFlags = flag(key, value);
+    } else if (key == "clear-flags") {
+        c.clearFlagsOf = number(key, value, 1, std::numeric_limits<std::int64_t>::max());
+    } else if (key == "facebook-dev-tokens") {
+        c.facebookDevTokens = flag(key, value);
+    } else if (key == "facebook-app-id") {
+        c.facebookAppId = value;
+    } else if (key == "facebook-app-secret") {
+        c.facebookAppSecret = value;
+    } else if (key == "facebook-graph-url") {
+        c.facebookGraphUrl = value;
+    } else if (key == "facebook-timeout-ms") {
+        c.facebookTimeoutMs = static_cast<int>(number(key, value, 100, 60000));
+    } else if (key == "log-requests") {
+        c.logRequests = flag(key, value);
+    } else if (key == "threads") {
+        c.networkThreads = static_cast<int>(number(key, value, 0, 256));
+    } else if (key == "workers") {
+        c.workerThreads = static_cast<int>(number(key, value, 0, 256));
+    } else if (key == "hash-threads") {
+        c.hashingThreads = static_cast<int>(number(key, value, 0, 256));
+    } else if (key == "argon2-ops") {
+        c.argon2Ops = static_cast<unsigned long long>(number(key, value, 1, 1000));
+    } else if (key == "argon2-mem-kib") {
+        c.argon2MemKiB = static_cast<std::size_t>(number(key, value, 8, 4LL * 1024 * 1024));
+    } else if (key == "session-days") {
+        c.sessionDays = static_cast<int>(number(key, value, 1, 3650));
+    } else if (key == "push-channels-per-player") {
+        c.pushChannelsPerPlayer = static_cast<int>(number(key, value, 1, 1000));
+    } else if (key == "push-channels") {
+        c.pushChannels = static_cast<int>(number(key, value, 1, 1000000));
+    } else if (key == "question-time") {
+        c.game.questionTime = static_cast<int>(number(key, value, 1, 600));
+    } else if (key == "rounds") {
+        c.game.rounds = static_cast<int>(number(key, value, 1, 50));
+    } else if (key == "sponsors-per-page") {
+        c.game.sponsorsPerPage = static_cast<int>(number(key, value, 1, 100));
+    } else if (key == "request-timeout") {
+        c.game.requestTimeout = static_cast<int>(number(key, value, 1, 600));
+    } else if (key == "app-link") {
+        c.game.appLink = value;
+    } else if (key == "answer-grace") {
+        c.game.answerGraceS = static_cast<int>(number(key, value, 0, 3600));
+    } else if (key == "move-timeout-days") {
+        c.game.moveTimeoutDays = static_cast<int>(number(key, value, 1, 365));
+    } else if (key == "challenge-expiry-days") {
+        c.game.challengeExpiryDays = static_cast<int>(number(key, value, 1, 365));
+    } else if (key == "open-challenges") {
+        c.limits.openChallenges = static_cast<int>(number(key, value, 0, 1'000'000));
+    } else if (key == "challenges-per-hour") {
+        c.limits.challengesPerHour = static_cast<int>(number(key, value, 0, 1'000'000));
+    } else if (key == "push-registrations-per-address") {
+        c.limits.pushRegistrationsPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
+    } else if (key == "bots") {
+        c.bots.count = static_cast<int>(number(key, value, 0, 24));
+    } else if (key == "bot-pairing-seconds") {
+        c.bots.pairingSeconds = static_cast<int>(number(key, value, 0, 86'400));
+    } else if (key == "bot-move-seconds") {
+        std::tie(c.bots.moveMinMs, c.bots.moveMaxMs) = secondsRange(key, value);
+    } else if (key == "max-connections") {
+        c.limits.maxConnections = static_cast<int>(number(key, value, 1, 1'000'000));
+    } else if (key == "max-connections-per-address") {
+        c.limits.maxConnectionsPerAddress = static_cast<int>(number(key, value, 1, 1'000'000));
+    } else if (key == "idle-timeout") {
+        c.limits.idleTimeoutSeconds = static_cast<int>(number(key, value, 1, 3600));
+    } else if (key == "page-view-max-bytes") {
+        c.limits.pageViewMaxBytes = static_cast<int>(number(key, value, 256, 65536));
+    } else if (key == "page-views-per-address") {
+        c.limits.pageViewsPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
+    } else if (key == "analytics-days") {
+        c.limits.analyticsDays = static_cast<int>(number(key, value, 1, 3650));
+    } else if (key == "analytics-rows") {
+        c.limits.analyticsRows = static_cast<int>(number(key, value, 1, 100'000'000));
+    } else if (key == "drain-seconds") {
+        c.limits.drainSeconds = static_cast<int>(number(key, value, 0, 600));
+    } else if (key == "queue-limit") {
+        c.limits.queueLimit = static_cast<int>(number(key, value, 1, 1'000'000));
+    } else if (key == "queue-wait") {
+        c.limits.queueWaitSeconds = static_cast<int>(number(key, value, 1, 600));
+    } else if (key == "login-failures-per-account") {
+        c.limits.loginFailuresPerAccount = static_cast<int>(number(key, value, 0, 1'000'000));
+    } else if (key == "login-failures-per-address") {
+        c.limits.loginFailuresPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
+    } else if (key == "reset-mails-per-account") {
+        c.limits.resetMailsPerAccount = static_cast<int>(number(key, value, 0, 1'000'000));
+    } else if (key == "reset-mails-per-address") {
+        c.limits.resetMailsPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
+    } else {
+        throw std::invalid_argument("unknown setting --" + key + " (see --help)");
+    }
+}
+
 void applySettings(const Settings& settings, ServerConfig& c) {
     std::string secretFile;
-    for (const auto& [key, value] : settings) {
-        if (key == "config") {
-            continue;
-        } else if (key == "listen") {
-            c.listen = value;
-        } else if (key == "port") {
-            c.port = static_cast<std::uint16_t>(number(key, value, 0, 65535));
-        } else if (key == "cert") {
-            c.certFile = value;
-        } else if (key == "key") {
-            c.keyFile = value;
-        } else if (key == "secret-file") {
-            secretFile = value;
-        } else if (key == "app-secret") {
-            c.appSecret = value;
-        } else if (key == "db") {
-            c.database = value;
-        } else if (key == "storage") {
-            if (value == "sqlite") {
-                c.storage = StorageKind::Sqlite;
-            } else if (value == "postgresql") {
-                c.storage = StorageKind::Postgresql;
-            } else {
-                throw std::invalid_argument("--storage takes sqlite or postgresql");
+    for (const auto& [key, setting] : settings) {
+        try {
+            applySetting(key, setting.value, c, secretFile);
+        } catch (const std::invalid_argument& e) {
+            if (setting.origin.empty()) {
+                throw;
             }
-        } else if (key == "pg-url") {
-            c.pgUrl = value;
-        } else if (key == "pg-connections") {
-            c.pgConnections = static_cast<int>(number(key, value, 1, 1000));
-        } else if (key == "reuse-port") {
-            c.reusePort = flag(key, value);
-        } else if (key == "base-url") {
-            c.baseUrl = value;
-        } else if (key == "content") {
-            c.contentDir = value;
-        } else if (key == "pictures") {
-            c.picturesDir = value;
-        } else if (key == "outbox") {
-            c.outboxDir = value;
-        } else if (key == "fresh") {
-            c.fresh = flag(key, value);
-        } else if (key == "list-flags") {
-            c.listFlags = flag(key, value);
-        } else if (key == "clear-flags") {
-            c.clearFlagsOf = number(key, value, 1, std::numeric_limits<std::int64_t>::max());
-        } else if (key == "facebook-dev-tokens") {
-            c.facebookDevTokens = flag(key, value);
-        } else if (key == "facebook-app-id") {
-            c.facebookAppId = value;
-        } else if (key == "facebook-app-secret") {
-            c.facebookAppSecret = value;
-        } else if (key == "facebook-graph-url") {
-            c.facebookGraphUrl = value;
-        } else if (key == "facebook-timeout-ms") {
-            c.facebookTimeoutMs = static_cast<int>(number(key, value, 100, 60000));
-        } else if (key == "log-requests") {
-            c.logRequests = flag(key, value);
-        } else if (key == "threads") {
-            c.networkThreads = static_cast<int>(number(key, value, 0, 256));
-        } else if (key == "workers") {
-            c.workerThreads = static_cast<int>(number(key, value, 0, 256));
-        } else if (key == "hash-threads") {
-            c.hashingThreads = static_cast<int>(number(key, value, 0, 256));
-        } else if (key == "argon2-ops") {
-            c.argon2Ops = static_cast<unsigned long long>(number(key, value, 1, 1000));
-        } else if (key == "argon2-mem-kib") {
-            c.argon2MemKiB = static_cast<std::size_t>(number(key, value, 8, 4LL * 1024 * 1024));
-        } else if (key == "session-days") {
-            c.sessionDays = static_cast<int>(number(key, value, 1, 3650));
-        } else if (key == "push-channels-per-player") {
-            c.pushChannelsPerPlayer = static_cast<int>(number(key, value, 1, 1000));
-        } else if (key == "push-channels") {
-            c.pushChannels = static_cast<int>(number(key, value, 1, 1000000));
-        } else if (key == "question-time") {
-            c.game.questionTime = static_cast<int>(number(key, value, 1, 600));
-        } else if (key == "rounds") {
-            c.game.rounds = static_cast<int>(number(key, value, 1, 50));
-        } else if (key == "sponsors-per-page") {
-            c.game.sponsorsPerPage = static_cast<int>(number(key, value, 1, 100));
-        } else if (key == "request-timeout") {
-            c.game.requestTimeout = static_cast<int>(number(key, value, 1, 600));
-        } else if (key == "app-link") {
-            c.game.appLink = value;
-        } else if (key == "answer-grace") {
-            c.game.answerGraceS = static_cast<int>(number(key, value, 0, 3600));
-        } else if (key == "move-timeout-days") {
-            c.game.moveTimeoutDays = static_cast<int>(number(key, value, 1, 365));
-        } else if (key == "challenge-expiry-days") {
-            c.game.challengeExpiryDays = static_cast<int>(number(key, value, 1, 365));
-        } else if (key == "open-challenges") {
-            c.limits.openChallenges = static_cast<int>(number(key, value, 0, 1'000'000));
-        } else if (key == "challenges-per-hour") {
-            c.limits.challengesPerHour = static_cast<int>(number(key, value, 0, 1'000'000));
-        } else if (key == "push-registrations-per-address") {
-            c.limits.pushRegistrationsPerAddress =
-                static_cast<int>(number(key, value, 0, 1'000'000));
-        } else if (key == "bots") {
-            c.bots.count = static_cast<int>(number(key, value, 0, 24));
-        } else if (key == "bot-pairing-seconds") {
-            c.bots.pairingSeconds = static_cast<int>(number(key, value, 0, 86'400));
-        } else if (key == "bot-move-seconds") {
-            std::tie(c.bots.moveMinMs, c.bots.moveMaxMs) = secondsRange(key, value);
-        } else if (key == "max-connections") {
-            c.limits.maxConnections = static_cast<int>(number(key, value, 1, 1'000'000));
-        } else if (key == "max-connections-per-address") {
-            c.limits.maxConnectionsPerAddress = static_cast<int>(number(key, value, 1, 1'000'000));
-        } else if (key == "idle-timeout") {
-            c.limits.idleTimeoutSeconds = static_cast<int>(number(key, value, 1, 3600));
-        } else if (key == "page-view-max-bytes") {
-            c.limits.pageViewMaxBytes = static_cast<int>(number(key, value, 256, 65536));
-        } else if (key == "page-views-per-address") {
-            c.limits.pageViewsPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
-        } else if (key == "analytics-days") {
-            c.limits.analyticsDays = static_cast<int>(number(key, value, 1, 3650));
-        } else if (key == "analytics-rows") {
-            c.limits.analyticsRows = static_cast<int>(number(key, value, 1, 100'000'000));
-        } else if (key == "drain-seconds") {
-            c.limits.drainSeconds = static_cast<int>(number(key, value, 0, 600));
-        } else if (key == "queue-limit") {
-            c.limits.queueLimit = static_cast<int>(number(key, value, 1, 1'000'000));
-        } else if (key == "queue-wait") {
-            c.limits.queueWaitSeconds = static_cast<int>(number(key, value, 1, 600));
-        } else if (key == "login-failures-per-account") {
-            c.limits.loginFailuresPerAccount = static_cast<int>(number(key, value, 0, 1'000'000));
-        } else if (key == "login-failures-per-address") {
-            c.limits.loginFailuresPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
-        } else if (key == "reset-mails-per-account") {
-            c.limits.resetMailsPerAccount = static_cast<int>(number(key, value, 0, 1'000'000));
-        } else if (key == "reset-mails-per-address") {
-            c.limits.resetMailsPerAddress = static_cast<int>(number(key, value, 0, 1'000'000));
-        } else {
-            throw std::invalid_argument("unknown setting --" + key + " (see --help)");
+            // A line of a file: name it, so that the operator finds what to change.
+            throw std::invalid_argument(setting.origin + ": " + e.what());
         }
     }
     // A secret given directly wins over the file, as flags win over files.
@@ -251,7 +296,7 @@ void applySettings(const Settings& settings, ServerConfig& c) {
     }
 }
 
-void validate(const ServerConfig& c) {
+void validate(const ServerConfig& c, ConfigUse use) {
     if (c.certFile.empty() != c.keyFile.empty()) {
         throw std::invalid_argument("--cert and --key go together");
     }
@@ -259,7 +304,7 @@ void validate(const ServerConfig& c) {
         throw std::invalid_argument(
             "--list-flags and --clear-flags are two commands: one at a time");
     }
-    if (c.isOperatorCommand()) {
+    if (c.isOperatorCommand() || use == ConfigUse::Operate) {
         if (c.fresh) {
             throw std::invalid_argument("--fresh with an operator command would delete the data");
         }
@@ -304,6 +349,74 @@ void validate(const ServerConfig& c) {
 
 }  // namespace
 
+const std::vector<std::string>& settingKeys() {
+    static const std::vector<std::string> keys = {
+        "config",
+        "listen",
+        "port",
+        "metrics-listen",
+        "cert",
+        "key",
+        "secret-file",
+        "app-secret",
+        "db",
+        "storage",
+        "pg-url",
+        "pg-connections",
+        "reuse-port",
+        "base-url",
+        "content",
+        "pictures",
+        "outbox",
+        "fresh",
+        "list-flags",
+        "clear-flags",
+        "facebook-dev-tokens",
+        "facebook-app-id",
+        "facebook-app-secret",
+        "facebook-graph-url",
+        "facebook-timeout-ms",
+        "log-requests",
+        "threads",
+        "workers",
+        "hash-threads",
+        "argon2-ops",
+        "argon2-mem-kib",
+        "session-days",
+        "push-channels-per-player",
+        "push-channels",
+        "question-time",
+        "rounds",
+        "sponsors-per-page",
+        "request-timeout",
+        "app-link",
+        "answer-grace",
+        "move-timeout-days",
+        "challenge-expiry-days",
+        "open-challenges",
+        "challenges-per-hour",
+        "push-registrations-per-address",
+        "bots",
+        "bot-pairing-seconds",
+        "bot-move-seconds",
+        "max-connections",
+        "max-connections-per-address",
+        "idle-timeout",
+        "page-view-max-bytes",
+        "page-views-per-address",
+        "analytics-days",
+        "analytics-rows",
+        "drain-seconds",
+        "queue-limit",
+        "queue-wait",
+        "login-failures-per-account",
+        "login-failures-per-address",
+        "reset-mails-per-account",
+        "reset-mails-per-address",
+    };
+    return keys;
+}
+
 std::string ServerConfig::basePath() const {
     const auto scheme = baseUrl.find("://");
     const auto slash = baseUrl.find('/', scheme == std::string::npos ? 0 : scheme + 3);
@@ -317,10 +430,10 @@ std::string readSecretFile(const std::filesystem::path& file) {
     if (it == settings.end()) {
         throw std::invalid_argument(file.string() + " holds no app_secret= line");
     }
-    return it->second;
+    return it->second.value;
 }
 
-ServerConfig parseConfig(const std::vector<std::string>& args) {
+ServerConfig parseConfig(const std::vector<std::string>& args, ConfigUse use) {
     Settings fromFlags;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -339,15 +452,15 @@ ServerConfig parseConfig(const std::vector<std::string>& args) {
             }
             value = args[++i];
         }
-        fromFlags[normalise(key)] = value;
+        fromFlags[normalise(key)] = Setting{value, {}};
     }
     Settings merged;
     if (const auto it = fromFlags.find("config"); it != fromFlags.end()) {
-        readConfigFile(it->second, merged);
+        readConfigFile(it->second.value, merged);
         // A file's secret line (as in the local configuration) counts as --app-secret.
     }
-    for (const auto& [key, value] : fromFlags) {
-        merged[key] = value;
+    for (const auto& [key, setting] : fromFlags) {
+        merged[key] = setting;
     }
     // Given on the command line, a secret file overrides a secret from the config file.
     if (fromFlags.count("secret-file") && !fromFlags.count("app-secret")) {
@@ -355,7 +468,7 @@ ServerConfig parseConfig(const std::vector<std::string>& args) {
     }
     ServerConfig config;
     applySettings(merged, config);
-    validate(config);
+    validate(config, use);
     return config;
 }
 
@@ -378,6 +491,8 @@ std::string usage() {
   --pg-url TEXT          libpq connection string, e.g. "host=/run/postgresql dbname=zanfolino"
                          or postgresql://user@host/db (a password is better kept in ~/.pgpass)
   --pg-connections N     PostgreSQL connections of this process (8)
+  --metrics-listen ADDR:PORT
+                         serve /metrics (Prometheus) and /health there, plain HTTP (off)
   --reuse-port           share the port with other service processes (SO_REUSEPORT)
   --base-url URL         public base URL ending in / (https://localhost:8443/)
   --content DIR          content folder (catalog.json, pictures/); default: the shipped one

@@ -20,6 +20,8 @@ struct GameSettings {
     int moveTimeoutDays = 7;
     // A challenge or a search for a random opponent unanswered for this long vanishes.
     int challengeExpiryDays = 7;
+
+    bool operator==(const GameSettings&) const = default;
 };
 
 // The computer players: how many there are, when one joins a lone search, how long one takes
@@ -30,6 +32,8 @@ struct BotSettings {
     std::int64_t moveMinMs = 3'000;  // a bot moves this long after it became due, at random
     std::int64_t moveMaxMs = 40'000;
     int tickMs = 250;  // how often they look for work (not a flag; tests shorten it)
+
+    bool operator==(const BotSettings&) const = default;
 };
 
 // Where the service keeps its state: one SQLite file (the default, for one process) or a
@@ -55,6 +59,8 @@ struct ServiceLimits {
     int openChallenges = 30;             // challenges of one player waiting for an answer
     int challengesPerHour = 60;          // challenges one player may send per hour
     int pushRegistrationsPerAddress = 20;  // new push devices per address and hour, while unbound
+
+    bool operator==(const ServiceLimits&) const = default;
 };
 
 struct ServerConfig {
@@ -88,6 +94,10 @@ struct ServerConfig {
     int sessionDays = 90;
     int pushChannelsPerPlayer = 5;  // open push channels of one player's devices
     int pushChannels = 10000;       // open push channels of the whole service
+    // The metrics and health listener (plain HTTP, for the operator's network only); an empty
+    // address: off.
+    std::string metricsListen;
+    std::uint16_t metricsPort = 0;
     GameSettings game;
     ServiceLimits limits;
     // Operator commands: instead of serving, list the open flags on players' plays, or clear
@@ -100,12 +110,20 @@ struct ServerConfig {
     bool useTls() const { return !certFile.empty(); }
     // The path part of the base URL ("/" or "/zanfolino/"), which requests must start with.
     std::string basePath() const;
+
+    bool operator==(const ServerConfig&) const = default;
 };
 
 // Reads flags and, with --config FILE, a file of key=value lines (# comments; the keys are the
 // flag names without "--", "_" and "-" alike). Flags override the file. Throws
 // std::invalid_argument with a message for the user on any unknown or malformed setting.
-ServerConfig parseConfig(const std::vector<std::string>& args);
+// An operator command (backup, restore, ...) reads the settings for the storage only: the
+// checks that concern serving (the application secret, the base URL) do not apply.
+enum class ConfigUse { Serve, Operate };
+ServerConfig parseConfig(const std::vector<std::string>& args, ConfigUse use = ConfigUse::Serve);
+
+// Every setting's name, as a flag without "--" and as a key of the config file.
+const std::vector<std::string>& settingKeys();
 
 // The help text listing every flag.
 std::string usage();

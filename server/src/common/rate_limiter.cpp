@@ -5,9 +5,16 @@
 namespace zanfolino::server {
 
 RateLimiter::RateLimiter(int events, std::int64_t windowMs, std::size_t maxKeys)
-    : intervalMs_(events > 0 ? std::max<std::int64_t>(1, windowMs / events) : 0),
+    : windowMs_(windowMs),
+      intervalMs_(events > 0 ? std::max<std::int64_t>(1, windowMs / events) : 0),
       burstMs_(events > 0 ? windowMs - intervalMs_ : 0),
       maxKeys_(std::max<std::size_t>(1, maxKeys)) {}
+
+void RateLimiter::setEvents(int events) {
+    const std::lock_guard lock(mutex_);
+    intervalMs_ = events > 0 ? std::max<std::int64_t>(1, windowMs_ / events) : 0;
+    burstMs_ = events > 0 ? windowMs_ - intervalMs_ : 0;
+}
 
 std::int64_t RateLimiter::waitMs(const std::string& key, std::int64_t nowMs) const {
     const std::lock_guard lock(mutex_);

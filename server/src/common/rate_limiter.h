@@ -26,14 +26,18 @@ public:
     void forget(const std::string& key);
 
     std::size_t keys() const;
+    // A new number of events per window (0: no limit), for the counts so far too: the operator
+    // changes a limit on a running service.
+    void setEvents(int events);
 
 private:
     std::int64_t waitLocked(const std::string& key, std::int64_t nowMs) const;
     void recordLocked(const std::string& key, std::int64_t nowMs);
     void makeRoom(std::int64_t nowMs);
 
-    const std::int64_t intervalMs_;  // window / events: one event's share of the window
-    const std::int64_t burstMs_;     // window - interval: how far ahead the count may run
+    const std::int64_t windowMs_;
+    std::int64_t intervalMs_;  // window / events: one event's share of the window
+    std::int64_t burstMs_;     // window - interval: how far ahead the count may run
     const std::size_t maxKeys_;
     mutable std::mutex mutex_;
     // Per key the time at which its count has run down to nothing.

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/log_line.h"
 #include "http/connection_registry.h"
 #include "http/router.h"
 #include "http/websocket_session.h"
@@ -60,6 +61,8 @@ struct Shared {
     const HttpServerOptions& options;
     // Stopping: no new requests are read; what is in flight is answered, then closed.
     std::atomic<bool>& draining;
+    // options.logRequests, switchable while serving.
+    std::atomic<bool>& logRequests;
 };
 
 // True when the peer has closed or reset the connection (also with unread bytes before the
@@ -167,15 +170,16 @@ private:
     // read it, so the rest is read and dropped for a while after the answer.
     void refuseUnread(const Refusal& refusal) {
         shared_.registry.busy(id_);
-        if (shared_.options.logRequests) {
+        if (shared_.logRequests.load(std::memory_order_relaxed)) {
             started_ = std::chrono::steady_clock::now();
-            logLine_ = "- -";
+            std::string_view method = "-";
+            std::string_view path = "-";  // no header to name
             if (parser_->is_header_done()) {
                 const auto& header = parser_->get();
-                const std::string_view target = header.target();
-                logLine_ = std::string(header.method_string()) + " " +
-                           std::string(target.substr(0, target.find('?')));
+                method = header.method_string();
+                path = header.target().substr(0, header.target().find('?'));
             }
+            startLog(method, path);
         }
         parser_.reset();
         lingerAfterWrite_ = true;
@@ -211,6 +215,8 @@ private:
     }
 
     void dispatch(http::request<http::string_body> request) {
+        answerStart_ = std::chrono::steady_clock::now();
+        endpoint_ = "other";
         HttpRequest req;
         const bool head = request.method() == http::verb::head;
         req.method = head ? "GET" : std::string(request.method_string());
@@ -224,10 +230,9 @@ private:
         req.body = std::move(request.body());
         req.remoteAddress = remoteAddress_;
         req.remoteIsLoopback = remoteIsLoopback_;
-        if (shared_.options.logRequests) {
-            // The path only: queries and bodies carry access tokens and passwords.
+        if (shared_.logRequests.load(std::memory_order_relaxed)) {
             started_ = std::chrono::steady_clock::now();
-            logLine_ = std::string(request.method_string()) + " " + std::string(path);
+            startLog(request.method_string(), path);
         }
         const bool keepAlive = request.keep_alive();
         // HTTP/1.1 requires Host; a request without it is not one a real client sends.
@@ -241,11 +246,16 @@ private:
             return;
         }
         req.path = std::string(path.substr(base.size()));
+        if (shared_.router.has(req.path)) {
+            endpoint_ = req.path;
+        }
         if (beast::websocket::is_upgrade(request)) {
             if (const WebSocketRoute* webSocket = shared_.router.findWebSocket(req.path)) {
-                if (shared_.options.logRequests) {
-                    std::printf("%s %s 101\n", remoteAddress_.c_str(), logLine_.c_str());
+                if (log_) {
+                    log_->add("status", 101).print();
+                    log_.reset();
                 }
+                endpoint_.clear();
                 self().upgrade(std::move(request), *webSocket, req);
                 return;
             }
@@ -263,8 +273,14 @@ private:
         };
         auto session = self().shared_from_this();
         WorkQueue::Job job;
+        const char* pool = route.execution == Execution::Hashing ? "hashing" : "storage";
         job.run = [self = session, &router = shared_.router, &route, req = std::move(req),
-                   keepAlive, head]() mutable {
+                   keepAlive, head, pool, options = &shared_.options,
+                   queued = std::chrono::steady_clock::now()]() mutable {
+            if (options->started) {
+                options->started(pool, std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::steady_clock::now() - queued));
+            }
             HttpResponse response = run(router, route, req);
             auto executor = self->stream().get_executor();
             net::post(executor,
@@ -284,6 +300,15 @@ private:
         }
     }
 
+    // The path only, never the query or the body: they carry access tokens and passwords.
+    void startLog(std::string_view method, std::string_view path) {
+        log_.emplace("request");
+        log_->add("id", nextRequestId())
+            .add("addr", remoteAddress_)
+            .add("method", method)
+            .add("path", path);
+    }
+
     static HttpResponse run(const Router& router, const Route& route, const HttpRequest& request) {
         try {
             return route.handler(request);
@@ -294,12 +319,17 @@ private:
     }
 
     void write(HttpResponse response, bool keepAlive, bool head) {
-        if (shared_.options.logRequests && !logLine_.empty()) {
+        if (!endpoint_.empty() && shared_.options.answered) {
+            shared_.options.answered(endpoint_, response.status,
+                                     std::chrono::duration_cast<std::chrono::microseconds>(
+                                         std::chrono::steady_clock::now() - answerStart_));
+            endpoint_.clear();
+        }
+        if (log_) {
             const std::chrono::duration<double, std::milli> took =
                 std::chrono::steady_clock::now() - started_;
-            std::printf("%s %s %d %.1f ms\n", remoteAddress_.c_str(), logLine_.c_str(),
-                        response.status, took.count());
-            logLine_.clear();
+            log_->add("status", response.status).addMs("ms", took.count()).print();
+            log_.reset();
         }
         auto res = std::make_shared<http::response<http::string_body>>();
         res->version(11);
@@ -343,7 +373,11 @@ protected:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remoteAddress_;
     bool remoteIsLoopback_ = false;
-    std::string logLine_;
+    // The request's log line while it is in flight (with --log-requests).
+    std::optional<LogLine> log_;
+    // The request's route for the metrics, and when it was complete; empty once answered.
+    std::string endpoint_;
+    std::chrono::steady_clock::time_point answerStart_;
     std::chrono::steady_clock::time_point started_;
     bool lingerAfterWrite_ = false;
     std::chrono::steady_clock::time_point lingerUntil_;
@@ -458,7 +492,7 @@ struct HttpServer::Impl {
           workers(std::max(1, options.workerThreads), {options.queueLimit, options.queueWait}),
           hashers(std::max(1, options.hashingThreads), {options.queueLimit, options.queueWait}),
           registry({options.maxConnections, options.maxConnectionsPerAddress}),
-          shared{router, workers, hashers, registry, options, draining} {
+          shared{router, workers, hashers, registry, options, draining, logRequests} {
         hashers.expectJobTime(options.expectedHashTime);
     }
 
@@ -551,6 +585,7 @@ struct HttpServer::Impl {
     WorkQueue hashers;
     ConnectionRegistry registry;
     std::atomic<bool> draining{false};
+    std::atomic<bool> logRequests{options.logRequests};
     Shared shared;
     std::vector<std::thread> threads;
     bool stopped = false;
@@ -569,6 +604,14 @@ bool HttpServer::usesTls() const {
 
 std::size_t HttpServer::waitingRequests() const {
     return impl_->workers.waiting() + impl_->hashers.waiting();
+}
+
+std::size_t HttpServer::openConnections() const {
+    return impl_->registry.size();
+}
+
+void HttpServer::setLogRequests(bool on) {
+    impl_->logRequests.store(on, std::memory_order_relaxed);
 }
 
 std::uint16_t HttpServer::start() {

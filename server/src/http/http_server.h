@@ -37,6 +37,14 @@ struct HttpServerOptions {
     std::chrono::seconds drainTimeout{10};
     bool reusePort = false;    // SO_REUSEPORT: other processes may listen on the same port
     bool logRequests = false;  // one line per request on stdout: address, method, path, status
+    // Called once per answered request (not for a WebSocket upgrade), on a network thread: the
+    // route's path ("other" for a path no route has, so that the names stay few), the status
+    // and the time from the complete request to its answer. For the metrics.
+    std::function<void(const std::string& endpoint, int status, std::chrono::microseconds took)>
+        answered;
+    // Called when a worker starts a queued request: the pool ("storage", "hashing") and the time
+    // it waited.
+    std::function<void(const char* pool, std::chrono::microseconds waited)> started;
     // Called first on stop: whatever reaches the connections from threads of its own stops
     // before the connections go.
     std::function<void()> stopping;
@@ -63,6 +71,10 @@ public:
     bool usesTls() const;
     // Requests waiting for a worker, over both pools.
     std::size_t waitingRequests() const;
+    // Open connections now.
+    std::size_t openConnections() const;
+    // Switches the line per request on or off while serving (a reload of the configuration).
+    void setLogRequests(bool on);
 
 private:
     struct Impl;

@@ -19,6 +19,10 @@ HttpResponse Router::refuse(const Refusal& refusal) const {
     return refusalAnswer_(refusal);
 }
 
+bool Router::has(const std::string& path) const {
+    return routes_.find(path) != routes_.end();
+}
+
 void Router::addWebSocket(const std::string& path, WebSocketRoute route) {
     webSockets_[path] = std::move(route);
 }

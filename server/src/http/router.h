@@ -31,6 +31,7 @@ public:
     void add(const std::string& path, Handler handler, Execution execution);
     // The route for a path, or the fallback (the UnknownPath refusal) when none matches.
     const Route& find(const std::string& path) const;
+    bool has(const std::string& path) const;
 
     // How the requests the transport refuses are answered; plainRefusal until set.
     void refuseWith(RefusalAnswer answer);

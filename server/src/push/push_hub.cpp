@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/service_counters.h"
 #include "push/device_token.h"
 
 namespace zanfolino::server {
@@ -241,6 +242,7 @@ void PushHub::push(std::int64_t accountId, const nlohmann::json& payload) {
         // A push is a hint (the app reloads its lists when it starts): never the caller's fault.
         std::fprintf(stderr, "push to %lld not sent: %s\n", static_cast<long long>(accountId),
                      e.what());
+        countUp(serviceCounters().pushesDropped);
         return;
     }
     const auto elsewhere = deliver(devices, payload);
@@ -270,6 +272,7 @@ std::vector<std::string> PushHub::deliver(const std::vector<std::string>& device
         for (const auto& channel : channels) {
             channel->send(text);
         }
+        countUp(serviceCounters().pushesSent, channels.size());
     }
     return without;
 }

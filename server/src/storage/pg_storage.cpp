@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/service_counters.h"
 #include "storage/pg_migrations.h"
 
 namespace zanfolino::server {
@@ -89,6 +90,7 @@ void PgStorage::run(Access access, const std::function<void(Tx&)>& work) {
                 ++givenUp_;
                 throw;
             }
+            countUp(serviceCounters().transactionRetries);
         } catch (...) {
             lease->connection.rollback();
             throw;

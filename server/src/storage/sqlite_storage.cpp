@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/service_counters.h"
 #include "storage/migrations.h"
 
 namespace zanfolino::server {
@@ -132,6 +133,7 @@ void SqliteStorage::runWrite(Access access, const std::function<void(Tx&)>& work
             if (attempt == kMaxAttempts) {
                 throw;
             }
+            countUp(serviceCounters().transactionRetries);
         }
     }
 }
@@ -153,6 +155,7 @@ void SqliteStorage::runRead(const std::function<void(Tx&)>& work) {
             if (attempt == kMaxAttempts) {
                 throw;
             }
+            countUp(serviceCounters().transactionRetries);
         }
     }
 }

@@ -319,9 +319,12 @@ TEST(Executable, StartsServesAndStopsCleanly) {
     int status = 0;
     waitpid(pid, &status, 0);
     fclose(stream);
-    EXPECT_NE(log.find("127.0.0.1 GET /apiv2/apps/get/settings 200 "), std::string::npos) << log;
-    EXPECT_NE(log.find("127.0.0.1 - - 413 "), std::string::npos) << log;  // no header to name
-    EXPECT_EQ(log.find("app_id"), std::string::npos) << log;              // never the query
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex("(^|\n)event=request id=[0-9a-f]{8}-[0-9]+ addr=127\\.0\\.0\\.1 "
+                        "method=GET path=/apiv2/apps/get/settings status=200 ms=[0-9.]+\n")))
+        << log;
+    EXPECT_NE(log.find(" method=- path=- status=413 "), std::string::npos) << log;  // no header
+    EXPECT_EQ(log.find("app_id"), std::string::npos) << log;  // never the query
     EXPECT_NE(log.find("stopped"), std::string::npos) << log;
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -99,6 +99,12 @@ void ServiceProcess::killHard() {
     }
 }
 
+void ServiceProcess::signal(int number) {
+    if (pid_ > 0) {
+        kill(pid_, number);
+    }
+}
+
 int ServiceProcess::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);

@@ -33,6 +33,8 @@ public:
 
     // SIGKILL: gone at once, nothing finished or flushed.
     void killHard();
+    // Sends it the signal (SIGHUP: reload); it runs on.
+    void signal(int number);
     // SIGTERM and the exit status.
     int stop();
     // Waits for it to end by itself; its exit status.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "common/config.h"
 #include "fake_clock.h"
@@ -144,6 +146,86 @@ TEST(Config, ComputerPlayersHaveDefaultsAndTakeFlags) {
         EXPECT_EQ(set.bots.moveMinMs, c.minMs) << c.range;
         EXPECT_EQ(set.bots.moveMaxMs, c.maxMs) << c.range;
     }
+}
+
+TEST(Config, ABadLineOfTheFileStopsTheStartNamingFileLineAndFault) {
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    struct Case {
+        const char* text;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"port = 9000\ncolour = red\n", 2, "unknown setting --colour"},
+        {"# a comment\n\nport = lots\n", 3, "--port needs a whole number"},
+        {"rounds 8\n", 1, "expected key=value"},
+        {" = 8\n", 1, "a key is missing"},
+        {"port = 9000\nrounds = 4\nport=9001\n", 3, "port is set again (first at "},
+        {"storage = oracle\n", 1, "--storage takes sqlite or postgresql"},
+        {"log_requests = perhaps\n", 1, "--log-requests takes true or false"},
+        {"bot-move-seconds = 40-3\n", 1, "--bot-move-seconds needs MIN-MAX"},
+        {"config = other.conf\n", 1, "cannot name another"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto file = dir / "server.conf";
+        write(file, c.text);
+        try {
+            parseConfig({secret, "--config", file.string()});
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::invalid_argument& e) {
+            const std::string message = e.what();
+            const std::string where = file.string() + ":" + std::to_string(c.line) + ": ";
+            EXPECT_EQ(message.rfind(where, 0), 0u) << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        }
+    }
+    // A bad flag names no file.
+    try {
+        parseConfig({secret, "--port", "lots"});
+        ADD_FAILURE() << "accepted --port lots";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("--port needs", 0), 0u) << e.what();
+    }
+}
+
+// The file the package installs as /etc/zanfolino/server.conf.
+std::filesystem::path shippedConfig() {
+    return std::filesystem::path(ZANFOLINO_SERVER_SOURCE_CONTENT).parent_path() / "packaging" /
+           "server.conf";
+}
+
+TEST(Config, TheShippedFileDocumentsEveryKeyWithItsDefault) {
+    std::ifstream in(shippedConfig());
+    ASSERT_TRUE(in) << shippedConfig();
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string shipped = text.str();
+    for (const std::string& key : settingKeys()) {
+        if (key == "config") {
+            continue;  // a flag only: the file is what it names
+        }
+        const std::regex line("(^|\n)(# )?" + key + " =");
+        EXPECT_TRUE(std::regex_search(shipped, line)) << key << " is not in " << shippedConfig();
+    }
+    // Every default shown ("# key = value") is the one the service uses without the line.
+    TempDir dir;
+    write(dir / "as-shipped.conf", shipped);
+    write(dir / "defaults-set.conf",
+          std::regex_replace(shipped, std::regex("(^|\n)# ([a-z0-9-]+ = [^\n]+)"), "$1$2"));
+    const std::string secret = std::string("--app-secret=") + kTestSecret;
+    const auto asShipped = parseConfig({secret, "--config", (dir / "as-shipped.conf").string()});
+    const auto defaultsSet =
+        parseConfig({secret, "--config", (dir / "defaults-set.conf").string()});
+    EXPECT_TRUE(asShipped == defaultsSet);
+    EXPECT_EQ(asShipped.database, "/var/lib/zanfolino-server/zanfolino-server.db");
+    EXPECT_EQ(asShipped.contentDir, "/usr/share/zanfolino-server");
+    // The shipped file changes no default of the service beyond its paths.
+    ServerConfig pathsOnly = parseConfig({secret});
+    pathsOnly.database = asShipped.database;
+    pathsOnly.contentDir = asShipped.contentDir;
+    pathsOnly.outboxDir = asShipped.outboxDir;
+    EXPECT_TRUE(asShipped == pathsOnly);
 }
 
 TEST(Config, RefusesWhatItCannotUse) {

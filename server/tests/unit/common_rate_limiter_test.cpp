@@ -45,6 +45,18 @@ TEST(RateLimiter, ZeroEventsMeansNoLimit) {
     EXPECT_EQ(limiter.keys(), 0u);
 }
 
+TEST(RateLimiter, ANewLimitCountsForTheEventsSoFarToo) {
+    RateLimiter limiter(3, 30 * kMinute);
+    EXPECT_EQ(limiter.take("hans", 0), 0);
+    EXPECT_EQ(limiter.take("hans", 0), 0);
+    limiter.setEvents(1);                                // tighter: the two so far are over it
+    EXPECT_EQ(limiter.waitMs("hans", 0), 20 * kMinute);  // no burst left: 20 minutes ahead
+    limiter.setEvents(0);                                // off
+    EXPECT_EQ(limiter.take("hans", 0), 0);
+    limiter.setEvents(6);  // looser: 5 minutes a share, 25 of burst
+    EXPECT_EQ(limiter.waitMs("hans", 0), 0);
+}
+
 TEST(RateLimiter, KeepsAtMostItsNumberOfKeys) {
     RateLimiter limiter(1, kMinute, 100);
     for (int i = 0; i < 1000; ++i) {

@@ -1,0 +1,96 @@
+#include "ops/operator_command.h"
+
+#include <stdexcept>
+
+namespace zanfolino::server {
+
+namespace {
+
+// The value of --name VALUE or --name=VALUE at args[i] (advancing i), or nothing.
+bool takeOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                std::string& value) {
+    const std::string& arg = args[i];
+    if (arg == "--" + name) {
+        if (i + 1 >= args.size()) {
+            throw std::invalid_argument("--" + name + " needs a value");
+        }
+        value = args[++i];
+        return true;
+    }
+    if (arg.rfind("--" + name + "=", 0) == 0) {
+        value = arg.substr(name.size() + 3);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
+    OperatorCommand command;
+    if (args.empty() || args[0].rfind("-", 0) == 0) {
+        command.settings = args;
+        return command;
+    }
+    command.name = args[0];
+    const bool known = command.name == "backup" || command.name == "restore" ||
+                       command.name == "list-flags" || command.name == "clear-flags" ||
+                       command.name == "schema" || command.name == "migrate" ||
+                       command.name == "check-questions";
+    if (!known) {
+        throw std::invalid_argument("unknown command " + command.name + " (see --help)");
+    }
+    std::size_t i = 1;
+    if (command.name == "clear-flags") {
+        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+            throw std::invalid_argument("clear-flags needs the player's id");
+        }
+        command.settings.push_back("--clear-flags=" + args[1]);
+        i = 2;
+    } else if (command.name == "check-questions") {
+        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+            throw std::invalid_argument("check-questions needs the folder of question files");
+        }
+        command.file = args[1];
+        i = 2;
+    } else if (command.name == "list-flags") {
+        command.settings.push_back("--list-flags");
+    }
+    for (; i < args.size(); ++i) {
+        std::string value;
+        if (command.name == "backup" && takeOption(args, i, "to", value)) {
+            command.file = value;
+        } else if (command.name == "restore" && takeOption(args, i, "from", value)) {
+            command.file = value;
+        } else if (command.name == "restore" && args[i] == "--replace") {
+            command.replace = true;
+        } else {
+            command.settings.push_back(args[i]);
+        }
+    }
+    if (command.name == "backup" && command.file.empty()) {
+        throw std::invalid_argument("backup needs --to FILE");
+    }
+    if (command.name == "restore" && command.file.empty()) {
+        throw std::invalid_argument("restore needs --from FILE");
+    }
+    return command;
+}
+
+std::string operatorUsage() {
+    return R"(
+Operator commands (the settings as for a start, e.g. --config /etc/zanfolino/server.conf):
+
+  zanfolino-server backup --to FILE      copy the SQLite database while the service runs
+                                         (for PostgreSQL: pg_dump, see README)
+  zanfolino-server restore --from FILE [--replace]
+                                         make the database of the stopped service the backup
+  zanfolino-server list-flags            the open flags on players' plays
+  zanfolino-server clear-flags ID        clear the open flags of player ID
+  zanfolino-server schema                the database's schema version
+  zanfolino-server migrate               bring the schema up to date, then exit
+  zanfolino-server check-questions DIR   check a folder of question files as a start would
+)";
+}
+
+}  // namespace zanfolino::server

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zanfolino::server {
+
+// An operator command given as the first word on the command line ("zanfolino-server backup
+// --to FILE --config /etc/zanfolino/server.conf"), with its own options split off; the rest are
+// the service's settings, read as for a start (so the command finds the same database).
+struct OperatorCommand {
+    // backup, restore, list-flags, clear-flags, schema, migrate, check-questions; empty: serve
+    std::string name;
+    std::filesystem::path file;  // backup --to, restore --from, the folder of check-questions
+    bool replace = false;        // restore --replace
+    std::vector<std::string> settings;
+};
+
+// Throws std::invalid_argument with a message for the operator on an unknown command or a
+// missing or stray option of it.
+OperatorCommand splitOperatorCommand(const std::vector<std::string>& args);
+
+// The commands, for --help.
+std::string operatorUsage();
+
+}  // namespace zanfolino::server
