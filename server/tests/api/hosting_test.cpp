@@ -333,8 +333,10 @@ TEST_F(Hosting, ABackupDuringLoadRestoredIntoAFreshServiceHasEveryConfirmedMove)
         for (int t = 0; t < 3; ++t) {
             players.emplace_back([&, t] {
                 for (int i = 0; !stop && i < 200; ++i) {
-                    const auto move =
-                        playOneRound(port, "P" + std::to_string(t) + "x" + std::to_string(i));
+                    // Appended, not "P" + …: GCC 12's -Wrestrict misreads that at -O2.
+                    std::string name = "P";
+                    name.append(std::to_string(t)).append("x").append(std::to_string(i));
+                    const auto move = playOneRound(port, name);
                     if (!move) {
                         continue;
                     }
