@@ -16,7 +16,7 @@ ImageLists readImageLists(const AnswerReader& answer) {
 }
 }  // namespace
 
-void registerMediaAnswers(WebserviceConnector& connector, QObject& /*owner*/) {
+void registerMediaAnswers(WebserviceConnector& connector) {
     connector.registerHandler(
         ENDPOINT_IMAGES, [](const AnswerReader& answer) { readImageLists(answer).handOver(); });
 }

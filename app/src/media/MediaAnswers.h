@@ -1,12 +1,10 @@
 #pragma once
 
-class QObject;
-
 namespace zanfolino {
 
 class WebserviceConnector;
 
 // The media feature's part of the start-up: the handler of the image list answer.
-void registerMediaAnswers(WebserviceConnector& connector, QObject& owner);
+void registerMediaAnswers(WebserviceConnector& connector);
 
 }  // namespace zanfolino

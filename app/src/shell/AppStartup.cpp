@@ -60,9 +60,9 @@ AppStartup& AppStartup::instance() {
 AppStartup::AppStartup() : _retry(new StartupRetry(this)) {
     auto& connector = WebserviceConnector::instance();
     registerAccountAnswers(connector, *this);
-    registerMediaAnswers(connector, *this);
+    registerMediaAnswers(connector);
     registerDuelAnswers(connector, *this);
-    registerSocialAnswers(connector, *this);
+    registerSocialAnswers(connector);
     registerLearnAnswers(connector, *this);
     connector.registerHandler(
         ENDPOINT_SETTINGS, [](const AnswerReader& answer) { applySettings(readSettings(answer)); });
@@ -94,7 +94,7 @@ void AppStartup::initSubsystems() {
     SoundManager::instance().init();
     WebserviceConnector::instance().init();
     instance().retry().start();
-    CheatBuster::instance().init();
+    CheatBuster::instance();  // reads the journal
     PiwikTracker::getInstance().init();
 }
 

@@ -50,7 +50,6 @@ void Main::initialize(qreal width, qreal height, QObject* splash) {
 void Main::onStage() {
     PushNotificationManager::instance().init();
     NotificationManager::instance().init();
-    emit fullScreenRequested();
 }
 
 void Main::backKey() {

@@ -28,7 +28,7 @@ public:
     // The hardware back key (Escape on desktops).
     Q_INVOKABLE void backKey();
     // The platform started the app or brought it back.
-    Q_INVOKABLE void invoked();
+    void invoked();
     // Reloads what the active screen shows from the service: the duel lists on the start
     // screen, the active duel on its summary; nothing elsewhere.
     void reloadScreenData();
@@ -37,7 +37,7 @@ public:
     Q_INVOKABLE void touchDown();
     Q_INVOKABLE void touchReleased();
 
-    Q_INVOKABLE void exitApplication(bool exit);
+    void exitApplication(bool exit);
     // The QML page of a screen: qml/views/<name>.qml. A screen without one is a fault: in debug
     // builds it stops the app, in release builds the screen shows a blank page.
     Q_INVOKABLE QUrl pageFor(const QString& viewName) const;
@@ -47,8 +47,6 @@ public:
 signals:
     // The content scrolls back to the top (screen change).
     void scrollToTop();
-    // Interactive full screen (system bars hidden).
-    void fullScreenRequested();
 
 private:
     void onViewAdded(View* view);

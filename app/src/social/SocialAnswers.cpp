@@ -51,8 +51,7 @@ HighscoreAnswer readHighscore(const AnswerReader& answer) {
 
 }  // namespace
 
-void registerSocialAnswers(WebserviceConnector& connector, QObject& owner) {
-    Q_UNUSED(owner);
+void registerSocialAnswers(WebserviceConnector& connector) {
     connector.registerHandler(ENDPOINT_ADDFRIEND,
                               [](const AnswerReader&) { friendsChanged(FRIEND_ADDED); });
     connector.registerHandler(ENDPOINT_REMOVEFRIEND,

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QObject;
-
 namespace zanfolino {
 
 class WebserviceConnector;
@@ -12,7 +10,7 @@ inline const QString FRIEND_ADDED = QStringLiteral("Freund hinzugefügt!");
 inline const QString FRIEND_REMOVED = QStringLiteral("Freund entfernt!");
 
 // The social feature's part of the start-up: the handlers of the friend changes, the player
-// search and the highscore. Connections last as long as `owner`.
-void registerSocialAnswers(WebserviceConnector& connector, QObject& owner);
+// search and the highscore.
+void registerSocialAnswers(WebserviceConnector& connector);
 
 }  // namespace zanfolino
