@@ -23,7 +23,9 @@
 #include "platform/SingleInstance.h"
 #include "shell/QmlTypes.h"
 #include "shell/Screens.h"
+#ifdef ZANFOLINO_TEST_PROBE
 #include "shell/TestProbe.h"
+#endif
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -183,7 +185,9 @@ int main(int argc, char* argv[]) {
             window->raise();
             window->requestActivate();
         });
+#ifdef ZANFOLINO_TEST_PROBE
         const auto probe = TestProbe::fromEnvironment(engine);  // end-to-end runs only
+#endif
         code = QGuiApplication::exec();
     }
     InstanceRegistry::destroyAll();
