@@ -20,7 +20,8 @@ void Backoff::growFrom(qint64 delayMs) {
 qint64 Backoff::waitFor(qint64 delayMs) const {
     qint64 wait = std::min(delayMs, _longestMs);
     if (_random != nullptr) {
-        wait -= static_cast<qint64>(_random->next() * static_cast<double>(wait / 2));
+        const qint64 half = wait / 2;  // whole milliseconds
+        wait -= static_cast<qint64>(_random->next() * static_cast<double>(half));
     }
     return wait;
 }
