@@ -50,6 +50,7 @@ void Main::initialize(qreal width, qreal height, QObject* splash) {
 void Main::onStage() {
     PushNotificationManager::instance().init();
     NotificationManager::instance().init();
+    emit fullScreenRequested();
 }
 
 void Main::backKey() {

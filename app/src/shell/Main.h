@@ -47,6 +47,8 @@ public:
 signals:
     // The content scrolls back to the top (screen change).
     void scrollToTop();
+    // Interactive full screen (system bars hidden): the window does it on phones.
+    void fullScreenRequested();
 
 private:
     void onViewAdded(View* view);
