@@ -75,7 +75,7 @@ public:
     QObject* splash() const { return _splash; }
     void setSplash(QObject* splash);
     // Takes the splash overlay off the window; a second call does nothing.
-    Q_INVOKABLE void removeSplash();
+    void removeSplash();
 
     QVariantList searchResults() const { return _searchResults; }
     void setSearchResults(const QVariantList& value);

@@ -28,7 +28,7 @@ public:
 
     // Chooses `banner` for the screen on top of the navigator; the blank banner (and the
     // banner area off) when that screen has none.
-    Q_INVOKABLE void updateBanner();
+    void updateBanner();
     // An opaque white 1200 × 1 picture.
     static QImage blank();
 
