@@ -23,8 +23,9 @@ if(ZANFOLINO_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# The kind of the project's own libraries (ZANFOLINO_SHARED_LIBS, see the top CMakeLists.txt).
-if(ZANFOLINO_SHARED_LIBS)
+# The kind of the project's own libraries, for qt_add_library and qt_add_qml_module: they follow
+# the kind of the Qt build, not BUILD_SHARED_LIBS (which plain add_library follows).
+if(BUILD_SHARED_LIBS)
   set(ZANFOLINO_LIBRARY_KIND SHARED)
 else()
   set(ZANFOLINO_LIBRARY_KIND STATIC)

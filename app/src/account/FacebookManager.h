@@ -40,8 +40,8 @@ public:
     // Closes the Facebook session.
     Q_INVOKABLE void logout();
     // The share dialog and the message dialog with the share content.
-    Q_INVOKABLE void postWall();
-    Q_INVOKABLE void postMessenger();
+    void postWall();
+    void postMessenger();
 
     // Title, the invitation with the player's name, and the store link.
     static FacebookSdk::LinkContent shareContent();

@@ -28,7 +28,7 @@ public:
 
     // The address test of the settings: the pattern ([a-z0-9._-]+?)@([a-z0-9.-]+)\.([a-z]{2,4})
     // found anywhere in the text, case-sensitive.
-    Q_INVOKABLE static bool isValidEmail(const QString& email);
+    static bool isValidEmail(const QString& email);
 
 private:
     void avatarChosen(int index);

@@ -89,15 +89,15 @@ public:
     Player* player() const { return _player; }
 
     // Loads the user file when there is one. The start screen calls it every time it shows.
-    Q_INVOKABLE void init();
+    void init();
     // Writes the user file and the credential entries while signed in (token and id), deletes
     // them when both are empty; the mixed cases write and delete nothing.
-    Q_INVOKABLE void save();
+    void save();
     // Forgets the signed-in identity and returns to the first screen; name, e-mail, password,
     // avatar, sound and friends stay in memory.
-    Q_INVOKABLE void clear();
+    void clear();
     // Whether a friend record has this player id (12 and "12" are equal).
-    Q_INVOKABLE bool isFriend(const QString& playerId) const;
+    bool isFriend(const QString& playerId) const;
 
     // The path of the user file.
     QString userFile() const;

@@ -51,7 +51,7 @@ public:
     QObject* splash() const { return _splash; }
     void setSplash(QObject* splash);
     // Takes the splash overlay off the window; a second call does nothing.
-    Q_INVOKABLE void removeSplash();
+    void removeSplash();
 
     QString download() const { return _download; }
     void setDownload(const QString& value);

@@ -26,14 +26,13 @@ public:
     DialogManager();
     ~DialogManager() override;
 
-    Q_INVOKABLE void alert(const QString& title, const QString& message = {},
-                           bool dismissAll = false);
+    void alert(const QString& title, const QString& message = {}, bool dismissAll = false);
     void askDialog(const QString& title, std::function<void(bool)> callback,
                    const QString& message = {});
     Q_INVOKABLE void toast(const QString& text);
-    Q_INVOKABLE void loading(bool show);
-    Q_INVOKABLE void alertConnection();
-    Q_INVOKABLE void clear();
+    void loading(bool show);
+    void alertConnection();
+    void clear();
     // Hands the back key to the open dialogs (the newest is dismissed, the busy indicator
     // stays); false when no dialog is open and the key is the screens'.
     bool backKey();

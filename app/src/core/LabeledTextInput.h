@@ -64,7 +64,7 @@ public:
     // The field lost the keyboard focus.
     Q_INVOKABLE void focusLost();
     // Gives the field the keyboard focus.
-    Q_INVOKABLE void setTextFocus();
+    void setTextFocus();
 
     // The code of the key that went down as the forms know it.
     static int keyCodeOf(int qtKey);

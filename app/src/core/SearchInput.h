@@ -47,7 +47,7 @@ public:
     // key held down that repeats sends nothing more.
     Q_INVOKABLE void keyDown(int qtKey, bool autoRepeat = false);
     // Takes the keyboard focus from the field, which closes the soft keyboard.
-    Q_INVOKABLE void releaseFocus();
+    void releaseFocus();
 
 signals:
     void valueChanged();

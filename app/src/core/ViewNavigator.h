@@ -101,12 +101,11 @@ public:
 
     // The same by name, for QML. The transition argument names a transition of
     // ZanfolinoTransitionFactory, empty for the default one.
-    Q_INVOKABLE void pushView(const QString& name, const QVariant& data = {},
-                              const QString& transition = {});
-    Q_INVOKABLE void popView(const QString& transition = {});
-    Q_INVOKABLE void popToFirstView(const QString& transition = {});
-    Q_INVOKABLE void replaceView(const QString& name, const QVariant& data = {},
-                                 const QString& transition = {});
+    void pushView(const QString& name, const QVariant& data = {}, const QString& transition = {});
+    void popView(const QString& transition = {});
+    void popToFirstView(const QString& transition = {});
+    void replaceView(const QString& name, const QVariant& data = {},
+                     const QString& transition = {});
 
     // The QML host's reports: this page shows that screen; no page transition is running any
     // more (the dropped screens without a page go).

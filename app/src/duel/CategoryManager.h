@@ -31,7 +31,7 @@ public:
     void checkCategory(const QString& id, const QString& name, quint32 photoId,
                        const QString& sponsorName, quint32 sponsorPhotoId);
     // The category stored under the id; none when there is none.
-    Q_INVOKABLE zanfolino::Category* get(quint32 id) const;
+    zanfolino::Category* get(quint32 id) const;
     Category* find(const QString& id) const { return _categories.value(id); }
 
     // Answer of the random categories: each entry through add, the game sound, and the

@@ -25,9 +25,6 @@ public:
     // Loads the file.
     CheatBuster();
 
-    // Called once at start-up so that the journal is read early.
-    void init() {}
-
     // Adds an empty round table when the game has none (or was removed): true; else false.
     // Not saved until the next answer.
     bool addGame(const QString& gameId);

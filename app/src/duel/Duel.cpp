@@ -139,4 +139,9 @@ DuelResult Duel::result() const {
     return resultOf(_outcome, _self, _opponent != nullptr ? _opponent->id() : 0);
 }
 
+QString Duel::endingText() const {
+    return zanfolino::endingText(_outcome, result(),
+                                 _opponent != nullptr ? _opponent->name() : QString());
+}
+
 }  // namespace zanfolino

@@ -98,6 +98,13 @@ public:
     // From the signed-in player's side; unknown while the service has not said it.
     DuelResult result() const;
     QString outcomeText() const { return outcomeLine(_outcome, result()); }
+    // The summary's result: the service's where it told one (who gives up loses whatever the
+    // points), else the points'.
+    DuelResult summaryResult() const {
+        return orByPoints(result(), playerPoints(), opponentPoints());
+    }
+    // The summary's line on how it ended (empty when played to the end or not told).
+    QString endingText() const;
 
     // A screen (or a request on its way) holds the duel.
     bool isHeld() const { return _holds > 0; }

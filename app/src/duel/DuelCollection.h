@@ -28,7 +28,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return static_cast<int>(_duels.size()); }
-    Q_INVOKABLE zanfolino::Duel* get(int row) const;
+    zanfolino::Duel* get(int row) const;
     const QList<Duel*>& duels() const { return _duels; }
 
 private:

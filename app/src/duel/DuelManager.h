@@ -84,7 +84,7 @@ public:
     // entries last; lets go the duels that no list, screen or the active duel holds.
     void refreshCollections();
     // The answer to the surrender question: sends the surrender of the active duel.
-    Q_INVOKABLE void surrenderActiveDuel(bool confirmed);
+    void surrenderActiveDuel(bool confirmed);
 
     // The id of the signed-in player.
     static quint32 signedInId();

@@ -40,9 +40,7 @@ DuelResult resultOf(const DuelOutcome& outcome, quint32 self, quint32 opponent) 
     return DuelResult::Unknown;
 }
 
-DuelResult resultOf(const DuelOutcome& outcome, quint32 self, quint32 opponent, quint32 ownPoints,
-                    quint32 opponentPoints) {
-    const DuelResult told = resultOf(outcome, self, opponent);
+DuelResult orByPoints(DuelResult told, quint32 ownPoints, quint32 opponentPoints) {
     if (told != DuelResult::Unknown) {
         return told;
     }
@@ -51,9 +49,7 @@ DuelResult resultOf(const DuelOutcome& outcome, quint32 self, quint32 opponent, 
                                         : DuelResult::Draw;
 }
 
-QString endingText(const DuelOutcome& outcome, quint32 self, quint32 opponent,
-                   const QString& opponentName) {
-    const DuelResult result = resultOf(outcome, self, opponent);
+QString endingText(const DuelOutcome& outcome, DuelResult result, const QString& opponentName) {
     if (result != DuelResult::Won && result != DuelResult::Lost) {
         return {};
     }

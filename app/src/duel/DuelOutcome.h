@@ -27,15 +27,13 @@ enum class DuelResult { Unknown, Won, Lost, Draw };
 // The result for the player `self` against `opponent` as the outcome says it; unknown when the
 // outcome is, or when it names a winner who is neither of them.
 DuelResult resultOf(const DuelOutcome& outcome, quint32 self, quint32 opponent);
-// The same, and by the points when the outcome does not tell.
-DuelResult resultOf(const DuelOutcome& outcome, quint32 self, quint32 opponent, quint32 ownPoints,
-                    quint32 opponentPoints);
+// The result told, or by the points when it is unknown.
+DuelResult orByPoints(DuelResult told, quint32 ownPoints, quint32 opponentPoints);
 
-// How it ended, for the summary of `self` against `opponent`: "Du hast aufgegeben.", "<name>
-// hat aufgegeben.", "Deine Zeit ist abgelaufen.", "Die Zeit von <name> ist abgelaufen."; empty
-// when played to the end or when the outcome does not tell.
-QString endingText(const DuelOutcome& outcome, quint32 self, quint32 opponent,
-                   const QString& opponentName);
+// How it ended, for the summary of the player whose `result` it is: "Du hast aufgegeben.",
+// "<name> hat aufgegeben.", "Deine Zeit ist abgelaufen.", "Die Zeit von <name> ist
+// abgelaufen."; empty when played to the end or when the outcome does not tell.
+QString endingText(const DuelOutcome& outcome, DuelResult result, const QString& opponentName);
 // The finished list's line: "Gewonnen", "Verloren" or "Unentschieden", followed by
 // " · aufgegeben" or " · Zeit abgelaufen" when it did not end by points; "Duell beendet" when
 // the result is unknown.

@@ -88,18 +88,11 @@ void GameSummaryView::refresh() {
 }
 
 void GameSummaryView::finish(const Duel& duel) {
-    // The service's result where it sends one (who gives up loses whatever the points), else
-    // the points'.
-    const Player* other = opponent();
-    const quint32 self = DuelManager::signedInId();
-    const quint32 opponentId = other != nullptr ? other->id() : 0;
-    const DuelResult result =
-        resultOf(duel.outcome(), self, opponentId, duel.playerPoints(), duel.opponentPoints());
+    const DuelResult result = duel.summaryResult();
     const QString state = result == DuelResult::Won    ? WON
                           : result == DuelResult::Lost ? LOST
                                                        : DRAW;
-    const QString ending = zanfolino::endingText(duel.outcome(), self, opponentId,
-                                                 other != nullptr ? other->name() : QString());
+    const QString ending = duel.endingText();
     if (_state != state || _endingText != ending) {
         _state = state;
         _endingText = ending;

@@ -46,7 +46,7 @@ public:
     Q_INVOKABLE void continueLearn();
     Q_INVOKABLE void endLearn();
     // The learn game has ended: the screen shows the results.
-    Q_INVOKABLE void endLernMode();
+    void endLernMode();
 
 signals:
     void stateChanged();

@@ -23,7 +23,7 @@ public:
     // The avatar picture with that id; a null image when there is none.
     QImage getAvatarByID(const QString& id) const { return imageByName(id); }
     // An id drawn with equal chance from `names`; empty when there are none.
-    Q_INVOKABLE QString getRandomAvatarID() const;
+    QString getRandomAvatarID() const;
     QStringList dataProvider() const { return urls(); }
 
 private:

@@ -34,7 +34,7 @@ public:
 
     // Chooses `banner` for the banner position of the screen on top; the blank banner (and
     // the banner area off) when it has none or its picture is not cached.
-    Q_INVOKABLE void updateBanner();
+    void updateBanner();
     // An opaque white 1200 × 1 picture.
     static QImage blank();
 

@@ -36,7 +36,7 @@ public:
     bool enabled() const { return _enabled; }
     void setEnabled(bool on) { _enabled = on; }
     // True: all the app's sound output at volume 0; false: at 1.
-    Q_INVOKABLE void mute(bool muted);
+    void mute(bool muted);
 
     SoundObject* sound(const QString& id) const { return _sounds.value(id); }
     SoundObject* active() const { return _active; }

@@ -27,7 +27,7 @@ public:
     // A new playback of the sound, if there is one.
     Q_INVOKABLE void play();
     // Stops the playback started last, if any.
-    Q_INVOKABLE void stop();
+    void stop();
 
 signals:
     void idChanged();

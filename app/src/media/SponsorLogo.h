@@ -40,7 +40,7 @@ public:
     // Animates `img` to 600 × 270.
     Q_INVOKABLE void show();
     // Animates `img` to 0 × 0, then sets `source` to none.
-    Q_INVOKABLE void hide();
+    void hide();
 
 signals:
     void sourceChanged();

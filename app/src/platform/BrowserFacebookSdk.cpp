@@ -244,7 +244,7 @@ void BrowserFacebookSdk::exchange(const QString& code) {
     });
 }
 
-void BrowserFacebookSdk::finish(SessionEvent event) {
+void BrowserFacebookSdk::finish(const SessionEvent& event) {
     endOpening();
     emit sessionEvent(event);
 }

@@ -57,7 +57,7 @@ private:
     Answer readRedirect(const QByteArray& head) const;
     void exchange(const QString& code);
     // Ends the opening (loopback address, time-out, exchange) and reports how.
-    void finish(SessionEvent event);
+    void finish(const SessionEvent& event);
     void endOpening();
 
     QString _appId;

@@ -2,14 +2,12 @@
 
 #include "platform/Clock.h"
 #include "platform/CredentialStore.h"
-#include "platform/Random.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QWebSocket>
-#include <algorithm>
 #include <utility>
 
 namespace zanfolino {
@@ -61,7 +59,7 @@ ChannelPushService::ChannelPushService(QUrl url, Scheduler& scheduler, Clock& cl
       _scheduler(scheduler),
       _clock(clock),
       _tokens(tokens),
-      _random(random),
+      _backoff(FIRST_RETRY_MS, LONGEST_RETRY_MS, random),
       _ssl(QSslConfiguration::defaultConfiguration()) {
     if (!caFile.isEmpty()) {
         _ssl.addCaCertificates(QSslCertificate::fromPath(caFile, QSsl::Pem));
@@ -144,7 +142,7 @@ void ChannelPushService::open() {
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, closed);
     _openTimeout = _scheduler.schedule(OPEN_TIMEOUT_MS, [this] {
         _openTimeout = Scheduler::NoTimer;
-        drop(_retryMs);
+        drop(_backoff.stepMs());
     });
     socket->open(_url);
 }
@@ -169,7 +167,7 @@ void ChannelPushService::onText(const QString& text) {
     _scheduler.cancel(_openTimeout);
     _openTimeout = Scheduler::NoTimer;
     _registered = true;
-    _retryMs = FIRST_RETRY_MS;
+    _backoff.reset();
     _pongAwaited = false;
     _ping = _scheduler.schedule(PING_INTERVAL_MS, [this] { ping(); });
     keepToken(token);
@@ -205,7 +203,7 @@ void ChannelPushService::ping() {
         return;
     }
     if (_pongAwaited) {
-        drop(_retryMs);  // the last ping went unanswered: the channel is dead
+        drop(_backoff.stepMs());  // the last ping went unanswered: the channel is dead
         return;
     }
     _pongAwaited = true;
@@ -227,15 +225,15 @@ void ChannelPushService::onClosed() {
         // The service forgot the device: the next channel registers a new one.
         keepToken({});
     }
-    retryLater(_retryMs);
-    _retryMs = std::min(_retryMs * 2, LONGEST_RETRY_MS);
+    retryLater(_backoff.stepMs());
+    _backoff.grow();
 }
 
 void ChannelPushService::drop(qint64 delayMs) {
     noteLoss();
     discardSocket();
     retryLater(delayMs);
-    _retryMs = std::min(std::max(_retryMs, delayMs) * 2, LONGEST_RETRY_MS);
+    _backoff.growFrom(delayMs);
 }
 
 void ChannelPushService::noteLoss() {
@@ -264,11 +262,7 @@ void ChannelPushService::retryLater(qint64 delayMs) {
     if (!_wanted || _retry != Scheduler::NoTimer) {
         return;
     }
-    qint64 wait = std::min(delayMs, LONGEST_RETRY_MS);
-    if (_random != nullptr) {
-        wait -= static_cast<qint64>(_random->next() * static_cast<double>(wait / 2));
-    }
-    _retry = _scheduler.schedule(wait, [this] { open(); });
+    _retry = _scheduler.schedule(_backoff.waitFor(delayMs), [this] { open(); });
 }
 
 void ChannelPushService::keepToken(const QString& token) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Backoff.h"
 #include "platform/PushService.h"
 #include "platform/Scheduler.h"
 
@@ -78,7 +79,7 @@ private:
     Scheduler& _scheduler;
     Clock& _clock;
     CredentialStore* _tokens;
-    Random* _random;
+    Backoff _backoff;
     QSslConfiguration _ssl;
     QPointer<QWebSocket> _socket;
     QString _token;
@@ -86,7 +87,6 @@ private:
     bool _registered = false;
     bool _pongAwaited = false;
     bool _lost = false;  // registered once, lost since
-    qint64 _retryMs = FIRST_RETRY_MS;
     Scheduler::TimerId _retry = Scheduler::NoTimer;
     Scheduler::TimerId _openTimeout = Scheduler::NoTimer;
     Scheduler::TimerId _ping = Scheduler::NoTimer;

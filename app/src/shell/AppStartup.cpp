@@ -97,7 +97,7 @@ void AppStartup::initSubsystems() {
     SoundManager::instance().init();
     fetchSettings();
     instance().retry().start();
-    CheatBuster::instance().init();
+    CheatBuster::instance();  // reads the journal
     PiwikTracker::getInstance().init();
 }
 

@@ -35,7 +35,7 @@ public:
     // The hardware back key (Escape on desktops).
     Q_INVOKABLE void backKey();
     // The platform started the app or brought it back.
-    Q_INVOKABLE void invoked();
+    void invoked();
     // Reloads what the active screen shows from the service (View::reload).
     void reloadScreenData();
     // Pull-to-refresh: the scroller's vertical position, and touches on it. While the content
@@ -46,7 +46,7 @@ public:
     Q_INVOKABLE void touchDown();
     Q_INVOKABLE void touchReleased();
 
-    Q_INVOKABLE void exitApplication(bool exit);
+    void exitApplication(bool exit);
     // The QML page of that page name (View::pageName): qml/views/<page>.qml. A screen without
     // one is a fault: in debug builds it stops the app, in release builds the screen shows a
     // blank page.
@@ -58,7 +58,7 @@ signals:
     // The content scrolls back to the top (screen change).
     void scrollToTop();
     void manualRefreshChanged();
-    // Interactive full screen (system bars hidden).
+    // Interactive full screen (system bars hidden): the window does it on phones.
     void fullScreenRequested();
 
 private:

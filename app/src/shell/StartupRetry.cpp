@@ -8,7 +8,7 @@
 #include "platform/QmlInstance.h"
 #include "shell/AppStartup.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace zanfolino {
 
@@ -66,8 +66,8 @@ void StartupRetry::failed(const Endpoint& endpoint) {
     if (_retry != Scheduler::NoTimer) {
         return;  // one retry on its way takes both
     }
-    const qint64 delay = _delayMs;
-    _delayMs = std::min(_delayMs * 2, LONGEST_RETRY_MS);
+    const qint64 delay = _backoff.waitFor(_backoff.stepMs());
+    _backoff.grow();
     _secondsLeft = delay / kSecondMs;
     _retry = scheduler().schedule(delay, [this] {
         _retry = Scheduler::NoTimer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/Endpoints.h"
+#include "platform/Backoff.h"
 #include "platform/Scheduler.h"
 
 #include <QtQml/qqml.h>
@@ -57,7 +58,8 @@ private:
     QString _status = CONNECTING;
     bool _settingsFailed = false;
     bool _imagesFailed = false;
-    qint64 _delayMs = FIRST_RETRY_MS;
+    // Without jitter: the launch image counts the wait down in whole seconds.
+    Backoff _backoff{FIRST_RETRY_MS, LONGEST_RETRY_MS};
     qint64 _secondsLeft = 0;
     Scheduler::TimerId _quiet = Scheduler::NoTimer;
     Scheduler::TimerId _retry = Scheduler::NoTimer;

@@ -39,7 +39,9 @@
 #include "shell/AppEngine.h"
 #include "shell/MainNavigation.h"
 #include "shell/Screens.h"
+#ifdef ZANFOLINO_TEST_PROBE
 #include "shell/TestProbe.h"
+#endif
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -231,7 +233,9 @@ int main(int argc, char* argv[]) {
             window->raise();
             window->requestActivate();
         });
+#ifdef ZANFOLINO_TEST_PROBE
         const auto probe = TestProbe::fromEnvironment(engine);  // end-to-end runs only
+#endif
         code = QGuiApplication::exec();
     }
     InstanceRegistry::destroyAll();

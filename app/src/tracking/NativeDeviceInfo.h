@@ -21,8 +21,6 @@ public:
     // returns. False when the file cannot be read: then nothing changes and nothing is announced.
     bool parse();
 
-    bool getDebug() const { return _debug; }
-    void setDebug(bool debug) { _debug = debug; }
     const QString& path() const { return _path; }
 
 signals:

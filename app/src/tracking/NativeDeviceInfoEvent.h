@@ -14,8 +14,6 @@ public:
     explicit NativeDeviceInfoEvent(QString type) : _type(std::move(type)) {}
 
     const QString& type() const { return _type; }
-    bool bubbles() const { return false; }
-    bool cancelable() const { return false; }
 
 private:
     QString _type;

@@ -202,7 +202,6 @@ void PiwikTracker::init() {
                          deviceInfo.disconnect();
                          applyDeviceProperties();
                      });
-    deviceInfo.setDebug(false);
     deviceInfo.parse();
 }
 

@@ -239,7 +239,8 @@ private:
 template <class Stream>
 void start(Stream&& stream, http::request<http::string_body> upgrade, const WebSocketRoute& route,
            const HttpRequest& request, WorkQueue& workers, ConnectionLease lease) {
-    auto session = std::make_shared<WebSocketSession<Stream>>(std::move(stream), workers, lease);
+    auto session =
+        std::make_shared<WebSocketSession<Stream>>(std::forward<Stream>(stream), workers, lease);
     session->run(std::move(upgrade), route, request);
 }
 

@@ -68,11 +68,11 @@ bool WorkQueue::runNext() {
     Queued item = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    perform(std::move(item));
+    perform(item);
     return true;
 }
 
-void WorkQueue::perform(Queued item) {
+void WorkQueue::perform(const Queued& item) {
     const TimePoint start = now_();
     std::optional<TimePoint> refuseFrom;
     {
@@ -108,7 +108,7 @@ void WorkQueue::work() {
         Queued item = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        perform(std::move(item));
+        perform(item);
     }
 }
 

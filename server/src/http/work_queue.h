@@ -69,7 +69,7 @@ private:
 
     void work();
     std::chrono::microseconds predictedWaitLocked(std::size_t jobsAhead) const;
-    void perform(Queued item);
+    void perform(const Queued& item);
 
     const Limits limits_;
     const Now now_;

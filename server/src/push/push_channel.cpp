@@ -11,7 +11,7 @@ PushChannel::PushChannel(PushHub& hub, const std::shared_ptr<WebSocketPeer>& pee
     : hub_(hub), peer_(peer), identity_(peer.get()), address_(std::move(address)) {}
 
 WebSocketRoute PushChannel::route(PushHub& hub) {
-    return [&hub](std::shared_ptr<WebSocketPeer> peer, const HttpRequest& request) {
+    return [&hub](const std::shared_ptr<WebSocketPeer>& peer, const HttpRequest& request) {
         return std::make_shared<PushChannel>(hub, peer, request.remoteAddress);
     };
 }

@@ -16,7 +16,7 @@ be there or not, never twice. The database must pass SQLite's integrity check.
   time (same result) and change nothing, and every player's highscore tally equals what his
   stored rounds give, so no answer counted twice.
 
-Usage: kill_test.py SERVER_BINARY [TRIALS] [SEED] [accounts|answers]   (10 trials; prints one
+Usage: kill.py SERVER_BINARY [TRIALS] [SEED] [accounts|answers]   (10 trials; prints one
 RESULT line, exits non-zero at the first lost or doubled change)
 """
 import hashlib
