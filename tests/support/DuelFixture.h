@@ -94,7 +94,7 @@ struct DuelFixture {
         for (DuelCollection* list :
              {duels().waitfor(), duels().waiton(), duels().finishedDuels()}) {
             for (Duel* duel : list->duels()) {
-                if (duel->gameID() == gameId) {
+                if (duel->gameId() == gameId) {
                     duels().setActiveDuel(duel);
                 }
             }

@@ -32,19 +32,19 @@ void LoginView::signIn() {
 
 void LoginView::login() {
     signIn();
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::USER_LOGIN_NORMAL);
+    PiwikTracker::instance().trackPageView(PiwikConstants::USER_LOGIN_NORMAL);
 }
 
 void LoginView::facebook() {
     clearFocus();
     FacebookManager::instance().login();
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::USER_LOGIN_FACEBOOK);
+    PiwikTracker::instance().trackPageView(PiwikConstants::USER_LOGIN_FACEBOOK);
 }
 
 void LoginView::restore() {
     clearFocus();
     ViewHandler::instance().navigator()->push<RestoreView>();
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::USER_RESTORE);
+    PiwikTracker::instance().trackPageView(PiwikConstants::USER_RESTORE);
 }
 
 }  // namespace zanfolino

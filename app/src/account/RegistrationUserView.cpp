@@ -49,14 +49,14 @@ void RegistrationUserView::next() {
         return;
     }
     AccountRequests::instance().checkEmail(email);
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::USER_REGISTER_NORMAL);
+    PiwikTracker::instance().trackPageView(PiwikConstants::USER_REGISTER_NORMAL);
 }
 
 void RegistrationUserView::facebook() {
     clearFocus();
     FacebookManager::instance().setRegistering(true);
     FacebookManager::instance().login();
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::USER_REGISTER_FACEBOOK);
+    PiwikTracker::instance().trackPageView(PiwikConstants::USER_REGISTER_FACEBOOK);
 }
 
 }  // namespace zanfolino

@@ -38,7 +38,7 @@ bool SettingsView::isValidEmail(const QString& email) {
 }
 
 void SettingsView::avatarChosen(int index) {
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_AVATAR);
+    PiwikTracker::instance().trackPageView(PiwikConstants::SETTINGS_CHANGE_AVATAR);
     const QStringList names = AvatarProvider::instance().names();
     const int avatarId = index < names.size() ? names.at(index).toInt() : 0;
     AccountRequests::instance().changeAvatar(avatarId);
@@ -59,12 +59,12 @@ void SettingsView::emailLeft() {
 }
 
 void SettingsView::changePassword() {
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_PASSWORD);
+    PiwikTracker::instance().trackPageView(PiwikConstants::SETTINGS_CHANGE_PASSWORD);
     ViewHandler::instance().navigator()->push<RegistrationPasswordView>({.change = true});
 }
 
 void SettingsView::logout() {
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_LOGOUT);
+    PiwikTracker::instance().trackPageView(PiwikConstants::SETTINGS_LOGOUT);
     SignIn::instance().logout();
 }
 

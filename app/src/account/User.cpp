@@ -160,7 +160,7 @@ void User::setSound(bool on) {
     _sound = on;
     SoundManager::instance().setEnabled(on);
     save();
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS_CHANGE_SOUND);
+    PiwikTracker::instance().trackPageView(PiwikConstants::SETTINGS_CHANGE_SOUND);
     emit soundChanged();
 }
 

@@ -2,7 +2,7 @@
 
 namespace zanfolino {
 
-std::optional<Transition> ZanfolinoTransitionFactory::getTransition(const QString& name) {
+std::optional<Transition> ZanfolinoTransitionFactory::transition(const QString& name) {
     if (name == NONE) {
         return Transition{QStringLiteral("slide"), 0};
     }
@@ -10,8 +10,8 @@ std::optional<Transition> ZanfolinoTransitionFactory::getTransition(const QStrin
 }
 
 int ZanfolinoTransitionFactory::durationFor(const QString& name) {
-    const auto transition = getTransition(name);
-    return transition ? transition->durationMs : DEFAULT_DURATION_MS;
+    const auto found = transition(name);
+    return found ? found->durationMs : DEFAULT_DURATION_MS;
 }
 
 }  // namespace zanfolino

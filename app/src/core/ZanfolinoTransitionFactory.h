@@ -24,7 +24,7 @@ public:
     static inline const QString POP = QStringLiteral("pop");
 
     // A new transition for a known name; none for any other (the navigator's default).
-    static std::optional<Transition> getTransition(const QString& name);
+    static std::optional<Transition> transition(const QString& name);
     // Duration for the QML host: the named transition's, or the default slide's.
     Q_INVOKABLE static int durationFor(const QString& name);
 

@@ -38,7 +38,7 @@ Category* CategoryManager::add(const QJsonObject& entry) {
         photo = photoIdOf(entry.value(QLatin1String("categorie_photo_id")));
     }
     if (!photo.isEmpty()) {
-        category->setImage(CategoryProvider::instance().getCategoryByID(photo));
+        category->setImage(CategoryProvider::instance().categoryById(photo));
         category->setImageUrl(QUrl(CategoryProvider::instance().urlFor(photo)));
     }
     const QString sponsor = photoIdOf(entry.value(QLatin1String("sponsorphoto_id")));

@@ -25,8 +25,7 @@ void CategorySelectionButton::tap() {
         return;
     }
     emit chosen(_category);
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_PLAY_CATEGORY +
-                                              _category->name());
+    PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_PLAY_CATEGORY + _category->name());
 }
 
 }  // namespace zanfolino

@@ -22,7 +22,7 @@ CategorySelectionView::CategorySelectionView() {
 void CategorySelectionView::initialize() {
     // Nothing to leave by but a choice.
     setChrome(Chrome{}.withoutBar().withoutBack().withoutScrolling());
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_CATEGORY);
+    PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_CATEGORY);
     const DuelRoad::RoundInPlay opened = DuelRoad::instance().inPlay();
     _duel.reset(opened.duel);
     _round = opened.round;

@@ -73,7 +73,7 @@ bool CheatBuster::addRound(const QString& gameId, quint32 roundId) {
     return _table.addRound(gameId, roundId);
 }
 
-QList<qint32> CheatBuster::getRound(const QString& gameId, quint32 roundId) const {
+QList<qint32> CheatBuster::round(const QString& gameId, quint32 roundId) const {
     return _table.round(gameId, roundId);
 }
 

@@ -31,7 +31,7 @@ public:
     // Adds an empty answer list when the round has none: true; else false. Not saved.
     bool addRound(const QString& gameId, quint32 roundId);
     // A copy of the round's journaled answers.
-    QList<qint32> getRound(const QString& gameId, quint32 roundId) const;
+    QList<qint32> round(const QString& gameId, quint32 roundId) const;
     // Appends the answer and saves.
     void addAnswer(const QString& gameId, quint32 roundId, qint32 answer);
     // Leaves a null entry for the game and saves.

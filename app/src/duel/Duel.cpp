@@ -6,8 +6,8 @@ namespace zanfolino {
 
 Duel::Duel(QObject* parent) : QObject(parent) {}
 
-void Duel::setGameID(const QString& id) {
-    assignChanged(_gameID, id, [this] { emit gameIDChanged(); });
+void Duel::setGameId(const QString& id) {
+    assignChanged(_gameId, id, [this] { emit gameIdChanged(); });
 }
 
 void Duel::setOpponent(Player* opponent) {

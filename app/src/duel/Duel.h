@@ -21,7 +21,7 @@ class Duel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made from the service's answers")
-    Q_PROPERTY(QString gameID READ gameID WRITE setGameID NOTIFY gameIDChanged)
+    Q_PROPERTY(QString gameId READ gameId WRITE setGameId NOTIFY gameIdChanged)
     Q_PROPERTY(zanfolino::Player* opponent READ opponent WRITE setOpponent NOTIFY opponentChanged)
     Q_PROPERTY(QList<QObject*> rounds READ roundObjects NOTIFY roundsChanged)
     // Index into rounds of the round to be played now; 999: nothing selected.
@@ -56,8 +56,8 @@ public:
 
     explicit Duel(QObject* parent = nullptr);
 
-    QString gameID() const { return _gameID; }
-    void setGameID(const QString& id);
+    QString gameId() const { return _gameId; }
+    void setGameId(const QString& id);
     Player* opponent() const { return _opponent; }
     // The duel takes a parentless player over.
     void setOpponent(Player* opponent);
@@ -110,7 +110,7 @@ public:
     bool isHeld() const { return _holds > 0; }
 
 signals:
-    void gameIDChanged();
+    void gameIdChanged();
     void opponentChanged();
     void roundsChanged();
     void activeRoundIndexChanged();
@@ -131,7 +131,7 @@ private:
     void selectActiveRound();
     void dropRetiredRounds();
 
-    QString _gameID;
+    QString _gameId;
     QPointer<Player> _opponent;
     QList<DuelRound*> _rounds;
     quint32 _activeRoundIndex = NO_ROUND;

@@ -138,7 +138,7 @@ void DuelManager::setActiveDuel(Duel* duel) {
 }
 
 QString DuelManager::activeGameId() const {
-    return _activeDuel ? _activeDuel->gameID() : QString();
+    return _activeDuel ? _activeDuel->gameId() : QString();
 }
 
 Duel* DuelManager::duelOf(const QString& gameId) const {
@@ -147,7 +147,7 @@ Duel* DuelManager::duelOf(const QString& gameId) const {
 
 Duel* DuelManager::makeDuel(const QString& gameId) {
     auto* duel = new Duel(this);
-    duel->setGameID(gameId);
+    duel->setGameId(gameId);
     if (!gameId.isEmpty()) {
         _games.insert(gameId, duel);
     }
@@ -167,8 +167,8 @@ void DuelManager::release(Duel* duel) {
         isCollected(duel)) {
         return;
     }
-    if (_games.value(duel->gameID()) == duel) {
-        _games.remove(duel->gameID());
+    if (_games.value(duel->gameId()) == duel) {
+        _games.remove(duel->gameId());
     }
     // A page may still show it until it has seen the change: deleted later, not now.
     duel->deleteLater();
@@ -208,7 +208,7 @@ void DuelManager::addOverviewDuel(const QJsonObject& entry) {
         duel->setActivePlayer(Duel::FINISHED);
         _collectingFinished.append(duel);
     }
-    CheatBuster::instance().addGame(duel->gameID());
+    CheatBuster::instance().addGame(duel->gameId());
 }
 
 void DuelManager::addChallenge(const QJsonObject& entry) {
@@ -222,21 +222,21 @@ void DuelManager::addChallenge(const QJsonObject& entry) {
         opponent->setId(read.optional(field::kOpponentId).uint32());
     }
     const QString avatar = read.optional(field::kAvatarId).text();
-    opponent->setAvatar(avatar.isEmpty() ? AvatarProvider::instance().getRandomAvatarID() : avatar);
+    opponent->setAvatar(avatar.isEmpty() ? AvatarProvider::instance().randomAvatarId() : avatar);
     opponent->setBot(read.optional(field::kBot).numberFlag());
     duel->setOpponent(opponent);
     _collectingWaiton.append(duel);
 }
 
 Duel* DuelManager::duelForStatus(const QString& gameId) {
-    if (_activeDuel && !gameId.isEmpty() && _activeDuel->gameID() == gameId) {
+    if (_activeDuel && !gameId.isEmpty() && _activeDuel->gameId() == gameId) {
         return _activeDuel;
     }
     if (Duel* known = duelOf(gameId)) {
         return known;
     }
     // A status without a game id, or an active duel without one yet: the active duel.
-    if (_activeDuel && (gameId.isEmpty() || _activeDuel->gameID().isEmpty())) {
+    if (_activeDuel && (gameId.isEmpty() || _activeDuel->gameId().isEmpty())) {
         return _activeDuel;
     }
     // A game not seen yet (a notification's status) gets a duel of its own.
@@ -248,8 +248,8 @@ void DuelManager::addDuelDetails(const QJsonObject& status) {
     const QString gameId = read.optional(field::kGameId).text();
     Duel* duel = duelForStatus(gameId);
     setActiveDuel(duel);
-    if (!gameId.isEmpty() && duel->gameID() != gameId) {
-        duel->setGameID(gameId);
+    if (!gameId.isEmpty() && duel->gameId() != gameId) {
+        duel->setGameId(gameId);
         _games.insert(gameId, duel);
     }
     Player* opponent = opponentOf(*duel, read.optional(field::kOpponentId).uint32());
@@ -332,8 +332,8 @@ void DuelManager::surrenderActiveDuel(bool confirmed) {
     if (!confirmed || !_activeDuel) {
         return;
     }
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_SURRENDER);
-    DuelRequests::instance().surrenderGame(_activeDuel->gameID());
+    PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_SURRENDER);
+    DuelRequests::instance().surrenderGame(_activeDuel->gameId());
 }
 
 }  // namespace zanfolino

@@ -67,7 +67,7 @@ void DuelRoad::openRound(Duel* duel, DuelRound* round) {
     remember(duel, round);
     const qint32 category = round->category();
     if (category != 0 && category != -1) {
-        DuelRequests::instance().getRoundStatus(duel->gameID(), round->id());
+        DuelRequests::instance().getRoundStatus(duel->gameId(), round->id());
         return;
     }
     DuelRequests::instance().getRandomCategories();
@@ -79,7 +79,7 @@ void DuelRoad::chooseCategory(Duel* duel, DuelRound* round, const QString& categ
         return;
     }
     remember(duel, round);
-    DuelRequests::instance().startRound(duel->gameID(), categoryId);
+    DuelRequests::instance().startRound(duel->gameId(), categoryId);
 }
 
 void DuelRoad::abandonRound() {
@@ -173,11 +173,11 @@ void DuelRoad::round(const QJsonObject& answer) {
     round->setCategory(read.optional(field::kCategoryId).int32());
 
     auto& journal = CheatBuster::instance();
-    const QString gameId = duel->gameID();
+    const QString gameId = duel->gameId();
     if (!journal.addRound(gameId, round->id())) {
         // Answered before on this device, also before the app was closed. Only the first
         // three are answers to this round's questions.
-        round->setAnswers(journal.getRound(gameId, round->id()).mid(0, QUESTIONS_PER_ROUND));
+        round->setAnswers(journal.round(gameId, round->id()).mid(0, QUESTIONS_PER_ROUND));
     }
     const qsizetype given = round->answers().size();
     const QList<QJsonObject> entries = entriesOf(answer, "questions");

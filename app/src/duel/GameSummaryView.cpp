@@ -66,7 +66,7 @@ void GameSummaryView::refresh() {
     updateCanAddFriend();
     updateTurnText();
     updatePoints();
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_OVERVIEW);
+    PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_OVERVIEW);
     if (duel == nullptr) {
         return;  // nothing to show, nothing to surrender
     }
@@ -98,7 +98,7 @@ void GameSummaryView::finish(const Duel& duel) {
         _endingText = ending;
         emit stateChanged();
     }
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_END);
+    PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_END);
     if (state == WON) {
         SoundManager::instance().play(SoundManager::WON);
     } else if (state == LOST) {
@@ -195,7 +195,7 @@ void GameSummaryView::replay() {
     if (other == nullptr) {
         return;
     }
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_REPLAY);
+    PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_REPLAY);
     // The toast once the service has started the new duel.
     SentChallenges::instance().challenge(QString::number(other->id()), other->name());
     close();
@@ -205,7 +205,7 @@ void GameSummaryView::close() {
     if (!_duel) {
         return;
     }
-    DuelRequests::instance().dismissGame(_duel->gameID());
+    DuelRequests::instance().dismissGame(_duel->gameId());
 }
 
 void GameSummaryView::addFriend() {
@@ -213,7 +213,7 @@ void GameSummaryView::addFriend() {
     if (other == nullptr) {
         return;
     }
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_ADD);
+    PiwikTracker::instance().trackPageView(PiwikConstants::FRIEND_ADD);
     other->setFriend(true);
     updateCanAddFriend();
     AccountRequests::instance().addFriend(QString::number(other->id()));

@@ -27,7 +27,7 @@ class Question : public QObject {
     // The text of the correct answer.
     Q_PROPERTY(QString answerText READ answerText NOTIFY answerTextChanged)
     // The number of the opponent's answer; -1 when none is known. Announces nothing.
-    Q_PROPERTY(qint32 opponendAnswer READ opponendAnswer WRITE setOpponendAnswer)
+    Q_PROPERTY(qint32 opponentAnswer READ opponentAnswer WRITE setOpponentAnswer)
 
 public:
     static constexpr quint32 NOT_SET = 666;
@@ -48,8 +48,8 @@ public:
     // has that number the text stays as it was.
     void setCorrectAnswer(quint32 number);
     QString answerText() const { return _answerText; }
-    qint32 opponendAnswer() const { return _opponendAnswer; }
-    void setOpponendAnswer(qint32 number) { _opponendAnswer = number; }
+    qint32 opponentAnswer() const { return _opponentAnswer; }
+    void setOpponentAnswer(qint32 number) { _opponentAnswer = number; }
 
 signals:
     void idChanged();
@@ -68,7 +68,7 @@ private:
     QList<AnswerEntry> _answers;
     quint32 _correctAnswer = NOT_SET;
     QString _answerText;
-    qint32 _opponendAnswer = -1;
+    qint32 _opponentAnswer = -1;
 };
 
 }  // namespace zanfolino

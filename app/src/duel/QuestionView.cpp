@@ -93,7 +93,7 @@ DuelRound* QuestionView::roundToPlay() {
     }
     const DuelRoad::RoundInPlay opened = DuelRoad::instance().inPlay();
     _duel.reset(opened.duel);
-    _gameId = opened.duel != nullptr ? opened.duel->gameID() : QString();
+    _gameId = opened.duel != nullptr ? opened.duel->gameId() : QString();
     return opened.round;
 }
 
@@ -190,7 +190,7 @@ void QuestionView::showAnswer(qint32 number, AnswerButton* tapped) {
         tapped->setState(right ? AnswerButton::CORRECT : AnswerButton::WRONG);
     }
     const Duel* duel = _duel.get();
-    const qint32 opponents = shown->opponendAnswer();
+    const qint32 opponents = shown->opponentAnswer();
     if (!_learnMode && opponents > 0 && duel != nullptr && duel->opponent() != nullptr) {
         const QUrl avatar(AvatarProvider::instance().urlFor(duel->opponent()->avatar()));
         for (AnswerButton* button : _buttons.rows()) {
@@ -240,13 +240,13 @@ void QuestionView::switchQuestion() {
 void QuestionView::sendRound() {
     const QList<qint32> answers = _round->answers();
     if (_learnMode) {
-        PiwikTracker::getInstance().trackPageView(PiwikConstants::LEARN_ROUND_PLAYED);
+        PiwikTracker::instance().trackPageView(PiwikConstants::LEARN_ROUND_PLAYED);
         if (const auto& send = learnRounds().sendAnswers) {
             send(answers);
         }
         return;
     }
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_ROUND_PLAYED);
+    PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_ROUND_PLAYED);
     // Offline this goes back to the game summary at once, which drops this screen.
     DuelRequests::instance().sendAnswers(_gameId, _round->id(), answers);
 }

@@ -17,7 +17,7 @@ Question* RoundQuestions::read(const QJsonObject& entry, Random& random) {
     question->setText(read.optional("question_text").text());
     question->setExplain(read.optional("answer_text").text());
     if (!read.optional("opponent_answer").isMissing()) {
-        question->setOpponendAnswer(read.optional("opponent_answer").int32());
+        question->setOpponentAnswer(read.optional("opponent_answer").int32());
     }
     QList<AnswerEntry> answers;
     const QJsonArray texts = read.optional("answers").value().toArray();

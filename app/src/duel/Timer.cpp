@@ -52,7 +52,7 @@ void Timer::step() {
     const qint64 left = std::max<qint64>(0, _durationMs - (now() - _startMs));
     const qreal progress =
         _durationMs > 0 ? 100.0 * static_cast<qreal>(left) / static_cast<qreal>(_durationMs) : 0;
-    show(progress, getColor(progress));
+    show(progress, color(progress));
     if (left > 0) {
         _step = scheduler().schedule(std::min(STEP_MS, left), [this] { step(); });
         return;
@@ -73,7 +73,7 @@ void Timer::show(qreal progress, QRgb color) {
     }
 }
 
-QRgb Timer::getColor(qreal percent) {
+QRgb Timer::color(qreal percent) {
     if (percent > 40) {
         return GREEN;
     }

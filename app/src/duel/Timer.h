@@ -42,7 +42,7 @@ public:
     void stopTimer();
 
     // The bar's colour for the time left in percent, as 0xRRGGBB.
-    static QRgb getColor(qreal percent);
+    static QRgb color(qreal percent);
 
 signals:
     // The time has run out.

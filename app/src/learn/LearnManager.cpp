@@ -10,13 +10,13 @@ LearnManager& LearnManager::instance() {
 
 LearnManager::LearnManager() = default;
 
-void LearnManager::setGameID(const QString& id) {
-    if (id == _gameID) {
+void LearnManager::setGameId(const QString& id) {
+    if (id == _gameId) {
         return;
     }
     const bool wasActive = active();
-    _gameID = id;
-    emit gameIDChanged();
+    _gameId = id;
+    emit gameIdChanged();
     if (active() != wasActive) {
         emit activeChanged();
     }

@@ -19,8 +19,8 @@ class LearnManager : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString gameID READ gameID WRITE setGameID NOTIFY gameIDChanged)
-    // Exactly while gameID is not empty.
+    Q_PROPERTY(QString gameId READ gameId WRITE setGameId NOTIFY gameIdChanged)
+    // Exactly while gameId is not empty.
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(zanfolino::DuelRound* activeRound READ activeRound NOTIFY activeRoundChanged)
     // LearnStat rows, one per category.
@@ -31,9 +31,9 @@ public:
     static LearnManager* create(QQmlEngine*, QJSEngine*) { return qmlInstance(instance()); }
     static LearnManager& instance();
 
-    QString gameID() const { return _gameID; }
-    void setGameID(const QString& id);
-    bool active() const { return !_gameID.isEmpty(); }
+    QString gameId() const { return _gameId; }
+    void setGameId(const QString& id);
+    bool active() const { return !_gameId.isEmpty(); }
     DuelRound* activeRound() const { return _activeRound; }
     // The manager takes the round over; the one before goes once the current event is over.
     void setActiveRound(DuelRound* round);
@@ -43,7 +43,7 @@ public:
     void setStats(const QVariantList& categories);
 
 signals:
-    void gameIDChanged();
+    void gameIdChanged();
     void activeChanged();
     void activeRoundChanged();
     void statsChanged();
@@ -52,7 +52,7 @@ private:
     // Made once, by instance(): QML's singleton is that instance, never one of its own.
     friend class SingleInstance<LearnManager>;
     LearnManager();
-    QString _gameID;
+    QString _gameId;
     QPointer<DuelRound> _activeRound;
     ListModel<LearnStat> _stats;
 };

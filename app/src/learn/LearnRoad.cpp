@@ -29,12 +29,12 @@ LearnRoad& LearnRoad::instance() {
 
 void LearnRoad::status(const LearnStatus& status) {
     auto& learn = LearnManager::instance();
-    learn.setGameID(status.activeGame);
+    learn.setGameId(status.activeGame);
     learn.setStats(status.categories);
 }
 
 void LearnRoad::unreadableStatus() {
-    LearnManager::instance().setGameID({});
+    LearnManager::instance().setGameId({});
 }
 
 void LearnRoad::round(const QJsonObject& answer) {

@@ -11,7 +11,7 @@ namespace zanfolino {
 
 namespace {
 void report(const QString& page) {
-    PiwikTracker::getInstance().trackPageView(page);
+    PiwikTracker::instance().trackPageView(page);
 }
 
 QString emptyOf(const LearnManager& learn) {
@@ -82,12 +82,12 @@ void LearnView::start() {
 
 void LearnView::continueLearn() {
     report(PiwikConstants::LEARN_CONTINUE);
-    LearnRequests::instance().continueLearnMode(LearnManager::instance().gameID());
+    LearnRequests::instance().continueLearnMode(LearnManager::instance().gameId());
 }
 
 void LearnView::endLearn() {
     report(PiwikConstants::LEARN_CANCEL);
-    LearnRequests::instance().endLearnMode(LearnManager::instance().gameID());
+    LearnRequests::instance().endLearnMode(LearnManager::instance().gameId());
     SoundManager::instance().play(SoundManager::BACK);
 }
 

@@ -15,7 +15,7 @@ AvatarProvider& AvatarProvider::instance() {
 
 AvatarProvider::AvatarProvider() : ImageProvider(QStringLiteral("avatars")) {}
 
-QString AvatarProvider::getRandomAvatarID() const {
+QString AvatarProvider::randomAvatarId() const {
     const QStringList all = names();
     Random* random = Platform::current().random;
     if (all.isEmpty() || random == nullptr) {

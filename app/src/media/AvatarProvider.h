@@ -21,9 +21,9 @@ public:
     static AvatarProvider& instance();
 
     // The avatar picture with that id; a null image when there is none.
-    QImage getAvatarByID(const QString& id) const { return imageByName(id); }
+    QImage avatarById(const QString& id) const { return imageByName(id); }
     // An id drawn with equal chance from `names`; empty when there are none.
-    QString getRandomAvatarID() const;
+    QString randomAvatarId() const;
     QStringList dataProvider() const { return urls(); }
 
 private:

@@ -17,7 +17,7 @@ public:
     static CategoryProvider& instance();
 
     // The photo with that id; a null image when there is none.
-    QImage getCategoryByID(const QString& id) const { return imageByName(id); }
+    QImage categoryById(const QString& id) const { return imageByName(id); }
 
 private:
     // Made once, by instance(): QML's singleton is that instance, never one of its own.

@@ -52,13 +52,13 @@ QImage PictureImageProvider::lookup(const QString& address) {
         return BannerProvider::instance().banner();
     }
     if (kind == QLatin1String("sponsors")) {
-        return SponsorProvider::instance().getSponsorByID(name);
+        return SponsorProvider::instance().sponsorById(name);
     }
     if (kind == QLatin1String("avatars")) {
-        return AvatarProvider::instance().getAvatarByID(name);
+        return AvatarProvider::instance().avatarById(name);
     }
     if (kind == QLatin1String("categories")) {
-        return CategoryProvider::instance().getCategoryByID(name);
+        return CategoryProvider::instance().categoryById(name);
     }
     if (kind == QLatin1String("corporate")) {
         return CorporateProvider::instance().imageByName(name);

@@ -16,7 +16,7 @@ Sponsor* SponsorManager::add(const QString& id, const QString& name) {
     auto* sponsor = new Sponsor(this);
     sponsor->setId(id);
     sponsor->setName(name);
-    sponsor->setImage(SponsorProvider::instance().getSponsorByID(id));
+    sponsor->setImage(SponsorProvider::instance().sponsorById(id));
     _sponsors.insert(id, sponsor);
     return sponsor;
 }

@@ -10,7 +10,7 @@ SponsorProvider& SponsorProvider::instance() {
 
 SponsorProvider::SponsorProvider() : ImageProvider(QStringLiteral("sponsors")) {}
 
-QImage SponsorProvider::getSponsorByID(const QString& id) const {
+QImage SponsorProvider::sponsorById(const QString& id) const {
     const QImage logo = imageByName(id);
     return logo.isNull() ? transparent() : logo;
 }

@@ -17,7 +17,7 @@ public:
     static SponsorProvider& instance();
 
     // The logo with that id; a fully transparent 1 × 1 picture when there is none.
-    QImage getSponsorByID(const QString& id) const;
+    QImage sponsorById(const QString& id) const;
     static QImage transparent();
 
 private:

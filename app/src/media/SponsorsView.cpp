@@ -26,7 +26,7 @@ SponsorsView::~SponsorsView() {
 
 void SponsorsView::initialize() {
     setChrome(Chrome{}.withoutBack());
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::SPLASH);
+    PiwikTracker::instance().trackPageView(PiwikConstants::SPLASH);
 }
 
 void SponsorsView::shown() {

@@ -98,7 +98,7 @@ void AppStartup::initSubsystems() {
     fetchSettings();
     instance().retry().start();
     CheatBuster::instance();  // reads the journal
-    PiwikTracker::getInstance().init();
+    PiwikTracker::instance().init();
 }
 
 void AppStartup::fetchSettings() {

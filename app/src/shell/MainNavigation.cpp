@@ -33,7 +33,7 @@ void MainNavigation::back() {
 
 void MainNavigation::settings() {
     SoundManager::instance().play(SoundManager::BACK);
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::SETTINGS);
+    PiwikTracker::instance().trackPageView(PiwikConstants::SETTINGS);
     ViewHandler::instance().navigator()->push<SettingsView>();
 }
 
@@ -53,7 +53,7 @@ void MainNavigation::info() {
     if (!ViewHandler::instance().navigator()->isActive<HighscoreView>()) {
         return;
     }
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::HIGHSCORE_INFO);
+    PiwikTracker::instance().trackPageView(PiwikConstants::HIGHSCORE_INFO);
     DialogManager::instance().alert(INFO_TITLE, INFO_MESSAGE);
 }
 

@@ -58,10 +58,10 @@ void StartView::shown() {
     user.init();
     const bool signedIn = state() == LOGGEDIN;
     updateChrome();
-    PiwikTracker::getInstance().trackPageView(signedIn ? PiwikConstants::MAINMENU
-                                                       : PiwikConstants::START);
+    PiwikTracker::instance().trackPageView(signedIn ? PiwikConstants::MAINMENU
+                                                    : PiwikConstants::START);
     // Learn mode counts as not running until the learn screen has asked again.
-    LearnManager::instance().setGameID({});
+    LearnManager::instance().setGameId({});
     SoundManager::instance().mute(false);
     Configuration::instance().removeSplash();
 }
@@ -159,7 +159,7 @@ void StartView::openDuel(Duel* duel) {
         return;
     }
     DuelManager::instance().setActiveDuel(duel);
-    DuelRequests::instance().getGameStatus(duel->gameID());
+    DuelRequests::instance().getGameStatus(duel->gameId());
 }
 
 }  // namespace zanfolino

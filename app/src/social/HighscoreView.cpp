@@ -24,7 +24,7 @@ HighscoreView::HighscoreView() {
 }
 
 void HighscoreView::shown() {
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::HIGHSCORE);
+    PiwikTracker::instance().trackPageView(PiwikConstants::HIGHSCORE);
 }
 
 ListModelBase* HighscoreView::toplist() {

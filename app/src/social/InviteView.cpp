@@ -20,7 +20,7 @@ bool canOpen(const QString& url) {
 }
 
 void report(const QString& page) {
-    PiwikTracker::getInstance().trackPageView(page);
+    PiwikTracker::instance().trackPageView(page);
 }
 
 }  // namespace

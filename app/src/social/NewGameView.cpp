@@ -35,7 +35,7 @@ QString NewGameView::editLabel() const {
 }
 
 void NewGameView::random() {
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_RANDOM);
+    PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_RANDOM);
     DuelRequests::instance().startGame({});
     DialogManager::instance().toast(RANDOM_TOAST);
     ViewHandler::instance().navigator()->popToFirstView();
@@ -65,7 +65,7 @@ void NewGameView::edit() {
     SoundManager::instance().play(SoundManager::BACK);
     _friendDelete = !_friendDelete;
     if (_friendDelete) {
-        PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_EDIT);
+        PiwikTracker::instance().trackPageView(PiwikConstants::FRIEND_EDIT);
     }
     emit friendDeleteChanged();
     emit editLabelChanged();
@@ -76,7 +76,7 @@ void NewGameView::removeFriend(int row) {
     if (id.isEmpty()) {
         return;
     }
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::FRIEND_DELETE);
+    PiwikTracker::instance().trackPageView(PiwikConstants::FRIEND_DELETE);
     AccountRequests::instance().removeFriend(id);
 }
 

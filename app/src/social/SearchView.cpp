@@ -42,7 +42,7 @@ void SearchView::showResults() {
 }
 
 void SearchView::search() {
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::DUEL_SEARCH);
+    PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_SEARCH);
     SocialRequests::instance().searchForPlayer(_searchInput.value());
 }
 

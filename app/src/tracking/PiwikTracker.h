@@ -23,7 +23,7 @@ public:
     static inline const QString TOO_MANY_VISIT_VARIABLES =
         QStringLiteral("Too much vars for visit");
 
-    static PiwikTracker& getInstance() { return SingleInstance<PiwikTracker>::get(); }
+    static PiwikTracker& instance() { return SingleInstance<PiwikTracker>::get(); }
     ~PiwikTracker();
     PiwikTracker(const PiwikTracker&) = delete;
     PiwikTracker& operator=(const PiwikTracker&) = delete;

@@ -80,8 +80,8 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("Duel.gameID") << "Duel"
-                                     << "gameID" << QVariant(QString());
+        QTest::newRow("Duel.gameId") << "Duel"
+                                     << "gameId" << QVariant(QString());
         QTest::newRow("Duel.activeRoundIndex") << "Duel"
                                                << "activeRoundIndex" << QVariant(999u);
         QTest::newRow("Duel.activePlayer") << "Duel"
@@ -122,8 +122,8 @@ private slots:
                                                 << "correctAnswer" << QVariant(666u);
         QTest::newRow("Question.answerText") << "Question"
                                              << "answerText" << QVariant(QString());
-        QTest::newRow("Question.opponendAnswer") << "Question"
-                                                 << "opponendAnswer" << QVariant(-1);
+        QTest::newRow("Question.opponentAnswer") << "Question"
+                                                 << "opponentAnswer" << QVariant(-1);
         QTest::newRow("Category.id") << "Category"
                                      << "id" << QVariant(QString());
         QTest::newRow("Category.name") << "Category"
@@ -160,7 +160,7 @@ private slots:
     }
     void onlyRealChangesAreAnnounced() {
         QFETCH(QString, type);
-        const QStringList plain{"isOverviewStub", "isChallange", "answers", "opponendAnswer"};
+        const QStringList plain{"isOverviewStub", "isChallange", "answers", "opponentAnswer"};
         const auto object = make(type);
         const QMetaObject* meta = object->metaObject();
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {

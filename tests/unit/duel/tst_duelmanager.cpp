@@ -23,7 +23,7 @@ namespace {
 QStringList gameIds(const DuelCollection* list) {
     QStringList ids;
     for (const Duel* duel : list->duels()) {
-        ids.append(duel->isChallange() ? "challenge:" + duel->opponent()->name() : duel->gameID());
+        ids.append(duel->isChallange() ? "challenge:" + duel->opponent()->name() : duel->gameId());
     }
     return ids;
 }
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(published->count(), 1);
         const Duel* duel = published->get(0);
         QVERIFY(duel->isOverviewStub());
-        QCOMPARE(duel->gameID(), QStringLiteral("1"));
+        QCOMPARE(duel->gameId(), QStringLiteral("1"));
         QCOMPARE(duel->activePlayer(), activePlayer);
         QCOMPARE(duel->roundsLength(), roundsLength);
         QCOMPARE(duel->opponent()->id(), 9u);
@@ -382,9 +382,9 @@ private slots:
         f.duels().addDuelDetails(other);
         Duel* eight = f.duels().activeDuel();
         QVERIFY(eight != seven);
-        QCOMPARE(eight->gameID(), QStringLiteral("8"));
+        QCOMPARE(eight->gameId(), QStringLiteral("8"));
         QCOMPARE(eight->rounds().size(), 2);
-        QCOMPARE(seven->gameID(), QStringLiteral("7"));
+        QCOMPARE(seven->gameId(), QStringLiteral("7"));
         QCOMPARE(seven->rounds().size(), 1);
         QCOMPARE(f.duels().duelOf("7"), seven);
         f.duels().addDuelDetails(status("{'1':{'round_id':1}}", "1"));
@@ -439,7 +439,7 @@ private slots:
             "'answersPlayer':[0,0,0],'answersOpponent':[1,1,1]},"
             "'4':{'round_id':14,'status':42,'points':-1,'points_opponent':-1}}"));
         QCOMPARE(f.duels().activeDuel(), duel);
-        QCOMPARE(duel->gameID(), QStringLiteral("7"));
+        QCOMPARE(duel->gameId(), QStringLiteral("7"));
         QCOMPARE(duel->opponent()->name(), QStringLiteral("bea"));
         QCOMPARE(duel->opponent()->avatar(), QStringLiteral("3"));
         QVERIFY(duel->opponent()->isFriend());
@@ -653,13 +653,13 @@ private slots:
             ImageProvider::decoderPool().waitForDone();
             QCoreApplication::sendPostedEvents();
         } while (ImageProvider::decoderPool().activeThreadCount() > 0);
-        QVERIFY(!cache.getCategoryByID("8").isNull());
+        QVERIFY(!cache.categoryById("8").isNull());
         const Category* category =
             CategoryManager::instance().add(QJsonDocument::fromJson(entry).object());
         if (photo.isEmpty()) {
             QVERIFY(category->image().isNull());
         } else {
-            QCOMPARE(category->image().cacheKey(), cache.getCategoryByID(photo).cacheKey());
+            QCOMPARE(category->image().cacheKey(), cache.categoryById(photo).cacheKey());
         }
         QCOMPARE(category->sponsor(), nullptr);
     }

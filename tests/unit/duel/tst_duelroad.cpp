@@ -144,7 +144,7 @@ private slots:
         const Question* first = round->currentQuestion();
         QCOMPARE(first->text(), QStringLiteral("Frage 1"));
         QCOMPARE(first->explain(), QStringLiteral("Weil 1"));
-        QCOMPARE(first->opponendAnswer(), 2);
+        QCOMPARE(first->opponentAnswer(), 2);
         QList<qint32> shown;
         for (const AnswerEntry& entry : first->answers()) {
             shown.append(entry.id);
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(first->answers().at(1).text, QStringLiteral("c1"));
         QCOMPARE(first->correctAnswer(), 3u);
         QCOMPARE(first->answerText(), QStringLiteral("c1"));
-        QCOMPARE(round->questions().at(2)->opponendAnswer(), -1);
+        QCOMPARE(round->questions().at(2)->opponentAnswer(), -1);
 
         // Each answer is journaled as it is given; the clock ran out on the second.
         const QString file = f.journal().filePath();
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(f.navigator().names(), (QStringList{"StartView", "GameSummaryView"}));
         QCOMPARE(f.navigator().lastTransition(), ZanfolinoTransitionFactory::POP);
         QCOMPARE(f.audio.played, QStringList{WON_SOUND});  // no game sound on the way back
-        QCOMPARE(f.duels().activeDuel()->gameID(), kGame);
+        QCOMPARE(f.duels().activeDuel()->gameId(), kGame);
         QCOMPARE(f.duels().activeDuel()->rounds().size(), 2);
         QVERIFY(f.inFlight() == nullptr);
     }
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(round->answers(), QList<qint32>{2});
         QCOMPARE(round->currentQuestionIndex(), 1u);
         round->setAnswers({2, 4});
-        QCOMPARE(f.journal().getRound(kGame, kRound), QList<qint32>{2});
+        QCOMPARE(f.journal().round(kGame, kRound), QList<qint32>{2});
     }
 
     // Round answers the service should not send.
@@ -346,7 +346,7 @@ private slots:
                  QStringLiteral("Ups, da ist etwas schief gelaufen. Bitte versuche es später "
                                 "noch einmal."));
         QVERIFY(!f.connector().busy());
-        QVERIFY(f.journal().getRound(kGame, kRound).isEmpty());
+        QVERIFY(f.journal().round(kGame, kRound).isEmpty());
     }
 
     void theWinOrLossSoundPlaysButAfterTheLastRound_data() {
@@ -380,7 +380,7 @@ private slots:
         f.duels().setMaxRounds(maxRounds);
         auto* duel = new Duel(&f.duels());
         duel->setRoundCount(duelRounds);
-        duel->setGameID(kGame);
+        duel->setGameId(kGame);
         duel->setActiveRoundIndex(roundIndex);
         f.duels().setActiveDuel(duel);
         DuelRequests::instance().sendAnswers(kGame, kRound, {1, 2, 3});
@@ -552,7 +552,7 @@ private slots:
         QVERIFY(!SingleInstance<CheatBuster>::exists());
         p.monitor->report(false);
         QVERIFY(SingleInstance<CheatBuster>::exists());
-        QCOMPARE(CheatBuster::instance().getRound(kGame, kRound), QList<qint32>{3});
+        QCOMPARE(CheatBuster::instance().round(kGame, kRound), QList<qint32>{3});
     }
 };
 

@@ -148,12 +148,12 @@ private slots:
         QCOMPARE(p.files.writes(), 0);  // adding games and rounds writes nothing
         journal.addAnswer("g1", 11, 2);
         QCOMPARE(p.files.writes(), 1);
-        QList<qint32> copy = journal.getRound("g1", 11);
+        QList<qint32> copy = journal.round("g1", 11);
         copy.append(4);
-        QCOMPARE(journal.getRound("g1", 11), QList<qint32>{2});
+        QCOMPARE(journal.round("g1", 11), QList<qint32>{2});
         journal.removeGame("g1");
         QCOMPARE(*p.files.read(kFile), hex("09 01 05 67 31 01 01"));
-        QVERIFY(journal.getRound("g1", 11).isEmpty());
+        QVERIFY(journal.round("g1", 11).isEmpty());
         QVERIFY(journal.addGame("g1"));  // a fresh, empty round table
         QVERIFY(journal.addRound("g1", 11));
     }
@@ -161,7 +161,7 @@ private slots:
     void theJournalIsReadWhenFirstUsed() {
         TestPlatform p;
         p.files.write(kFile, hex("09 01 05 67 31 09 01 05 31 31 09 03 01 04 03 01 01"));
-        QCOMPARE(CheatBuster::instance().getRound("g1", 11), QList<qint32>{3});
+        QCOMPARE(CheatBuster::instance().round("g1", 11), QList<qint32>{3});
         QVERIFY(!CheatBuster::instance().addRound("g1", 11));
         QVERIFY(!p.files.exists(kBadFile));
     }
@@ -177,14 +177,14 @@ private slots:
         QVERIFY(!p.files.exists(kFile));
         journal.addAnswer("g2", 5, 1);
         QCOMPARE(*p.files.read(kBadFile), broken);
-        QCOMPARE(journal.getRound("g2", 5), QList<qint32>{1});
+        QCOMPARE(journal.round("g2", 5), QList<qint32>{1});
     }
 
     void aPartlyReadableFileIsUsedAndKeptAside() {
         TestPlatform p;
         const QByteArray bytes = hex("09 01 03 31 04 05 03 32 09 01 03 35 09 03 01 04 02 01 01");
         p.files.write(kFile, bytes);
-        QCOMPARE(CheatBuster::instance().getRound("2", 5), QList<qint32>{2});
+        QCOMPARE(CheatBuster::instance().round("2", 5), QList<qint32>{2});
         QCOMPARE(*p.files.read(kBadFile), bytes);
     }
 
@@ -197,7 +197,7 @@ private slots:
         journal.addAnswer("g", 1, -1);
         QVERIFY(!journal.isSaved());
         QCOMPARE(*p.files.read(kFile), first);
-        QCOMPARE(journal.getRound("g", 1), (QList<qint32>{3, -1}));
+        QCOMPARE(journal.round("g", 1), (QList<qint32>{3, -1}));
         p.files.setFailWrites(false);
         journal.addAnswer("g", 1, 2);
         QVERIFY(journal.isSaved());
@@ -228,7 +228,7 @@ private slots:
                  QStringList{"cheat.buster"});
         TestPlatform p;
         p.platform().files = &disk;
-        QCOMPARE(CheatBuster::instance().getRound("g", 7), (QList<qint32>{4, -1}));
+        QCOMPARE(CheatBuster::instance().round("g", 7), (QList<qint32>{4, -1}));
     }
 };
 

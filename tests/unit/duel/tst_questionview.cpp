@@ -133,7 +133,7 @@ struct RoundFixture : DuelFixture {
         platform->http.clear();
         return qobject_cast<QuestionView*>(navigator().activeView());
     }
-    QList<qint32> journaled() { return journal().getRound(kGame, kRound); }
+    QList<qint32> journaled() { return journal().round(kGame, kRound); }
     // The journal as saved in its file.
     QList<qint32> saved() {
         const auto bytes = platform->files.read(journal().filePath());
@@ -154,7 +154,7 @@ DuelRound* learnRound(QObject* parent) {
         question->setText(QString("Lernfrage %1").arg(n));
         question->setAnswers({{"eins", 1, 0}, {"zwei", 2, 0}, {"drei", 3, 0}, {"vier", 4, 0}});
         question->setCorrectAnswer(2);
-        question->setOpponendAnswer(2);  // no opponent in learn mode: never shown
+        question->setOpponentAnswer(2);  // no opponent in learn mode: never shown
         questions.append(question);
     }
     round->setQuestions(questions);
@@ -179,7 +179,7 @@ private slots:
     void clockColours() {
         QFETCH(qreal, percent);
         QFETCH(quint32, color);
-        QCOMPARE(Timer::getColor(percent), color);
+        QCOMPARE(Timer::color(percent), color);
     }
 
     // The bar on virtual time: the start colour, the colour of each step, the end's event.

@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, gameId);
         QFETCH(QString, state);
         LearnFixture f;
-        f.learn().setGameID("99");  // from an earlier status
+        f.learn().setGameId("99");  // from an earlier status
         auto& view = f.openLearn();
         auto& chrome = ScreenChrome::instance();
         QVERIFY(chrome.hasNavigation());
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(chrome.isScrolling());
         QCOMPARE(f.audio.played, QStringList{SignedInFixture::GAME_SOUND});
         QVERIFY(f.reply("learnings/get/status", quoted(answer.constData())));
-        QCOMPARE(f.learn().gameID(), gameId);
+        QCOMPARE(f.learn().gameId(), gameId);
         QCOMPARE(f.learn().active(), !gameId.isEmpty());
         QCOMPARE(view.state(), state);
     }
@@ -297,7 +297,7 @@ private slots:
                                 "(78\u00A0%)."));
         QCOMPARE(f.pages().last(), PiwikConstants::LEARN_END);
         // The game is still named until the next status: the results stay.
-        f.learn().setGameID({});
+        f.learn().setGameId({});
         QCOMPARE(view.state(), LearnView::RESULTS);
     }
 
@@ -334,7 +334,7 @@ private slots:
         QVERIFY(f.learn().active());
         QSignalSpy active(&f.learn(), &LearnManager::activeChanged);
         f.navigator().popToFirstView();
-        QCOMPARE(f.learn().gameID(), QString());
+        QCOMPARE(f.learn().gameId(), QString());
         QCOMPARE(active.size(), 1);
     }
 };

@@ -71,7 +71,7 @@ private slots:
         settleDecoding();
         QCOMPARE(f.filesIn(AVATARS), QStringList({"1.png", "2.png"}));
         QCOMPARE(cache.names(), QStringList({"1", "2"}));
-        QCOMPARE(cache.getAvatarByID("1").pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(cache.avatarById("1").pixelColor(0, 0), QColor(Qt::red));
         QCOMPARE(f.scheduler().pending(), 1);  // only the busy indicator's dismissal: no time-out
     }
 
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(f.http().answer(picture(Qt::blue)));
         settleDecoding();
         QCOMPARE(cache.names(), QStringList{"3"});
-        QCOMPARE(cache.getAvatarByID("3").pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(cache.avatarById("3").pixelColor(0, 0), QColor(Qt::blue));
     }
 
     void aCacheWithNothingToDoCompletesInsideCheckImages() {
@@ -159,7 +159,7 @@ private slots:
         settleDecoding();
         QCOMPARE(completed.count(), 1);
         QCOMPARE(cache.names(), QStringList({"1", "3"}));
-        QCOMPARE(cache.getAvatarByID("3").pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(cache.avatarById("3").pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(f.filesIn(AVATARS), QStringList({"1.png", "3.png"}));
         QVERIFY(f.platform->dialogs.history().size() <= 1);  // at most the busy indicator
         QCOMPARE(Configuration::instance().waiterCount(), 0u);
@@ -201,10 +201,10 @@ private slots:
         }
         f.put(AVATARS, "7.png", "garbage");  // replaced below: listed, present, undecodable
         auto& cache = avatars();
-        QCOMPARE(cache.getAvatarByID("0"), QImage());
+        QCOMPARE(cache.avatarById("0"), QImage());
         cache.checkImages(entries(paths));
         QCOMPARE(cache.names().size(), 40);
-        QCOMPARE(cache.getAvatarByID("0"), QImage());  // not decoded yet
+        QCOMPARE(cache.avatarById("0"), QImage());  // not decoded yet
         settleDecoding();
         const QStringList names = cache.names();
         QCOMPARE(names.size(), 39);
@@ -232,13 +232,12 @@ private slots:
         CategoryProvider::instance().checkImages(entries({"c/8.jpg"}));
         SponsorProvider::instance().checkImages(entries({"s/3.png"}));
         settleDecoding();
-        QCOMPARE(AvatarProvider::instance().getAvatarByID("5").pixelColor(0, 0), QColor(Qt::red));
-        QVERIFY(AvatarProvider::instance().getAvatarByID("6").isNull());
-        QVERIFY(!CategoryProvider::instance().getCategoryByID("8").isNull());
-        QVERIFY(CategoryProvider::instance().getCategoryByID("5").isNull());
-        QCOMPARE(SponsorProvider::instance().getSponsorByID("3").pixelColor(0, 0),
-                 QColor(Qt::blue));
-        const QImage none = SponsorProvider::instance().getSponsorByID("4");
+        QCOMPARE(AvatarProvider::instance().avatarById("5").pixelColor(0, 0), QColor(Qt::red));
+        QVERIFY(AvatarProvider::instance().avatarById("6").isNull());
+        QVERIFY(!CategoryProvider::instance().categoryById("8").isNull());
+        QVERIFY(CategoryProvider::instance().categoryById("5").isNull());
+        QCOMPARE(SponsorProvider::instance().sponsorById("3").pixelColor(0, 0), QColor(Qt::blue));
+        const QImage none = SponsorProvider::instance().sponsorById("4");
         QCOMPARE(none.size(), QSize(1, 1));
         QCOMPARE(none.pixelColor(0, 0).alpha(), 0);
         QCOMPARE(AvatarProvider::instance().urlFor("5"),
@@ -268,7 +267,7 @@ private slots:
 
     void randomAvatarIdsAreDrawnFromTheNames() {
         MediaFixture f;
-        QCOMPARE(avatars().getRandomAvatarID(), QString());
+        QCOMPARE(avatars().randomAvatarId(), QString());
         for (const char* name : {"1.png", "2.png", "3.png", "4.png"}) {
             f.put(AVATARS, name, picture(Qt::red));
         }
@@ -277,7 +276,7 @@ private slots:
         f.platform->random.setValues({0.0, 0.2499, 0.25, 0.9999});
         QStringList drawn;
         for (int i = 0; i < 4; ++i) {
-            drawn.append(avatars().getRandomAvatarID());
+            drawn.append(avatars().randomAvatarId());
         }
         QCOMPARE(drawn, QStringList({"1", "1", "2", "4"}));
     }

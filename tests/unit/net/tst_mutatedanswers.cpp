@@ -364,7 +364,7 @@ private:
         const auto decoded = journalBytes ? GamesTableCodec::decode(*journalBytes)
                                           : decltype(GamesTableCodec::decode(QByteArrayView())){};
         return expect(decoded && decoded->complete, "the journal file is damaged") &&
-               expect(journal.getRound(kJournalGame, 3) == (QList<qint32>{1, -1}),
+               expect(journal.round(kJournalGame, 3) == (QList<qint32>{1, -1}),
                       "the journal lost answers");
     }
 };

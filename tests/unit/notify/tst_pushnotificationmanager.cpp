@@ -38,7 +38,7 @@ struct PushFixture {
             ViewHandler::instance().navigator()->pushView(name);
         }
         auto* duel = new Duel(&DuelManager::instance());
-        duel->setGameID("77");
+        duel->setGameId("77");
         DuelManager::instance().setActiveDuel(duel);
         WebserviceConnector::instance().setIsOnline(true);
         User::instance().setId(1);

@@ -150,7 +150,7 @@ private slots:
         QFETCH(QStringList, paths);
         ShellFixture f({screen});
         auto* duel = new Duel(&DuelManager::instance());
-        duel->setGameID("77");
+        duel->setGameId("77");
         DuelManager::instance().setActiveDuel(duel);
         f.shell.invoked();
         QCOMPARE(f.paths(), paths);

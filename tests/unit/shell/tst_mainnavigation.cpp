@@ -42,7 +42,7 @@ struct Bar {
     // A duel the player has opened.
     void openDuel(const QString& gameId) {
         auto* duel = new Duel(&DuelManager::instance());
-        duel->setGameID(gameId);
+        duel->setGameId(gameId);
         DuelManager::instance().setActiveDuel(duel);
     }
     // Signed in, with the friends and duel lists it loads answered and forgotten, and past

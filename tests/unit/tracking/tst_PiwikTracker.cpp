@@ -75,7 +75,7 @@ void TestPiwikTracker::requestCarriesTrackingParameters() {
     TestPlatform platform;
     platform.clock.setEpochStart(1500000000000);  // 2017-07-14 02:40:00 UTC, 04:40:00 local
     platform.device.resolution = QSize(1080, 1920);
-    auto& tracker = PiwikTracker::getInstance();
+    auto& tracker = PiwikTracker::instance();
 
     tracker.trackPageView(PiwikConstants::START);
     platform.clock.advance(3661 * 1000);
@@ -149,22 +149,22 @@ void TestPiwikTracker::visitorId() {
     platform.clock.setEpochStart(nowMs);
     platform.random.setValues({random});
 
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::START);
+    PiwikTracker::instance().trackPageView(PiwikConstants::START);
 
-    QCOMPARE(PiwikTracker::getInstance().visitorId(), expected);
+    QCOMPARE(PiwikTracker::instance().visitorId(), expected);
     QCOMPARE(platform.http.last().field("_id"), expected);
 }
 
 void TestPiwikTracker::visitorIdSurvivesRestart() {
     TestPlatform platform;
     platform.random.setValues({0.5});
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::START);
+    PiwikTracker::instance().trackPageView(PiwikConstants::START);
     const QString firstId = platform.http.last().field("_id");
 
     restartApp();
     platform.random.setValues({0.25});
     platform.clock.advance(86400 * 1000);
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::START);
+    PiwikTracker::instance().trackPageView(PiwikConstants::START);
 
     QCOMPARE(platform.http.last().field("_id"), firstId);
     // A new start: new start time, counting from 1 again.
@@ -174,7 +174,7 @@ void TestPiwikTracker::visitorIdSurvivesRestart() {
 
 void TestPiwikTracker::visitCountsRequestsAndFailuresAreDropped() {
     TestPlatform platform;
-    auto& tracker = PiwikTracker::getInstance();
+    auto& tracker = PiwikTracker::instance();
     QCOMPARE(tracker.visitCount(), 1);
 
     tracker.trackPageView(PiwikConstants::START);
@@ -208,7 +208,7 @@ void TestPiwikTracker::randomDigits() {
     QFETCH(double, random);
     QFETCH(QString, expected);
     TestPlatform platform;
-    auto& tracker = PiwikTracker::getInstance();  // its visitor id takes a number first
+    auto& tracker = PiwikTracker::instance();  // its visitor id takes a number first
     platform.random.setValues({random});
 
     tracker.trackPageView(PiwikConstants::START);
@@ -235,7 +235,7 @@ void TestPiwikTracker::pageNamesArriveUtf8Encoded() {
     QFETCH(QString, actionName);
     TestPlatform platform;
 
-    PiwikTracker::getInstance().trackPageView(page);
+    PiwikTracker::instance().trackPageView(page);
 
     const auto& sent = platform.http.last();
     const QString query = sent.request.url.query(QUrl::FullyEncoded);
@@ -286,8 +286,8 @@ void TestPiwikTracker::initSetsVisitVariablesFromPlatform() {
     platform.device.maker = platformMaker;
     platform.device.version = QStringLiteral("2.1.0");
 
-    PiwikTracker::getInstance().init();
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::START);
+    PiwikTracker::instance().init();
+    PiwikTracker::instance().trackPageView(PiwikConstants::START);
 
     const auto& sent = platform.http.last();
     QCOMPARE(cvarOf(sent).size(), 3);
@@ -316,8 +316,8 @@ void TestPiwikTracker::buildPropertiesReplaceVisitVariables() {
     TestPlatform platform;
     platform.files.write("/system/build.prop", trackingFixture(fixture));
 
-    PiwikTracker::getInstance().init();
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::START);
+    PiwikTracker::instance().init();
+    PiwikTracker::instance().trackPageView(PiwikConstants::START);
 
     const auto& sent = platform.http.last();
     QCOMPARE(sent.field("_cvar"),
@@ -328,7 +328,7 @@ void TestPiwikTracker::buildPropertiesReplaceVisitVariables() {
 
 void TestPiwikTracker::customVariablesJson() {
     TestPlatform platform;
-    auto& tracker = PiwikTracker::getInstance();
+    auto& tracker = PiwikTracker::instance();
 
     QVERIFY(tracker.setCustomVariableVisit({{"a", "b"}, {"c", "d"}}));
     tracker.trackPageView(PiwikConstants::START);
@@ -342,7 +342,7 @@ void TestPiwikTracker::customVariablesJson() {
 
 void TestPiwikTracker::moreThanFiveVisitVariablesFail() {
     TestPlatform platform;
-    auto& tracker = PiwikTracker::getInstance();
+    auto& tracker = PiwikTracker::instance();
     const PiwikTracker::Variables five{{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}, {"5", "e"}};
     QVERIFY(tracker.setCustomVariableVisit(five));
 
@@ -357,8 +357,8 @@ void TestPiwikTracker::moreThanFiveVisitVariablesFail() {
 
 void TestPiwikTracker::completionAfterTrackerIsGone() {
     TestPlatform platform;
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::START);
-    PiwikTracker::getInstance().trackPageView(PiwikConstants::START);
+    PiwikTracker::instance().trackPageView(PiwikConstants::START);
+    PiwikTracker::instance().trackPageView(PiwikConstants::START);
 
     restartApp();
 
