@@ -11,7 +11,7 @@ app=$1 server=$2 top=$3
 . "$(dirname "$0")/common.sh"
 started=$SECONDS
 e2e_setup --question-time 8 --rounds 1 --log-requests
-lists() { grep -c "games/get/activegames 200" "$work/server.log" || true; }
+lists() { grep -c "path=/apiv2/games/get/activegames status=200" "$work/server.log" || true; }
 # Closes every dialog that shows until none has shown for 2 s, each by its first button ("OK",
 # or "Nein" to a challenge); then waits for the busy box to go.
 close_dialogs() {

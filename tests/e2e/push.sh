@@ -12,7 +12,7 @@ e2e_setup --log-requests
 
 start_app
 user_file="$work/data/zanfolinodata/user.json"
-lists() { grep -c "games/get/activegames 200" "$work/server.log" || true; }
+lists() { grep -c "path=/apiv2/games/get/activegames status=200" "$work/server.log" || true; }
 
 # Grete registers in the app.
 probe click register
