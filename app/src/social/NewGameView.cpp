@@ -50,7 +50,7 @@ void NewGameView::invite() {
 }
 
 QVariantMap NewGameView::friendAt(int row) const {
-    const QList<QVariantMap>& friends = User::instance().friends();
+    const QList<QVariantMap> friends = User::instance().friends();
     return row >= 0 && row < friends.size() ? friends.at(row) : QVariantMap();
 }
 
