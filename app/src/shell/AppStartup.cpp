@@ -18,7 +18,6 @@
 #include "media/SponsorProvider.h"
 #include "media/SponsorsView.h"
 #include "net/NetworkManager.h"
-#include "net/RequestSigner.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "shell/StartView.h"
@@ -102,8 +101,7 @@ void AppStartup::initSubsystems() {
 }
 
 void AppStartup::fetchSettings() {
-    WebserviceConnector::instance().send(ENDPOINT_SETTINGS,
-                                         {{QStringLiteral("app_id"), RequestSigner::APP_ID}});
+    WebserviceConnector::instance().send(ENDPOINT_SETTINGS);
 }
 
 void AppStartup::applySettings(const ServiceSettings& settings) {
