@@ -8,6 +8,7 @@
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
 #include "duel/DuelRequests.h"
+#include "duel/SentChallenges.h"
 #include "learn/LearnRequests.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
@@ -21,6 +22,7 @@
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "shell/StartView.h"
+#include "social/DuelStarter.h"
 #include "social/SocialRequests.h"
 #include "tracking/PiwikTracker.h"
 
@@ -66,6 +68,12 @@ AppStartup::AppStartup() : _retry(new StartupRetry(this)) {
     DuelRequests::instance();
     SocialRequests::instance();
     LearnRequests::instance();
+    // The social screens start their duels through the duels' own requests.
+    DuelStarter::instance().provide(
+        [](const QString& playerId, const QString& name) {
+            SentChallenges::instance().challenge(playerId, name);
+        },
+        [] { DuelRequests::instance().startGame({}); });
     WebserviceConnector::instance().registerHandler(
         ENDPOINT_SETTINGS, this,
         [](const AnswerReader& answer) { applySettings(readSettings(answer)); });
