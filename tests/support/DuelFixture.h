@@ -1,20 +1,10 @@
 #pragma once
 
 #include "AvatarPictures.h"
-#include "FakeAudioPlayer.h"
-#include "ServiceRequests.h"
-#include "TestPlatform.h"
-#include "account/User.h"
-#include "core/ViewHandler.h"
+#include "SignedInFixture.h"
 #include "duel/CheatBuster.h"
-#include "duel/DuelManager.h"
 #include "duel/DuelRequests.h"
 #include "media/AvatarProvider.h"
-#include "media/SoundManager.h"
-#include "net/WebserviceConnector.h"
-#include "platform/FileStore.h"
-#include "platform/SingleInstance.h"
-#include "shell/AppStartup.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -38,50 +28,26 @@ inline const QString WON_SOUND = QStringLiteral("sounds/won.mp3");
 inline const QString LOST_SOUND = QStringLiteral("sounds/lost.mp3");
 inline const QString BACK_SOUND = QStringLiteral("sounds/back.mp3");
 
-// The app on test doubles, online, signed in as player 42 on the start screen, past the
-// duel lists' guard, with nothing sent yet. The platform's files (or a folder on disk given
-// to it) outlive restart(), as a device's do.
-struct DuelFixture {
-    static constexpr quint32 ME = 42;
-
-    FakeAudioPlayer audio;  // outlives the sound effects, which the platform's end destroys
-    std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
-    FileStore* disk = nullptr;
-
-    using Screens = std::function<void(ViewNavigator&)>;
-    Screens screens;
+// The signed-in app for the duel's code: no player name, duels of six rounds, the question
+// screen a stand-in too, and the open requests after the sign-in forgotten but the duel lists'.
+struct DuelFixture : SignedInFixture {
+    static Options duelOptions(FileStore* files, Screens screens) {
+        Options options;
+        options.screens = std::move(screens);
+        options.standIns = {"StartView", "GameSummaryView", "CategorySelectionView",
+                            "QuestionView"};
+        options.username.clear();
+        options.maxRounds = 6;
+        options.files = files;
+        options.open = OpenRequests::AnswerDuelLists;
+        return options;
+    }
 
     explicit DuelFixture(FileStore* files = nullptr, Screens own = {})
-        : disk(files), screens(std::move(own)) {
-        start();
-    }
+        : SignedInFixture(duelOptions(files, std::move(own))) {}
 
-    // The app ends (killed) and starts again on the same device.
-    void restart() {
-        InstanceRegistry::destroyAll();
-        platform->http.clear();
-        platform->dialogs.clearHistory();
-        start();
-    }
-
-    WebserviceConnector& connector() { return WebserviceConnector::instance(); }
     DuelManager& duels() { return DuelManager::instance(); }
     CheatBuster& journal() { return CheatBuster::instance(); }
-    ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }
-    FakeHttpClient& http() { return platform->http; }
-    FakeDialogs& dialogs() { return platform->dialogs; }
-    ManualScheduler& scheduler() { return platform->scheduler; }
-
-    // Service paths requested, analytics left out.
-    QStringList paths() const { return platform->http.servicePaths(); }
-    // The request in flight, after the analytics requests before it were answered.
-    const FakeHttpClient::Sent* inFlight() { return serviceInFlight(platform->http); }
-    // Answers the request in flight, which must go to `path`.
-    bool reply(const QString& path, const QByteArray& body) {
-        return replyToService(platform->http, path, body);
-    }
-    // Lets time pass (virtual), past the duel lists' guard.
-    void later(qint64 ms = 2000) { platform->scheduler.advance(ms); }
 
     // Puts one picture per name into the avatar folder and loads the cache's names.
     void setAvatarNames(const QStringList& names) { test::putAvatarPictures(names); }
@@ -101,40 +67,6 @@ struct DuelFixture {
         }
         DuelRequests::instance().getGameStatus(gameId);
         reply("games/get/status", status);
-    }
-
-private:
-    void start() {
-        if (disk != nullptr) {
-            platform->platform().files = disk;
-        }
-        platform->platform().audio = &audio;
-        AppStartup::instance();
-        // The screens the duel code goes to, still to come: plain stand-ins, or a test's own.
-        TestPlatform::standIns(
-            {"StartView", "GameSummaryView", "CategorySelectionView", "QuestionView"});
-        if (screens) {
-            screens(navigator());
-        }
-        SoundManager::instance().init();
-        SoundManager::instance().mute(false);
-        connector().setIsOnline(true);
-        navigator().pushView(QStringLiteral("StartView"));
-        User& user = User::instance();
-        user.setId(ME);
-        user.setAccessToken(QStringLiteral("token-42"));
-        user.setLoginStatus(User::LOGGEDIN);
-        reply("friends/get/friends", "[]");
-        // The sign-in loads the duel lists too, unless it comes within 1500 ms of the start.
-        if (const auto* sent = inFlight();
-            sent != nullptr && sent->path().endsWith(QLatin1String("games/get/activegames"))) {
-            reply("games/get/activegames", "{}");
-        }
-        duels().setMaxRounds(6);
-        duels().setRoundTime(20);
-        later();
-        platform->http.clear();
-        audio.played.clear();
     }
 };
 

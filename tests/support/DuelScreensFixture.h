@@ -82,14 +82,6 @@ struct DuelScreensFixture : DuelFixture {
               navigator.registerView<CategorySelectionView>();
           }) {}
 
-    template <typename T>
-    T& active() {
-        auto* view = qobject_cast<T*>(navigator().activeView());
-        if (view == nullptr) {
-            qFatal("the active screen is %s", qPrintable(navigator().activeViewName()));
-        }
-        return *view;
-    }
     GameSummaryView& summary() { return active<GameSummaryView>(); }
 
     // The summary of game g1 with this status, opened from the duel lists.

@@ -8,6 +8,8 @@
 #include "duel/DuelManager.h"
 #include "media/SoundManager.h"
 #include "net/WebserviceConnector.h"
+#include "platform/FileStore.h"
+#include "platform/SingleInstance.h"
 #include "shell/AppStartup.h"
 #include "shell/Main.h"
 
@@ -19,8 +21,9 @@ namespace zanfolino::test {
 
 // The app on test doubles, online, signed in as player 42 with the start screen (a stand-in
 // unless the test makes the real one known) at the bottom, past the duel lists' guard, with
-// nothing sent and no sound played yet. `screens` makes the screens under test known before
-// the start.
+// nothing sent and no sound played yet. The start-up of every signed-in page and screen test;
+// `Options` says what differs between them. The platform's files (or a folder on disk given
+// to it) outlive restart(), as a device's do.
 struct SignedInFixture {
     static constexpr quint32 ME = 42;
     static inline const QString GAME_SOUND = QStringLiteral("sounds/game.mp3");
@@ -28,34 +31,45 @@ struct SignedInFixture {
 
     using Screens = std::function<void(ViewNavigator&)>;
 
+    // The requests still open once signed in.
+    enum class OpenRequests {
+        AnswerAll,       // each answered with "{}"
+        AnswerDuelLists  // only the duel lists answered (with "{}"), the rest forgotten
+    };
+    struct Options {
+        // Makes the screens under test known before the start.
+        Screens screens;
+        // The screens the code goes to that the test does not look at.
+        QStringList standIns{"StartView", "GameSummaryView", "CategorySelectionView"};
+        // The player's name; empty: the record has none.
+        QString username = QStringLiteral("anna");
+        // The rounds of a duel; 0: the duel manager's own.
+        int maxRounds = 0;
+        // A folder on disk in place of the platform's files in memory.
+        FileStore* files = nullptr;
+        OpenRequests open = OpenRequests::AnswerAll;
+    };
+
     FakeAudioPlayer audio;  // outlives the sound effects, which the platform's end destroys
     std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
+    Options options;
 
-    explicit SignedInFixture(const Screens& screens) {
-        platform->platform().audio = &audio;
-        AppStartup::instance();
-        Main::instance();  // the shell's reset of the per-screen flags
-        TestPlatform::standIns({"StartView", "GameSummaryView", "CategorySelectionView"});
-        screens(navigator());
-        SoundManager::instance().init();
-        SoundManager::instance().mute(false);
-        connector().setIsOnline(true);
-        navigator().pushView(QStringLiteral("StartView"));
-        User& user = User::instance();
-        user.setId(ME);
-        user.setUsername(QStringLiteral("anna"));
-        user.setAccessToken(QStringLiteral("token-42"));
-        user.setLoginStatus(User::LOGGEDIN);
-        reply("friends/get/friends", "[]");
-        DuelManager::instance().setRoundTime(20);
-        later();
-        settle();
+    explicit SignedInFixture(Options given) : options(std::move(given)) { start(); }
+    explicit SignedInFixture(const Screens& screens) : SignedInFixture(Options{screens}) {}
+
+    // The app ends (killed) and starts again on the same device.
+    void restart() {
+        InstanceRegistry::destroyAll();
+        platform->http.clear();
+        platform->dialogs.clearHistory();
+        start();
     }
 
     WebserviceConnector& connector() { return WebserviceConnector::instance(); }
     ViewNavigator& navigator() { return *ViewHandler::instance().navigator(); }
     FakeHttpClient& http() { return platform->http; }
     FakeDialogs& dialogs() { return platform->dialogs; }
+    ManualScheduler& scheduler() { return platform->scheduler; }
 
     template <typename T>
     T& active() {
@@ -129,6 +143,51 @@ struct SignedInFixture {
     // Lets time pass (virtual), past the duel lists' guard.
     void later(qint64 ms = 2000) { platform->scheduler.advance(ms); }
     QStringList toasts() const { return platform->dialogs.toasts(); }
+
+private:
+    void start() {
+        if (options.files != nullptr) {
+            platform->platform().files = options.files;
+        }
+        platform->platform().audio = &audio;
+        AppStartup::instance();
+        Main::instance();  // the shell's reset of the per-screen flags
+        TestPlatform::standIns(options.standIns);
+        if (options.screens) {
+            options.screens(navigator());
+        }
+        SoundManager::instance().init();
+        SoundManager::instance().mute(false);
+        connector().setIsOnline(true);
+        navigator().pushView(QStringLiteral("StartView"));
+        User& user = User::instance();
+        user.setId(ME);
+        if (!options.username.isEmpty()) {
+            user.setUsername(options.username);
+        }
+        user.setAccessToken(QStringLiteral("token-42"));
+        user.setLoginStatus(User::LOGGEDIN);
+        reply("friends/get/friends", "[]");
+        if (options.open == OpenRequests::AnswerDuelLists) {
+            // The sign-in loads the duel lists too, unless it comes within 1500 ms of the start.
+            if (const auto* sent = inFlight();
+                sent != nullptr && sent->path().endsWith(QLatin1String("games/get/activegames"))) {
+                reply("games/get/activegames", "{}");
+            }
+        }
+        if (options.maxRounds > 0) {
+            DuelManager::instance().setMaxRounds(options.maxRounds);
+        }
+        DuelManager::instance().setRoundTime(20);
+        later();
+        if (options.open == OpenRequests::AnswerAll) {
+            settle();
+        } else {
+            platform->http.clear();
+            platform->dialogs.clearHistory();
+            audio.played.clear();
+        }
+    }
 };
 
 // JSON written with single quotes, for readable tables.

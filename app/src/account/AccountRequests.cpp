@@ -6,7 +6,6 @@
 #include "account/User.h"
 #include "account/UserSession.h"
 #include "core/DialogManager.h"
-#include "net/RequestSigner.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 
@@ -78,17 +77,16 @@ AccountRequests::AccountRequests() {
         friendsChanged(QStringLiteral("Freund entfernt!"));
     });
 
-    connect(&net, &WebserviceConnector::sessionEnded, this, [] { SignIn::instance().endSession(); });
+    connect(&net, &WebserviceConnector::sessionEnded, this,
+            [] { SignIn::instance().endSession(); });
 }
 
 void AccountRequests::checkUsername(const QString& username) {
-    connector().send(ENDPOINT_CHECKUSERNAME, {{QStringLiteral("app_id"), RequestSigner::APP_ID},
-                                              {QStringLiteral("username"), username}});
+    connector().send(ENDPOINT_CHECKUSERNAME, {{QStringLiteral("username"), username}});
 }
 
 void AccountRequests::checkEmail(const QString& email) {
-    connector().send(ENDPOINT_CHECKEMAIL, {{QStringLiteral("app_id"), RequestSigner::APP_ID},
-                                           {QStringLiteral("email"), email}});
+    connector().send(ENDPOINT_CHECKEMAIL, {{QStringLiteral("email"), email}});
 }
 
 void AccountRequests::login(const QVariantMap& fields) {

@@ -164,12 +164,20 @@ void User::setSound(bool on) {
     emit soundChanged();
 }
 
-void User::setFriends(const QVariantList& friends) {
+QList<QVariantMap> User::friends() const {
     QList<QVariantMap> records;
+    for (const PlayerRow& row : _friendList.rows()) {
+        records.append(row.record);
+    }
+    return records;
+}
+
+void User::setFriends(const QVariantList& friends) {
+    QList<PlayerRow> records;
     for (const QVariant& record : friends) {
         QVariantMap map = record.toMap();
         map.insert(QStringLiteral("friend"), true);
-        records.append(map);
+        records.append(PlayerRow{map});
     }
     if (records == _friendList.rows()) {
         return;
@@ -179,9 +187,9 @@ void User::setFriends(const QVariantList& friends) {
 }
 
 bool User::isFriend(const QString& playerId) const {
-    const QList<QVariantMap>& friends = _friendList.rows();
-    return std::any_of(friends.begin(), friends.end(), [&](const QVariantMap& record) {
-        return looselyEqual(record.value(QStringLiteral("player_id")), playerId);
+    const QList<PlayerRow>& friends = _friendList.rows();
+    return std::any_of(friends.begin(), friends.end(), [&](const PlayerRow& row) {
+        return looselyEqual(row.record.value(QStringLiteral("player_id")), playerId);
     });
 }
 

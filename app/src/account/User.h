@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/Player.h"
+#include "account/PlayerRow.h"
 #include "platform/ListModel.h"
 #include "platform/QmlInstance.h"
 #include "platform/SingleInstance.h"
@@ -38,7 +39,7 @@ class User : public QObject {
     // Sound effects on.
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
     // The friend records of the last friends answer, each with "friend" = true, as a list model
-    // for the screens' friend lists (role "modelData"); friendsChanged when they change.
+    // for the screens' friend lists (PlayerRow's roles); friendsChanged when they change.
     Q_PROPERTY(zanfolino::ListModelBase* friendList READ friendList CONSTANT)
     // Mirror of username, avatarId and id; a new object at every rebuild, the previous one
     // deleted once the event that replaced it is over.
@@ -83,7 +84,7 @@ public:
     // Saves the record and reports the switch to the analytics tracker.
     void setSound(bool on);
     // The records of friendList.
-    const QList<QVariantMap>& friends() const { return _friendList.rows(); }
+    QList<QVariantMap> friends() const;
     void setFriends(const QVariantList& friends);
     ListModelBase* friendList() { return &_friendList; }
     Player* player() const { return _player; }
@@ -139,7 +140,7 @@ private:
     QString _accessToken;
     quint32 _userId = 0;
     bool _sound = true;
-    ListModel<QVariantMap> _friendList;
+    ListModel<PlayerRow> _friendList;
     QPointer<Player> _player;
 };
 

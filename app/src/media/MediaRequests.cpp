@@ -1,7 +1,6 @@
 #include "media/MediaRequests.h"
 
 #include "media/ImageLists.h"
-#include "net/RequestSigner.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 
@@ -29,8 +28,7 @@ MediaRequests::MediaRequests() {
 }
 
 void MediaRequests::fetchImages() {
-    WebserviceConnector::instance().send(ENDPOINT_IMAGES,
-                                         {{QStringLiteral("app_id"), RequestSigner::APP_ID}});
+    WebserviceConnector::instance().send(ENDPOINT_IMAGES);
 }
 
 }  // namespace zanfolino

@@ -10,6 +10,8 @@
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 
+#include "protocol/fields.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QUrl>
@@ -189,6 +191,9 @@ void WebserviceConnector::enqueue(const SendRequest& request) {
 }
 
 void WebserviceConnector::send(const Endpoint& endpoint, QVariantMap fields, Token token) {
+    if (endpoint.appId) {
+        fields.insert(QString::fromLatin1(protocol::field::kAppId), RequestSigner::APP_ID);
+    }
     if (endpoint.device) {
         fields = applicationData(std::move(fields));
     }

@@ -60,7 +60,7 @@ public:
     // The push service's device token, sent as `device_key` with login and registration.
     void setDeviceKey(const QString& key) { _deviceKey = key; }
 
-    // Builds and queues a request to `endpoint` as its table entry says (device fields,
+    // Builds and queues a request to `endpoint` as its table entry says (app id, device fields,
     // signature, method, token). Its answer goes to the handler registered for the endpoint.
     void send(const Endpoint& endpoint, QVariantMap fields = {}, Token token = Token::WhenSent);
     void checkSendQueue();

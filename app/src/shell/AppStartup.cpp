@@ -8,6 +8,7 @@
 #include "duel/CheatBuster.h"
 #include "duel/DuelManager.h"
 #include "duel/DuelRequests.h"
+#include "duel/SentChallenges.h"
 #include "learn/LearnRequests.h"
 #include "media/AvatarProvider.h"
 #include "media/BannerProvider.h"
@@ -18,10 +19,10 @@
 #include "media/SponsorProvider.h"
 #include "media/SponsorsView.h"
 #include "net/NetworkManager.h"
-#include "net/RequestSigner.h"
 #include "net/WebserviceConnector.h"
 #include "platform/SingleInstance.h"
 #include "shell/StartView.h"
+#include "social/DuelStarter.h"
 #include "social/SocialRequests.h"
 #include "tracking/PiwikTracker.h"
 
@@ -67,6 +68,12 @@ AppStartup::AppStartup() : _retry(new StartupRetry(this)) {
     DuelRequests::instance();
     SocialRequests::instance();
     LearnRequests::instance();
+    // The social screens start their duels through the duels' own requests.
+    DuelStarter::instance().provide(
+        [](const QString& playerId, const QString& name) {
+            SentChallenges::instance().challenge(playerId, name);
+        },
+        [] { DuelRequests::instance().startGame({}); });
     WebserviceConnector::instance().registerHandler(
         ENDPOINT_SETTINGS, this,
         [](const AnswerReader& answer) { applySettings(readSettings(answer)); });
@@ -102,8 +109,7 @@ void AppStartup::initSubsystems() {
 }
 
 void AppStartup::fetchSettings() {
-    WebserviceConnector::instance().send(ENDPOINT_SETTINGS,
-                                         {{QStringLiteral("app_id"), RequestSigner::APP_ID}});
+    WebserviceConnector::instance().send(ENDPOINT_SETTINGS);
 }
 
 void AppStartup::applySettings(const ServiceSettings& settings) {

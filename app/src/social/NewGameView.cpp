@@ -4,9 +4,9 @@
 #include "account/User.h"
 #include "core/DialogManager.h"
 #include "core/ViewHandler.h"
-#include "duel/DuelRequests.h"
 #include "media/SoundManager.h"
 #include "platform/PropertyChange.h"
+#include "social/DuelStarter.h"
 #include "social/InviteView.h"
 #include "social/PlayerRecords.h"
 #include "social/SearchView.h"
@@ -36,7 +36,7 @@ QString NewGameView::editLabel() const {
 
 void NewGameView::random() {
     PiwikTracker::instance().trackPageView(PiwikConstants::DUEL_RANDOM);
-    DuelRequests::instance().startGame({});
+    DuelStarter::instance().random();
     DialogManager::instance().toast(RANDOM_TOAST);
     ViewHandler::instance().navigator()->popToFirstView();
 }
@@ -50,7 +50,7 @@ void NewGameView::invite() {
 }
 
 QVariantMap NewGameView::friendAt(int row) const {
-    const QList<QVariantMap>& friends = User::instance().friends();
+    const QList<QVariantMap> friends = User::instance().friends();
     return row >= 0 && row < friends.size() ? friends.at(row) : QVariantMap();
 }
 

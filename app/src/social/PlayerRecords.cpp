@@ -1,7 +1,7 @@
 #include "social/PlayerRecords.h"
 
-#include "duel/SentChallenges.h"
 #include "net/AnswerReader.h"
+#include "social/DuelStarter.h"
 
 #include <QJsonValue>
 
@@ -20,7 +20,7 @@ bool PlayerRecords::challenge(const QVariantMap& record) {
     if (id.isEmpty()) {
         return false;
     }
-    SentChallenges::instance().challenge(id, username(record));
+    DuelStarter::instance().challenge(id, username(record));
     return true;
 }
 

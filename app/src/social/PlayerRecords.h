@@ -13,7 +13,7 @@ public:
     static QString playerId(const QVariantMap& record);
     static QString username(const QVariantMap& record);
     // Challenges the record's player; the toast "<name> herausgefordert!" shows once the
-    // service has started the duel (SentChallenges).
+    // service has started the duel.
     // A record without a player id challenges nobody (an empty id would ask the service for
     // a random opponent); false then.
     static bool challenge(const QVariantMap& record);

@@ -30,9 +30,9 @@ void SearchView::initialize() {
 }
 
 void SearchView::showResults() {
-    QList<QVariantMap> players;
+    QList<PlayerRow> players;
     for (const QVariant& record : PlayerSearch::instance().results()) {
-        players.append(record.toMap());
+        players.append(PlayerRow{record.toMap()});
     }
     if (players != _playerList.rows()) {
         _playerList.replace(std::move(players));
@@ -50,7 +50,7 @@ void SearchView::playerTapped(int row) {
     if (row < 0 || row >= _playerList.count()) {
         return;
     }
-    if (PlayerRecords::challenge(_playerList.at(row))) {
+    if (PlayerRecords::challenge(_playerList.at(row).record)) {
         SoundManager::instance().play(SoundManager::GAME);
     }
 }

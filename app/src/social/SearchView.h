@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/PlayerRow.h"
 #include "core/SearchInput.h"
 #include "core/View.h"
 #include "platform/ListModel.h"
@@ -48,7 +49,7 @@ private:
     void showResults();
 
     SearchInput _searchInput;
-    ListModel<QVariantMap> _playerList;
+    ListModel<PlayerRow> _playerList;
     bool _answered = false;
     QString _emptyText;
 };

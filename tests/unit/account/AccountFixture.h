@@ -108,13 +108,31 @@ struct AccountFixture {
         }
     }
 
-    // Signs in through the login screen and the service's answer.
+    // Answers the analytics requests that wait before the oldest open service request.
+    void skipAnalytics() {
+        for (const auto* open = http().firstOpen();
+             open != nullptr && !open->path().startsWith("/apiv2/"); open = http().firstOpen()) {
+            http().answer({});
+        }
+    }
+    // Answers the oldest open service request.
+    bool answerService(const QByteArray& body) {
+        skipAnalytics();
+        return http().answer(body);
+    }
+    bool failService(const QByteArray& body, int status) {
+        skipAnalytics();
+        return http().fail(body, status);
+    }
+
+    // Signs in as anna with the password "geheim" through the login screen and the service's
+    // answer.
     void signIn(const QByteArray& answer = json("{'player_id':'42','avatar_id':7,"
                                                 "'username':'anna','email':'anna@example.org',"
                                                 "'access_token':'tok-42'}")) {
         SignIn::instance().checkLogin("anna", "geheim");
-        platform->http.answer(answer);
-        answerOpen("[]");  // the friends list and anything else that follows
+        answerService(answer);
+        answerOpen("[]");  // the friends list, the duel lists and anything else that follows
     }
 
     QString topAlertMessage() const {

@@ -52,30 +52,9 @@ struct ScreensFixture : AccountFixture {
         return alert != nullptr ? alert->title : QString();
     }
 
-    // Answers the analytics requests that wait before the oldest open service request.
-    void skipAnalytics() {
-        for (const auto* open = http().firstOpen();
-             open != nullptr && !open->path().startsWith("/apiv2/"); open = http().firstOpen()) {
-            http().answer({});
-        }
-    }
-    // Answers the oldest open service request.
-    bool answerService(const QByteArray& body) {
-        skipAnalytics();
-        return http().answer(body);
-    }
-    bool failService(const QByteArray& body, int status) {
-        skipAnalytics();
-        return http().fail(body, status);
-    }
-
     // Signed in as anna with the password "geheim", on the start screen.
     void signedIn() {
-        SignIn::instance().checkLogin("anna", "geheim");
-        answerService(
-            json("{'player_id':'42','avatar_id':7,'username':'anna',"
-                 "'email':'anna@example.org','access_token':'tok-42'}"));
-        answerOpen("[]");  // the friends list and the duel lists
+        signIn();
         newPaths();
     }
 

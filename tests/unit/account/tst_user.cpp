@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "account/Player.h"
+#include "account/PlayerRow.h"
 #include "account/SignIn.h"
 #include "tracking/PiwikConstants.h"
 
@@ -336,22 +337,57 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
-    // The screens' friend lists show the same marked records, one row each.
+    // The screens' friend lists show the marked records, one row each: the name as shown and
+    // the avatar id, nothing of the record itself.
     void theFriendListIsAModelOfTheRecords() {
         AccountFixture f;
         ListModelBase* list = f.user().friendList();
         QSignalSpy reset(list, &QAbstractItemModel::modelReset);
-        f.user().setFriends({QVariantMap{{"player_id", 12}, {"username", "bea"}}});
+        f.user().setFriends(
+            {QVariantMap{{"player_id", 12}, {"username", "bea"}, {"avatar_id", 5}, {"bot", 1}}});
         QCOMPARE(list->count(), 1);
-        const QVariantMap row =
-            list->data(list->index(0), list->roleNames().key("modelData")).toMap();
-        QCOMPARE(row.value("username"), QVariant("bea"));
-        QCOMPARE(row.value("friend"), QVariant(true));
+        QCOMPARE(list->roleNames().values().size(), 2);
+        QCOMPARE(list->data(list->index(0), list->roleNames().key("shownName")).toString(),
+                 "bea" + Player::BOT_MARK);
+        QCOMPARE(list->data(list->index(0), list->roleNames().key("avatar")).toString(),
+                 QStringLiteral("5"));
+        QCOMPARE(f.user().friends().first().value("friend"), QVariant(true));
         const QList<QVariantMap> rows = f.user().friends();
         f.user().setFriends(QVariantList(rows.begin(), rows.end()));  // no change: the rows stay
         QCOMPARE(reset.count(), 1);
         f.user().setFriends({});
         QCOMPARE(list->count(), 0);
+    }
+
+    // A player row shows the name with the mark of a computer player where the service says
+    // "bot" 1, in whatever form it sends it.
+    void aRowShowsTheMarkOfAComputerPlayer_data() {
+        QTest::addColumn<QVariantMap>("record");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("avatar");
+        const QString bot = "bea" + Player::BOT_MARK;
+        QTest::newRow("bot 1") << QVariantMap{{"username", "bea"}, {"bot", 1}} << bot << "";
+        QTest::newRow("bot \"1\"") << QVariantMap{{"username", "bea"}, {"bot", "1"}} << bot << "";
+        QTest::newRow("bot true") << QVariantMap{{"username", "bea"}, {"bot", true}} << bot << "";
+        QTest::newRow("bot 0") << QVariantMap{{"username", "bea"}, {"bot", 0}} << "bea"
+                               << "";
+        QTest::newRow("bot 2") << QVariantMap{{"username", "bea"}, {"bot", 2}} << "bea"
+                               << "";
+        QTest::newRow("no bot") << QVariantMap{{"username", "bea"}, {"avatar_id", "3"}} << "bea"
+                                << "3";
+        QTest::newRow("numeric name and avatar")
+            << QVariantMap{{"username", 7}, {"avatar_id", 12}} << "7"
+            << "12";
+        QTest::newRow("nothing") << QVariantMap{} << ""
+                                 << "";
+    }
+    void aRowShowsTheMarkOfAComputerPlayer() {
+        QFETCH(QVariantMap, record);
+        QFETCH(QString, shown);
+        QFETCH(QString, avatar);
+        const PlayerRow row{record};
+        QCOMPARE(row.shownName(), shown);
+        QCOMPARE(row.avatar(), avatar);
     }
 
     void aLoginWithAnEmptyFieldAlertsAndSendsNothing_data() {

@@ -111,6 +111,23 @@ private slots:
         QCOMPARE(fields.value("timestamp").toString(), QString::number(f.platform->clock.nowMs()));
     }
 
+    // The pipeline names the app ("app_id") where the endpoint table says so, and in every
+    // signed request; no other request carries it.
+    void theAppIdGoesWhereTheEndpointTableSaysIt() {
+        for (const Endpoint* endpoint : ALL_ENDPOINTS) {
+            PipelineFixture f;
+            f.connector.send(*endpoint, {});
+            const auto& sent = f.http().last();
+            const QString path = QString(endpoint->path);
+            QVERIFY2(sent.path().endsWith(path), qPrintable(path));
+            const bool named = endpoint->appId || endpoint->isSigned;
+            QVERIFY2(sent.fields().hasQueryItem("app_id") == named, qPrintable(path));
+            if (named) {
+                QCOMPARE(sent.field("app_id"), QStringLiteral("2"));
+            }
+        }
+    }
+
     void offlineRequestsWaitAndVitalOnesBringTheWarningBack() {
         PipelineFixture f;
         f.connector.setIsOnline(false);

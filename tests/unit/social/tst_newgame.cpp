@@ -3,6 +3,7 @@
 // the answers of the friend changes and the search do.
 #include "SignedInFixture.h"
 #include "account/AccountRequests.h"
+#include "account/Player.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "core/ScreenChrome.h"
@@ -231,8 +232,12 @@ private slots:
         search.search();
         QVERIFY(f.reply("players/get/search",
                         quoted("[{'player_id':21,'username':'Jonas'},{'player_id':22,"
-                               "'username':'Jonna'},'kein Spieler']")));
+                               "'username':'Jonna','bot':1},'kein Spieler']")));
         QCOMPARE(search.playerList()->count(), 2);
+        ListModelBase* list = search.playerList();
+        const int shown = list->roleNames().key("shownName");
+        QCOMPARE(list->data(list->index(0), shown).toString(), QStringLiteral("Jonas"));
+        QCOMPARE(list->data(list->index(1), shown).toString(), "Jonna" + Player::BOT_MARK);
         QCOMPARE(search.emptyText(), QString());
 
         search.search();

@@ -7,6 +7,7 @@
 #include "PageLayoutCheck.h"
 #include "SignedInFixture.h"
 #include "account/AccountRequests.h"
+#include "account/Player.h"
 #include "core/Configuration.h"
 #include "core/DialogManager.h"
 #include "learn/LearnView.h"
@@ -54,7 +55,7 @@ void allScreens(ViewNavigator& navigator) {
 const QByteArray kFriends = quoted(
     "[{'player_id':7,'username':'Anna','avatar_id':'3'},"
     "{'player_id':9,'username':'Bea_Sommerfeld-99','avatar_id':5},"
-    "{'player_id':11,'username':'Cem','avatar_id':8},"
+    "{'player_id':11,'username':'Cem','avatar_id':8,'bot':1},"
     "{'player_id':12,'username':'Dora','avatar_id':'404'}]");
 
 QByteArray highscore() {
@@ -152,6 +153,12 @@ private slots:
         f().navigator().push<NewGameView>();
         arrived();
         QCOMPARE(allNamed("rowArea").size(), 4);
+        QStringList names;
+        for (const QQuickItem* name : allNamed("name")) {
+            names.append(name->property("text").toString());
+        }
+        QCOMPARE(names,
+                 (QStringList{"Anna", "Bea_Sommerfeld-99", "Cem" + Player::BOT_MARK, "Dora"}));
         QVERIFY(named("remove") == nullptr);
         checkTexts("friends");
         shoot("1-newgame-friends");

@@ -54,10 +54,12 @@ ZanfolinoViewSkin {
             Repeater {
                 model: page.view.playerList
                 UserListItemRenderer {
-                    required property var modelData
+                    required property string shownName
+                    required property string avatar
                     required property int index
                     width: parent ? parent.width : 0  // none while the row goes
-                    record: modelData
+                    name: shownName
+                    avatarId: avatar
                     // Qt 6.4's qmllint does not follow an id into a delegate.
                     // qmllint disable unqualified
                     onTapped: page.view.playerTapped(index)

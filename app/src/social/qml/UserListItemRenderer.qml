@@ -7,8 +7,10 @@ import Zanfolino.Media
 // states "normal" and "selected" look alike.
 Item {
     id: row
-    // The player record as the service sent it (player_id, username, avatar_id, …).
-    required property var record
+    // The player's name as the lists show it (a computer player's with its mark).
+    property string name
+    // The player's avatar id, the name of the picture in the avatar cache.
+    property string avatarId
     // The remove symbol shows (friend-delete mode).
     property bool removable
     signal tapped()
@@ -46,7 +48,7 @@ Item {
             objectName: "avatar"
             anchors.fill: parent
             anchors.margins: 2
-            source: AvatarProvider.urlFor(row.record.avatar_id ?? "")
+            source: AvatarProvider.urlFor(row.avatarId)
             sourceSize.width: 168
             sourceSize.height: 168
             fillMode: Image.PreserveAspectFit
@@ -59,8 +61,7 @@ Item {
         anchors.right: remove.visible ? remove.left : parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        // "⚙" marks a computer player.
-        text: (row.record.username ?? "") + (Number(row.record.bot) === 1 ? "\u00a0\u2699" : "")
+        text: row.name
         // A long name gets smaller before it is cut.
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: Theme.fontSmall
