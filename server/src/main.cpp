@@ -14,6 +14,7 @@
 #include "metrics/metrics.h"
 #include "metrics/metrics_server.h"
 #include "ops/operator_command.h"
+#include "ops/player_admin.h"
 #include "ops/sqlite_backup.h"
 #include "ops/systemd_notify.h"
 #include "push/push_hub.h"
@@ -96,7 +97,8 @@ void reload(const std::vector<std::string>& args, Service& service, HttpServer& 
     }
 }
 
-// backup, restore, schema, migrate: on the storage the settings name, then exit.
+// backup, restore, schema, migrate, the players' commands: on the storage the settings name, then
+// exit.
 int runStorageCommand(const OperatorCommand& command, const ServerConfig& config) {
     const auto started = std::chrono::steady_clock::now();
     const auto ms = [&started] {
@@ -117,6 +119,15 @@ int runStorageCommand(const OperatorCommand& command, const ServerConfig& config
         }
         std::printf("%s: %zu questions in %zu categories, every check passed\n",
                     command.file.c_str(), questions, bank.categoryIds().size());
+        return 0;
+    }
+    if (command.name == "list-players" || command.name == "find-player") {
+        const auto storage = openStorage(config);
+        PlayerAdmin admin(*storage);
+        const auto accounts = command.name == "list-players"
+                                  ? admin.list(command.limit)
+                                  : admin.find(command.target, command.limit);
+        std::fputs(playerTable(accounts).c_str(), stdout);
         return 0;
     }
     if (command.name == "migrate") {

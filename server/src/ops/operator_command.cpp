@@ -1,5 +1,6 @@
 #include "ops/operator_command.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace zanfolino::server {
@@ -24,6 +25,16 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i, const std:
     return false;
 }
 
+std::size_t limitOf(const std::string& value) {
+    std::size_t limit = 0;
+    const char* end = value.data() + value.size();
+    const auto parsed = std::from_chars(value.data(), end, limit);
+    if (parsed.ec != std::errc() || parsed.ptr != end || limit < 1 || limit > 100000) {
+        throw std::invalid_argument("--limit takes a number from 1 to 100000, not " + value);
+    }
+    return limit;
+}
+
 }  // namespace
 
 OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
@@ -36,7 +47,8 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
     const bool known = command.name == "backup" || command.name == "restore" ||
                        command.name == "list-flags" || command.name == "clear-flags" ||
                        command.name == "schema" || command.name == "migrate" ||
-                       command.name == "check-questions";
+                       command.name == "check-questions" || command.name == "list-players" ||
+                       command.name == "find-player";
     if (!known) {
         throw std::invalid_argument("unknown command " + command.name + " (see --help)");
     }
@@ -53,6 +65,12 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
         }
         command.file = args[1];
         i = 2;
+    } else if (command.name == "find-player") {
+        if (args.size() < 2 || args[1].rfind("-", 0) == 0 || args[1].empty()) {
+            throw std::invalid_argument("find-player needs the player's id or a part of his name");
+        }
+        command.target = args[1];
+        i = 2;
     } else if (command.name == "list-flags") {
         command.settings.push_back("--list-flags");
     }
@@ -64,6 +82,9 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
             command.file = value;
         } else if (command.name == "restore" && args[i] == "--replace") {
             command.replace = true;
+        } else if ((command.name == "list-players" || command.name == "find-player") &&
+                   takeOption(args, i, "limit", value)) {
+            command.limit = limitOf(value);
         } else {
             command.settings.push_back(args[i]);
         }
@@ -90,6 +111,10 @@ Operator commands (the settings as for a start, e.g. --config /etc/zanfolino/ser
   zanfolino-server schema                the database's schema version
   zanfolino-server migrate               bring the schema up to date, then exit
   zanfolino-server check-questions DIR   check a folder of question files as a start would
+  zanfolino-server list-players [--limit N]
+                                         the accounts by id (the first 100 unless told)
+  zanfolino-server find-player TEXT [--limit N]
+                                         the account of id TEXT and those whose name holds TEXT
 )";
 }
 

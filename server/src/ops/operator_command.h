@@ -10,10 +10,13 @@ namespace zanfolino::server {
 // --to FILE --config /etc/zanfolino/server.conf"), with its own options split off; the rest are
 // the service's settings, read as for a start (so the command finds the same database).
 struct OperatorCommand {
-    // backup, restore, list-flags, clear-flags, schema, migrate, check-questions; empty: serve
+    // backup, restore, list-flags, clear-flags, schema, migrate, check-questions, list-players,
+    // find-player; empty: serve
     std::string name;
     std::filesystem::path file;  // backup --to, restore --from, the folder of check-questions
     bool replace = false;        // restore --replace
+    std::string target;          // the id or name part of find-player
+    std::size_t limit = 100;     // list-players, find-player --limit
     std::vector<std::string> settings;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zanfolino::server {
 
@@ -39,6 +40,9 @@ public:
     virtual std::optional<Account> byUsernameKey(const std::string& key) = 0;
     virtual std::optional<Account> byEmailKey(const std::string& key) = 0;
     virtual std::optional<Account> byFacebookId(const std::string& facebookId) = 0;
+    // The accounts whose name key (foldCase of the name) contains `nameKey` as plain text (every
+    // account for an empty one), by id, at most `limit`: the operator's list.
+    virtual std::vector<Account> byNamePart(const std::string& nameKey, std::size_t limit) = 0;
 
     // On a uniqueness conflict nothing is written and the conflicting field is named.
     virtual Conflict create(const NewAccount& account, std::int64_t& newId) = 0;

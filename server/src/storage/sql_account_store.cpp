@@ -50,6 +50,18 @@ std::optional<Account> SqlAccountStore::byFacebookId(const std::string& facebook
     return accountWhere("WHERE facebook_id = $1", SqlValues().add(facebookId));
 }
 
+std::vector<Account> SqlAccountStore::byNamePart(const std::string& nameKey, std::size_t limit) {
+    // The position function compares plain text: `%` or `_` in the part are just characters.
+    SqlRows r = db_.query(std::string(kAccountColumns) + "WHERE " + db_.position() +
+                              "(username_key, $1) > 0 ORDER BY id LIMIT $2",
+                          SqlValues().add(nameKey).add(static_cast<std::int64_t>(limit)));
+    std::vector<Account> accounts;
+    while (r.next()) {
+        accounts.push_back(readAccount(r));
+    }
+    return accounts;
+}
+
 Conflict SqlAccountStore::conflictOf(const NewAccount& account) {
     // An absent key is NULL, which equals nothing.
     SqlRows r = db_.query(

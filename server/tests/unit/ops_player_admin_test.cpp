@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "common/text.h"
+#include "ops/operator_command.h"
+#include "ops/player_admin.h"
+#include "test_storage.h"
+
+namespace zanfolino::server {
+namespace {
+
+class PlayerAdminTest : public testing::StorageTest {
+protected:
+    std::int64_t add(Storage& storage, const std::string& name, const std::string& email = "") {
+        std::int64_t id = 0;
+        storage.transact([&](Tx& tx) {
+            NewAccount account;
+            account.username = name;
+            account.usernameKey = foldCase(name);
+            account.email = email;
+            account.emailKey = foldCase(email);
+            account.avatarId = 1;
+            account.passwordHash = "hash";
+            account.createdMs = 1767225600000;  // 2026-01-01
+            EXPECT_EQ(tx.accounts().create(account, id), Conflict::None);
+        });
+        return id;
+    }
+
+    static std::vector<std::string> names(const std::vector<Account>& accounts) {
+        std::vector<std::string> result;
+        for (const Account& a : accounts) {
+            result.push_back(a.username);
+        }
+        return result;
+    }
+};
+
+TEST_P(PlayerAdminTest, ListsAndFindsPlayersByIdAndNamePart) {
+    Storage& storage = fresh();
+    const std::int64_t anna = add(storage, "Anna", "anna@example.org");
+    add(storage, "Jöran");
+    add(storage, "JOHANNA");
+    add(storage, "Sicher%_ganz");
+    const std::int64_t numbered = add(storage, "Spieler" + std::to_string(anna));
+    PlayerAdmin admin(storage);
+
+    EXPECT_EQ(names(admin.list(100)),
+              (std::vector<std::string>{"Anna", "Jöran", "JOHANNA", "Sicher%_ganz",
+                                        "Spieler" + std::to_string(anna)}));
+    EXPECT_EQ(admin.list(2).size(), 2u);
+
+    // A number is the id first, then the names that hold it.
+    const auto byId = admin.find(std::to_string(anna), 10);
+    ASSERT_EQ(byId.size(), 2u);
+    EXPECT_EQ(byId[0].id, anna);
+    EXPECT_EQ(byId[1].id, numbered);
+    EXPECT_EQ(admin.find(std::to_string(anna), 1).size(), 1u);
+
+    const struct {
+        std::string text;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"ANN", {"Anna", "JOHANNA"}},  // case folded, anywhere in the name
+        {"jö", {"Jöran"}},             // umlauts fold too
+        {"%", {"Sicher%_ganz"}},        // no pattern characters
+        {"_", {"Sicher%_ganz"}},        //
+        {"x' OR '1'='1", {}},          // plain text, not SQL
+        {"99999", {}},                 // an id nobody has
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(names(admin.find(c.text, 10)), c.found) << c.text;
+    }
+}
+
+TEST_P(PlayerAdminTest, PrintsAShortTable) {
+    Storage& storage = fresh();
+    add(storage, "Jöran", "j@example.org");
+    PlayerAdmin admin(storage);
+    EXPECT_EQ(playerTable(admin.list(10)),
+              "id  name   e-mail         since       kind      state\n"
+              " 1  Jöran  j@example.org  2026-01-01  player\n");
+    EXPECT_EQ(playerTable({}), "no players\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, PlayerAdminTest, testing::kBothStorages, testing::storageName);
+
+TEST(OperatorCommandTest, SplitsThePlayersCommands) {
+    const auto find = splitOperatorCommand({"find-player", "Anna", "--limit", "5", "--db", "x.db"});
+    EXPECT_EQ(find.name, "find-player");
+    EXPECT_EQ(find.target, "Anna");
+    EXPECT_EQ(find.limit, 5u);
+    EXPECT_EQ(find.settings, (std::vector<std::string>{"--db", "x.db"}));
+    EXPECT_EQ(splitOperatorCommand({"list-players"}).limit, 100u);
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"find-player"},
+        {"find-player", "--db", "x.db"},
+        {"list-players", "--limit", "0"},
+        {"list-players", "--limit=ten"},
+        {"list-players", "--limit"},
+    };
+    for (const auto& args : refused) {
+        EXPECT_THROW(splitOperatorCommand(args), std::invalid_argument) << args[0];
+    }
+}
+
+}  // namespace
+}  // namespace zanfolino::server
