@@ -99,7 +99,8 @@ void reload(const std::vector<std::string>& args, Service& service, HttpServer& 
 
 // backup, restore, schema, migrate, the players' commands: on the storage the settings name, then
 // exit.
-int runStorageCommand(const OperatorCommand& command, const ServerConfig& config) {
+int runStorageCommand(const OperatorCommand& command, const ServerConfig& config,
+                      const Clock& clock) {
     const auto started = std::chrono::steady_clock::now();
     const auto ms = [&started] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
@@ -123,11 +124,22 @@ int runStorageCommand(const OperatorCommand& command, const ServerConfig& config
     }
     if (command.name == "list-players" || command.name == "find-player") {
         const auto storage = openStorage(config);
-        PlayerAdmin admin(*storage);
+        PlayerAdmin admin(*storage, clock);
         const auto accounts = command.name == "list-players"
                                   ? admin.list(command.limit)
                                   : admin.find(command.target, command.limit);
         std::fputs(playerTable(accounts).c_str(), stdout);
+        return 0;
+    }
+    if (command.name == "block" || command.name == "unblock") {
+        const auto storage = openStorage(config);
+        PlayerAdmin admin(*storage, clock);
+        const Account account =
+            command.name == "block" ? admin.block(command.player) : admin.unblock(command.player);
+        std::printf("player %lld (%s): %s\n", static_cast<long long>(account.id),
+                    account.username.c_str(),
+                    account.blockedMs != 0 ? (stateOf(account) + ", no session left").c_str()
+                                           : "not blocked");
         return 0;
     }
     if (command.name == "migrate") {
@@ -172,7 +184,7 @@ int run(const std::vector<std::string>& rawArgs) {
         return runOperatorCommand(config, clock);
     }
     if (!command.name.empty()) {
-        return runStorageCommand(command, config);
+        return runStorageCommand(command, config, clock);
     }
     if (config.fresh && config.storage == StorageKind::Sqlite) {
         deleteDatabase(config.database);

@@ -35,6 +35,17 @@ std::size_t limitOf(const std::string& value) {
     return limit;
 }
 
+std::int64_t playerIdOf(const std::string& value) {
+    std::int64_t id = 0;
+    const char* end = value.data() + value.size();
+    const auto parsed = std::from_chars(value.data(), end, id);
+    if (parsed.ec != std::errc() || parsed.ptr != end || id < 1) {
+        throw std::invalid_argument("a player's id is a number from 1, not " + value +
+                                    " (find-player finds it)");
+    }
+    return id;
+}
+
 }  // namespace
 
 OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
@@ -44,11 +55,11 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
         return command;
     }
     command.name = args[0];
-    const bool known = command.name == "backup" || command.name == "restore" ||
-                       command.name == "list-flags" || command.name == "clear-flags" ||
-                       command.name == "schema" || command.name == "migrate" ||
-                       command.name == "check-questions" || command.name == "list-players" ||
-                       command.name == "find-player";
+    const bool known =
+        command.name == "backup" || command.name == "restore" || command.name == "list-flags" ||
+        command.name == "clear-flags" || command.name == "schema" || command.name == "migrate" ||
+        command.name == "check-questions" || command.name == "list-players" ||
+        command.name == "find-player" || command.name == "block" || command.name == "unblock";
     if (!known) {
         throw std::invalid_argument("unknown command " + command.name + " (see --help)");
     }
@@ -70,6 +81,12 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
             throw std::invalid_argument("find-player needs the player's id or a part of his name");
         }
         command.target = args[1];
+        i = 2;
+    } else if (command.name == "block" || command.name == "unblock") {
+        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+            throw std::invalid_argument(command.name + " needs the player's id");
+        }
+        command.player = playerIdOf(args[1]);
         i = 2;
     } else if (command.name == "list-flags") {
         command.settings.push_back("--list-flags");
@@ -115,6 +132,8 @@ Operator commands (the settings as for a start, e.g. --config /etc/zanfolino/ser
                                          the accounts by id (the first 100 unless told)
   zanfolino-server find-player TEXT [--limit N]
                                          the account of id TEXT and those whose name holds TEXT
+  zanfolino-server block ID              block player ID: no sign-in, his sessions end
+  zanfolino-server unblock ID            lift the block of player ID
 )";
 }
 

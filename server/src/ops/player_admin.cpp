@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <stdexcept>
 
 #include "common/text.h"
 
@@ -55,6 +56,42 @@ std::vector<Account> PlayerAdmin::find(const std::string& text, std::size_t limi
     });
 }
 
+Account PlayerAdmin::block(std::int64_t id) {
+    return setBlocked(id, true);
+}
+
+Account PlayerAdmin::unblock(std::int64_t id) {
+    return setBlocked(id, false);
+}
+
+Account PlayerAdmin::setBlocked(std::int64_t id, bool blocked) {
+    const std::int64_t now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        auto account = tx.accounts().byId(id);
+        if (!account || account->deletedMs != 0) {
+            throw std::invalid_argument("no player with id " + std::to_string(id));
+        }
+        if (blocked == (account->blockedMs != 0)) {
+            return *account;  // as it was: a block keeps its first date
+        }
+        tx.accounts().setBlocked(id, blocked ? now : 0);
+        if (blocked) {
+            tx.sessions().removeAllOf(id);
+        }
+        return *tx.accounts().byId(id);
+    });
+}
+
+std::string stateOf(const Account& account) {
+    if (account.deletedMs != 0) {
+        return "deleted " + dayUtc(account.deletedMs);
+    }
+    if (account.blockedMs != 0) {
+        return "blocked since " + dayUtc(account.blockedMs);
+    }
+    return "";
+}
+
 std::string playerTable(const std::vector<Account>& accounts) {
     if (accounts.empty()) {
         return "no players\n";
@@ -81,7 +118,7 @@ std::string playerTable(const std::vector<Account>& accounts) {
     std::string table = line("id", "name", "e-mail", "since", "kind", "state");
     for (const Account& a : accounts) {
         table += line(std::to_string(a.id), a.username, a.email, dayUtc(a.createdMs),
-                      a.computer ? "computer" : "player", "");
+                      a.computer ? "computer" : "player", stateOf(a));
     }
     return table;
 }

@@ -15,7 +15,9 @@ struct Account {
     std::string passwordHash;  // empty for accounts that only sign in through Facebook
     std::string facebookId;    // empty for accounts without Facebook sign-in
     std::int64_t createdMs = 0;
-    bool computer = false;  // a computer player of the service
+    bool computer = false;       // a computer player of the service
+    std::int64_t blockedMs = 0;  // since when the operator blocked it; 0: not blocked
+    std::int64_t deletedMs = 0;  // when the operator deleted it; 0: not deleted
 };
 
 struct NewAccount {
@@ -47,6 +49,9 @@ public:
     // On a uniqueness conflict nothing is written and the conflicting field is named.
     virtual Conflict create(const NewAccount& account, std::int64_t& newId) = 0;
     virtual void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) = 0;
+    // Blocks the account since `sinceMs`, or unblocks it for 0; false when there is no account
+    // of that id.
+    virtual bool setBlocked(std::int64_t accountId, std::int64_t sinceMs) = 0;
     virtual void setAvatar(std::int64_t accountId, std::int64_t avatarId) = 0;
     virtual Conflict setEmail(std::int64_t accountId, const std::string& email,
                               const std::string& emailKey) = 0;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kAccountColumns =
     "SELECT id, username, email, avatar_id, password_hash, COALESCE(facebook_id, ''), created_ms, "
-    "computer FROM accounts ";
+    "computer, COALESCE(blocked_ms, 0), COALESCE(deleted_ms, 0) FROM accounts ";
 
 Account readAccount(const SqlRows& r) {
     Account a;
@@ -21,6 +21,8 @@ Account readAccount(const SqlRows& r) {
     a.facebookId = r.text(5);
     a.createdMs = r.integer(6);
     a.computer = r.integer(7) != 0;
+    a.blockedMs = r.integer(8);
+    a.deletedMs = r.integer(9);
     return a;
 }
 
@@ -117,6 +119,12 @@ Conflict SqlAccountStore::create(const NewAccount& account, std::int64_t& newId)
 void SqlAccountStore::setPasswordHash(std::int64_t accountId, const std::string& passwordHash) {
     db_.run("UPDATE accounts SET password_hash = $2 WHERE id = $1",
             SqlValues().add(accountId).add(passwordHash));
+}
+
+bool SqlAccountStore::setBlocked(std::int64_t accountId, std::int64_t sinceMs) {
+    return db_.run("UPDATE accounts SET blocked_ms = $2 WHERE id = $1",
+                   SqlValues().add(accountId).addOptional(
+                       sinceMs == 0 ? std::optional<std::int64_t>() : sinceMs)) > 0;
 }
 
 void SqlAccountStore::setAvatar(std::int64_t accountId, std::int64_t avatarId) {

@@ -22,6 +22,7 @@ public:
     std::vector<Account> byNamePart(const std::string& nameKey, std::size_t limit) override;
     Conflict create(const NewAccount& account, std::int64_t& newId) override;
     void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) override;
+    bool setBlocked(std::int64_t accountId, std::int64_t sinceMs) override;
     void setAvatar(std::int64_t accountId, std::int64_t avatarId) override;
     Conflict setEmail(std::int64_t accountId, const std::string& email,
                       const std::string& emailKey) override;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/text.h"
+#include "fake_clock.h"
 #include "ops/operator_command.h"
 #include "ops/player_admin.h"
 #include "test_storage.h"
@@ -10,8 +11,13 @@
 namespace zanfolino::server {
 namespace {
 
+constexpr std::int64_t kNever = 4102444800000;   // 2100-01-01
+constexpr std::int64_t kMonday = 1799056800000;  // 2027-01-04 10:00 UTC
+
 class PlayerAdminTest : public testing::StorageTest {
 protected:
+    testing::FakeClock clock{kMonday};
+
     std::int64_t add(Storage& storage, const std::string& name, const std::string& email = "") {
         std::int64_t id = 0;
         storage.transact([&](Tx& tx) {
@@ -44,7 +50,7 @@ TEST_P(PlayerAdminTest, ListsAndFindsPlayersByIdAndNamePart) {
     add(storage, "JOHANNA");
     add(storage, "Sicher%_ganz");
     const std::int64_t numbered = add(storage, "Spieler" + std::to_string(anna));
-    PlayerAdmin admin(storage);
+    PlayerAdmin admin(storage, clock);
 
     EXPECT_EQ(names(admin.list(100)),
               (std::vector<std::string>{"Anna", "Jöran", "JOHANNA", "Sicher%_ganz",
@@ -64,8 +70,8 @@ TEST_P(PlayerAdminTest, ListsAndFindsPlayersByIdAndNamePart) {
     } cases[] = {
         {"ANN", {"Anna", "JOHANNA"}},  // case folded, anywhere in the name
         {"jö", {"Jöran"}},             // umlauts fold too
-        {"%", {"Sicher%_ganz"}},        // no pattern characters
-        {"_", {"Sicher%_ganz"}},        //
+        {"%", {"Sicher%_ganz"}},       // no pattern characters
+        {"_", {"Sicher%_ganz"}},       //
         {"x' OR '1'='1", {}},          // plain text, not SQL
         {"99999", {}},                 // an id nobody has
     };
@@ -77,11 +83,46 @@ TEST_P(PlayerAdminTest, ListsAndFindsPlayersByIdAndNamePart) {
 TEST_P(PlayerAdminTest, PrintsAShortTable) {
     Storage& storage = fresh();
     add(storage, "Jöran", "j@example.org");
-    PlayerAdmin admin(storage);
+    PlayerAdmin admin(storage, clock);
     EXPECT_EQ(playerTable(admin.list(10)),
               "id  name   e-mail         since       kind      state\n"
               " 1  Jöran  j@example.org  2026-01-01  player\n");
     EXPECT_EQ(playerTable({}), "no players\n");
+}
+
+TEST_P(PlayerAdminTest, BlockingEndsTheSessionsAndUnblockingLiftsTheBlockOnly) {
+    Storage& storage = fresh();
+    const std::int64_t anna = add(storage, "Anna");
+    const std::int64_t bert = add(storage, "Bert");
+    const auto signIn = [&](std::int64_t id, const std::string& token) {
+        storage.transact([&](Tx& tx) { tx.sessions().add(id, {token, 0, kNever, {}}); });
+    };
+    const auto signedIn = [&](const std::string& token) {
+        return storage.read([&](Tx& tx) { return tx.sessions().accountFor(token, 1).has_value(); });
+    };
+    signIn(anna, "a1");
+    signIn(anna, "a2");
+    signIn(bert, "b1");
+    PlayerAdmin admin(storage, clock);
+
+    const Account blocked = admin.block(anna);
+    EXPECT_EQ(blocked.blockedMs, kMonday);
+    EXPECT_EQ(stateOf(blocked), "blocked since 2027-01-04");
+    EXPECT_FALSE(signedIn("a1"));
+    EXPECT_FALSE(signedIn("a2"));
+    EXPECT_TRUE(signedIn("b1")) << "only his sessions end";
+    clock.advance(86400000);
+    EXPECT_EQ(admin.block(anna).blockedMs, kMonday) << "blocked again keeps the first date";
+    EXPECT_NE(playerTable(admin.find("Anna", 1)).find("blocked since 2027-01-04"),
+              std::string::npos);
+
+    signIn(anna, "a3");  // a sign-in after the unblock
+    EXPECT_EQ(admin.unblock(anna).blockedMs, 0);
+    EXPECT_TRUE(signedIn("a3"));
+    EXPECT_EQ(admin.unblock(anna).blockedMs, 0);
+
+    EXPECT_THROW(admin.block(999), std::invalid_argument);
+    EXPECT_THROW(admin.unblock(999), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, PlayerAdminTest, testing::kBothStorages, testing::storageName);

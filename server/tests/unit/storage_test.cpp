@@ -559,6 +559,7 @@ TEST_F(PgStorageTest, MigratesAFreshSchemaAndBringsAnOlderOneForward) {
     admin("DROP TABLE " + later.substr(0, later.size() - 2) + " CASCADE");
     admin("DROP FUNCTION rank_new_account() CASCADE");   // with its trigger on accounts
     admin("ALTER TABLE accounts DROP COLUMN computer");  // a later step's, with its index
+    admin("ALTER TABLE accounts DROP COLUMN blocked_ms, DROP COLUMN deleted_ms");  // and these
     admin("UPDATE schema_version SET version = 1");
 
     PgStorage reopened(conninfo, 2);
