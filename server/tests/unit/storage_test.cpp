@@ -411,6 +411,8 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
         // and the columns later steps added to its tables.
         db.execute("DROP INDEX accounts_computers");
         db.execute("ALTER TABLE accounts DROP COLUMN computer");
+        db.execute("ALTER TABLE accounts DROP COLUMN blocked_ms");
+        db.execute("ALTER TABLE accounts DROP COLUMN deleted_ms");
         db.execute("PRAGMA user_version=1");
     }
     SqliteStorage reopened(file);
