@@ -142,6 +142,12 @@ int runStorageCommand(const OperatorCommand& command, const ServerConfig& config
                                            : "not blocked");
         return 0;
     }
+    if (command.name == "delete-player") {
+        const auto storage = openStorage(config);
+        const Account account = PlayerAdmin(*storage, clock).erase(command.player);
+        LogLine("delete-player").add("result", "done").add("player", account.id).print();
+        return 0;
+    }
     if (command.name == "migrate") {
         openStorage(config);  // opening migrates, as a start does
         std::printf("the schema is up to date\n");

@@ -322,7 +322,9 @@ json DuelService::startGame(std::int64_t player, const FormFields& fields) {
     const json answer = storage_.transact([&](Tx& tx) {
         pushes.clear();
         sweep(tx, now, pushes);
-        const bool known = opponent > 0 && tx.accounts().byId(opponent).has_value();
+        const auto opponentAccount = opponent > 0 ? tx.accounts().byId(opponent) : std::nullopt;
+        // A deleted account stays for the duels it played, and takes no new one.
+        const bool known = opponentAccount && opponentAccount->deletedMs == 0;
         const auto links = linksOf(tx, player, now, settings_);
         checked(rules::checkStart(player, opponent, known, links));
         if (opponent != 0) {

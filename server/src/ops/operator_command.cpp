@@ -55,11 +55,12 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
         return command;
     }
     command.name = args[0];
-    const bool known =
-        command.name == "backup" || command.name == "restore" || command.name == "list-flags" ||
-        command.name == "clear-flags" || command.name == "schema" || command.name == "migrate" ||
-        command.name == "check-questions" || command.name == "list-players" ||
-        command.name == "find-player" || command.name == "block" || command.name == "unblock";
+    const bool known = command.name == "backup" || command.name == "restore" ||
+                       command.name == "list-flags" || command.name == "clear-flags" ||
+                       command.name == "schema" || command.name == "migrate" ||
+                       command.name == "check-questions" || command.name == "list-players" ||
+                       command.name == "find-player" || command.name == "block" ||
+                       command.name == "unblock" || command.name == "delete-player";
     if (!known) {
         throw std::invalid_argument("unknown command " + command.name + " (see --help)");
     }
@@ -82,7 +83,8 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
         }
         command.target = args[1];
         i = 2;
-    } else if (command.name == "block" || command.name == "unblock") {
+    } else if (command.name == "block" || command.name == "unblock" ||
+               command.name == "delete-player") {
         if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
             throw std::invalid_argument(command.name + " needs the player's id");
         }
@@ -99,12 +101,19 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
             command.file = value;
         } else if (command.name == "restore" && args[i] == "--replace") {
             command.replace = true;
+        } else if (command.name == "delete-player" && args[i] == "--yes") {
+            command.confirmed = true;
         } else if ((command.name == "list-players" || command.name == "find-player") &&
                    takeOption(args, i, "limit", value)) {
             command.limit = limitOf(value);
         } else {
             command.settings.push_back(args[i]);
         }
+    }
+    if (command.name == "delete-player" && !command.confirmed) {
+        throw std::invalid_argument("delete-player deletes player " +
+                                    std::to_string(command.player) +
+                                    " and his data for good: give --yes to do it");
     }
     if (command.name == "backup" && command.file.empty()) {
         throw std::invalid_argument("backup needs --to FILE");
@@ -134,6 +143,9 @@ Operator commands (the settings as for a start, e.g. --config /etc/zanfolino/ser
                                          the account of id TEXT and those whose name holds TEXT
   zanfolino-server block ID              block player ID: no sign-in, his sessions end
   zanfolino-server unblock ID            lift the block of player ID
+  zanfolino-server delete-player ID --yes
+                                         delete player ID with his data; his opponents' duels
+                                         stay and show "Gelöschter Spieler"
 )";
 }
 

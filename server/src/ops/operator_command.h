@@ -12,13 +12,14 @@ namespace zanfolino::server {
 // the service's settings, read as for a start (so the command finds the same database).
 struct OperatorCommand {
     // backup, restore, list-flags, clear-flags, schema, migrate, check-questions, list-players,
-    // find-player, block, unblock; empty: serve
+    // find-player, block, unblock, delete-player; empty: serve
     std::string name;
     std::filesystem::path file;  // backup --to, restore --from, the folder of check-questions
     bool replace = false;        // restore --replace
     std::string target;          // the id or name part of find-player
     std::size_t limit = 100;     // list-players, find-player --limit
-    std::int64_t player = 0;     // the id of block, unblock
+    std::int64_t player = 0;     // the id of block, unblock, delete-player
+    bool confirmed = false;      // delete-player --yes
     std::vector<std::string> settings;
 };
 

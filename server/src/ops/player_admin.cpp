@@ -82,6 +82,22 @@ Account PlayerAdmin::setBlocked(std::int64_t id, bool blocked) {
     });
 }
 
+Account PlayerAdmin::erase(std::int64_t id) {
+    const std::int64_t now = clock_.nowMs();
+    return storage_.transact([&](Tx& tx) {
+        const auto account = tx.accounts().byId(id);
+        if (!account || account->deletedMs != 0) {
+            throw std::invalid_argument("no player with id " + std::to_string(id));
+        }
+        if (account->computer) {
+            throw std::invalid_argument("player " + std::to_string(id) +
+                                        " is a computer player; the roster (--bots) keeps those");
+        }
+        tx.accounts().erase(id, now);
+        return *tx.accounts().byId(id);
+    });
+}
+
 std::string stateOf(const Account& account) {
     if (account.deletedMs != 0) {
         return "deleted " + dayUtc(account.deletedMs);

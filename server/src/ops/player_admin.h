@@ -10,7 +10,7 @@
 namespace zanfolino::server {
 
 // The operator's work on the players' accounts: listing and finding them by id or name part,
-// blocking and unblocking them.
+// blocking, unblocking and deleting them.
 class PlayerAdmin {
 public:
     PlayerAdmin(Storage& storage, const Clock& clock) : storage_(storage), clock_(clock) {}
@@ -27,6 +27,11 @@ public:
     Account block(std::int64_t id);
     // Lifts the block; he signs in again. Throws as block().
     Account unblock(std::int64_t id);
+
+    // Deletes the player with his data in one transaction (AccountStore::erase); the account row
+    // stays as kDeletedName for his opponents' duels. Throws std::invalid_argument for an id
+    // without a player, a deleted one or a computer player (the roster's own).
+    Account erase(std::int64_t id);
 
 private:
     Account setBlocked(std::int64_t id, bool blocked);

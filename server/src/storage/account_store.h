@@ -31,6 +31,9 @@ struct NewAccount {
     std::int64_t createdMs = 0;
 };
 
+// The name that the lists, duels and pushes show for a deleted account.
+inline constexpr const char* kDeletedName = "Gelöschter Spieler";
+
 enum class Conflict { None, Username, Email, Facebook };
 
 // The players' accounts and their password-reset links. Used inside a storage transaction.
@@ -52,6 +55,13 @@ public:
     // Blocks the account since `sinceMs`, or unblocks it for 0; false when there is no account
     // of that id.
     virtual bool setBlocked(std::int64_t accountId, std::int64_t sinceMs) = 0;
+    // The right to be forgotten, inside the caller's transaction: every row of the player goes
+    // (sessions with their devices and replay records, reset links, friends both ways, his open
+    // search, learn games and statistics, fair-play records and flags, challenges sent, his
+    // score), and the account row stays emptied as kDeletedName, marked deleted at `nowMs`, for
+    // the opponents' duels that name him. False, with nothing written, for an unknown or already
+    // deleted account.
+    virtual bool erase(std::int64_t accountId, std::int64_t nowMs) = 0;
     virtual void setAvatar(std::int64_t accountId, std::int64_t avatarId) = 0;
     virtual Conflict setEmail(std::int64_t accountId, const std::string& email,
                               const std::string& emailKey) = 0;

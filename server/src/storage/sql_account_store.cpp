@@ -127,6 +127,55 @@ bool SqlAccountStore::setBlocked(std::int64_t accountId, std::int64_t sinceMs) {
                        sinceMs == 0 ? std::optional<std::int64_t>() : sinceMs)) > 0;
 }
 
+bool SqlAccountStore::erase(std::int64_t accountId, std::int64_t nowMs) {
+    const auto account = byId(accountId);
+    if (!account || account->deletedMs != 0) {
+        return false;
+    }
+    const SqlValues id = SqlValues().add(accountId);
+    // Children before parents: the statements do not count on ON DELETE CASCADE.
+    constexpr const char* kRows[] = {
+        "DELETE FROM push_devices WHERE session_hash IN "
+        "(SELECT token_hash FROM sessions WHERE account_id = $1)",
+        "DELETE FROM signed_requests WHERE token_hash IN "
+        "(SELECT token_hash FROM sessions WHERE account_id = $1)",
+        "DELETE FROM sessions WHERE account_id = $1",
+        "DELETE FROM password_resets WHERE account_id = $1",
+        "DELETE FROM friends WHERE account_id = $1 OR friend_id = $1",
+        // His open search has no opponent: nobody else's duel.
+        "DELETE FROM bot_moves WHERE bot_id = $1 OR duel_id IN "
+        "(SELECT id FROM duels WHERE player0 = $1 AND phase = 0)",
+        "DELETE FROM duel_plays WHERE duel_id IN "
+        "(SELECT id FROM duels WHERE player0 = $1 AND phase = 0)",
+        "DELETE FROM duel_rounds WHERE duel_id IN "
+        "(SELECT id FROM duels WHERE player0 = $1 AND phase = 0)",
+        "DELETE FROM duels WHERE player0 = $1 AND phase = 0",
+        "DELETE FROM learn_rounds WHERE game_id IN "
+        "(SELECT id FROM learn_games WHERE account_id = $1)",
+        "DELETE FROM learn_games WHERE account_id = $1",
+        "DELETE FROM learn_stats WHERE account_id = $1",
+        "DELETE FROM category_offers WHERE player_id = $1",
+        "DELETE FROM share_checks WHERE player_id = $1",
+        "DELETE FROM play_flags WHERE player_id = $1",
+        "DELETE FROM challenges_sent WHERE player_id = $1",
+        "DELETE FROM player_scores WHERE player_id = $1",
+    };
+    for (const char* sql : kRows) {
+        db_.run(sql, id);
+    }
+    // The name key cannot be a player's (no name holds a space), so the name is free again.
+    db_.run(
+        "UPDATE accounts SET username = $2, username_key = $3, email = '', email_key = NULL, "
+        "password_hash = '', facebook_id = NULL, blocked_ms = NULL, deleted_ms = $4 "
+        "WHERE id = $1",
+        SqlValues()
+            .add(accountId)
+            .add(std::string(kDeletedName))
+            .add(" deleted " + std::to_string(accountId))
+            .add(nowMs));
+    return true;
+}
+
 void SqlAccountStore::setAvatar(std::int64_t accountId, std::int64_t avatarId) {
     db_.run("UPDATE accounts SET avatar_id = $2 WHERE id = $1",
             SqlValues().add(accountId).add(avatarId));

@@ -23,6 +23,7 @@ public:
     Conflict create(const NewAccount& account, std::int64_t& newId) override;
     void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) override;
     bool setBlocked(std::int64_t accountId, std::int64_t sinceMs) override;
+    bool erase(std::int64_t accountId, std::int64_t nowMs) override;
     void setAvatar(std::int64_t accountId, std::int64_t avatarId) override;
     Conflict setEmail(std::int64_t accountId, const std::string& email,
                       const std::string& emailKey) override;

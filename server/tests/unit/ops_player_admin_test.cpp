@@ -6,6 +6,7 @@
 #include "fake_clock.h"
 #include "ops/operator_command.h"
 #include "ops/player_admin.h"
+#include "rules/duel.h"
 #include "test_storage.h"
 
 namespace zanfolino::server {
@@ -125,6 +126,71 @@ TEST_P(PlayerAdminTest, BlockingEndsTheSessionsAndUnblockingLiftsTheBlockOnly) {
     EXPECT_THROW(admin.unblock(999), std::invalid_argument);
 }
 
+// The right to be forgotten: every row of the player goes; his opponents keep their duels, which
+// name him kDeletedName, and his name is free again.
+TEST_P(PlayerAdminTest, DeletingAPlayerRemovesHisRowsAndLeavesHisOpponentsDuels) {
+    Storage& storage = fresh();
+    const std::int64_t anna = add(storage, "Anna", "anna@example.org");
+    const std::int64_t bert = add(storage, "Bert");
+    const std::int64_t carl = add(storage, "Carl");
+    const std::string a = std::to_string(anna);
+    std::int64_t duel = 0;
+    storage.transact([&](Tx& tx) {
+        tx.sessions().add(anna, {"a1", 0, kNever, {}});
+        tx.sessions().add(bert, {"b1", 0, kNever, {}});
+        tx.accounts().addPasswordReset(anna, "link", 0, kNever);
+        tx.friends().add(anna, bert, 1);
+        tx.friends().add(bert, anna, 1);
+        tx.friends().add(carl, anna, 1);
+        tx.friends().add(carl, bert, 1);
+        rules::DuelState running = rules::makeChallenge(bert, anna, kMonday);
+        running.phase = rules::DuelPhase::Running;
+        duel = tx.duels().insert(running);
+        tx.duels().insert(rules::makeSeek(anna, kMonday));
+        tx.duels().addToTally(anna, {5, 1, 0, 0});
+        tx.duels().addToTally(bert, {3, 0, 0, 1});
+        tx.duels().noteChallengeSent(anna, kMonday, 0);
+    });
+    executeOnLast("INSERT INTO learn_stats VALUES (" + a + ", 3, 4, 9)");
+    executeOnLast("INSERT INTO play_flags (player_id, kind, detail, created_ms) VALUES (" + a +
+                  ", 2, 'x', 1)");
+    PlayerAdmin admin(storage, clock);
+
+    const Account deleted = admin.erase(anna);
+    EXPECT_EQ(deleted.username, kDeletedName);
+    EXPECT_EQ(deleted.email, "");
+    EXPECT_EQ(deleted.passwordHash, "");
+    EXPECT_EQ(deleted.deletedMs, kMonday);
+    EXPECT_EQ(stateOf(deleted), "deleted 2027-01-04");
+
+    storage.read([&](Tx& tx) {
+        EXPECT_FALSE(tx.sessions().accountFor("a1", 1));
+        EXPECT_TRUE(tx.sessions().accountFor("b1", 1));
+        EXPECT_FALSE(tx.accounts().byEmailKey("anna@example.org"));
+        EXPECT_FALSE(tx.accounts().passwordResetUsable("link", 1));
+        EXPECT_TRUE(tx.friends().of(bert).empty());
+        EXPECT_EQ(tx.friends().of(carl).size(), 1u);
+        EXPECT_TRUE(tx.players().searchByName("d", 0, 10).empty()) << "not found by any name";
+        EXPECT_TRUE(tx.duels().waitingSearches(bert, 0, 10).empty()) << "his search went";
+        EXPECT_EQ(tx.duels().openOf(anna).size(), 1u) << "Bert's duel with him stays";
+        EXPECT_EQ(tx.duels().tallyOf(anna).won, 0);
+        EXPECT_EQ(tx.duels().rankedPlayers(), 2);
+        for (const ScoreRow& row : tx.duels().top(10)) {
+            EXPECT_NE(row.playerId, anna);
+        }
+        EXPECT_TRUE(tx.fairPlay().openFlags().empty());
+        EXPECT_EQ(tx.duels().challengesSentSince(anna, 0).count, 0);
+        const auto bertsDuels = tx.duels().listOf(bert, 10, 50);
+        ASSERT_EQ(bertsDuels.size(), 1u);
+        EXPECT_EQ(bertsDuels[0].id, duel);
+        EXPECT_EQ(bertsDuels[0].opponentName, kDeletedName);
+    });
+    EXPECT_EQ(add(storage, "Anna", "anna@example.org"), carl + 1) << "the name is free again";
+    EXPECT_THROW(admin.erase(anna), std::invalid_argument) << "deleted already";
+    EXPECT_THROW(admin.block(anna), std::invalid_argument);
+    EXPECT_THROW(admin.erase(999), std::invalid_argument);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, PlayerAdminTest, testing::kBothStorages, testing::storageName);
 
 TEST(OperatorCommandTest, SplitsThePlayersCommands) {
@@ -134,6 +200,9 @@ TEST(OperatorCommandTest, SplitsThePlayersCommands) {
     EXPECT_EQ(find.limit, 5u);
     EXPECT_EQ(find.settings, (std::vector<std::string>{"--db", "x.db"}));
     EXPECT_EQ(splitOperatorCommand({"list-players"}).limit, 100u);
+    const auto erase = splitOperatorCommand({"delete-player", "5", "--yes"});
+    EXPECT_EQ(erase.player, 5);
+    EXPECT_TRUE(erase.confirmed);
 
     const std::vector<std::vector<std::string>> refused = {
         {"find-player"},
@@ -141,6 +210,10 @@ TEST(OperatorCommandTest, SplitsThePlayersCommands) {
         {"list-players", "--limit", "0"},
         {"list-players", "--limit=ten"},
         {"list-players", "--limit"},
+        {"block"},
+        {"block", "Anna"},
+        {"unblock", "0"},
+        {"delete-player", "5"},  // deletes only with --yes
     };
     for (const auto& args : refused) {
         EXPECT_THROW(splitOperatorCommand(args), std::invalid_argument) << args[0];
