@@ -57,10 +57,10 @@ public:
     virtual bool setBlocked(std::int64_t accountId, std::int64_t sinceMs) = 0;
     // The right to be forgotten, inside the caller's transaction: every row of the player goes
     // (sessions with their devices and replay records, reset links, friends both ways, his open
-    // search, learn games and statistics, fair-play records and flags, challenges sent, his
-    // score), and the account row stays emptied as kDeletedName, marked deleted at `nowMs`, for
-    // the opponents' duels that name him. False, with nothing written, for an unknown or already
-    // deleted account.
+    // search and challenges, learn games and statistics, fair-play records and flags, challenges
+    // sent, his score), and the account row stays emptied as kDeletedName, marked deleted at
+    // `nowMs`, for the opponents' duels that name him. False, with nothing written, for an unknown
+    // or already deleted account.
     virtual bool erase(std::int64_t accountId, std::int64_t nowMs) = 0;
     virtual void setAvatar(std::int64_t accountId, std::int64_t avatarId) = 0;
     virtual Conflict setEmail(std::int64_t accountId, const std::string& email,

@@ -142,14 +142,15 @@ bool SqlAccountStore::erase(std::int64_t accountId, std::int64_t nowMs) {
         "DELETE FROM sessions WHERE account_id = $1",
         "DELETE FROM password_resets WHERE account_id = $1",
         "DELETE FROM friends WHERE account_id = $1 OR friend_id = $1",
-        // His open search has no opponent: nobody else's duel.
+        // His open search and the challenges not yet accepted: no game was played in them (an
+        // app that still shows one hears that the game is gone).
         "DELETE FROM bot_moves WHERE bot_id = $1 OR duel_id IN "
-        "(SELECT id FROM duels WHERE player0 = $1 AND phase = 0)",
+        "(SELECT id FROM duels WHERE (player0 = $1 OR player1 = $1) AND phase <= 1)",
         "DELETE FROM duel_plays WHERE duel_id IN "
-        "(SELECT id FROM duels WHERE player0 = $1 AND phase = 0)",
+        "(SELECT id FROM duels WHERE (player0 = $1 OR player1 = $1) AND phase <= 1)",
         "DELETE FROM duel_rounds WHERE duel_id IN "
-        "(SELECT id FROM duels WHERE player0 = $1 AND phase = 0)",
-        "DELETE FROM duels WHERE player0 = $1 AND phase = 0",
+        "(SELECT id FROM duels WHERE (player0 = $1 OR player1 = $1) AND phase <= 1)",
+        "DELETE FROM duels WHERE (player0 = $1 OR player1 = $1) AND phase <= 1",
         "DELETE FROM learn_rounds WHERE game_id IN "
         "(SELECT id FROM learn_games WHERE account_id = $1)",
         "DELETE FROM learn_games WHERE account_id = $1",

@@ -147,6 +147,7 @@ TEST_P(PlayerAdminTest, DeletingAPlayerRemovesHisRowsAndLeavesHisOpponentsDuels)
         running.phase = rules::DuelPhase::Running;
         duel = tx.duels().insert(running);
         tx.duels().insert(rules::makeSeek(anna, kMonday));
+        tx.duels().insert(rules::makeChallenge(anna, carl, kMonday));
         tx.duels().addToTally(anna, {5, 1, 0, 0});
         tx.duels().addToTally(bert, {3, 0, 0, 1});
         tx.duels().noteChallengeSent(anna, kMonday, 0);
@@ -173,6 +174,7 @@ TEST_P(PlayerAdminTest, DeletingAPlayerRemovesHisRowsAndLeavesHisOpponentsDuels)
         EXPECT_TRUE(tx.players().searchByName("d", 0, 10).empty()) << "not found by any name";
         EXPECT_TRUE(tx.duels().waitingSearches(bert, 0, 10).empty()) << "his search went";
         EXPECT_EQ(tx.duels().openOf(anna).size(), 1u) << "Bert's duel with him stays";
+        EXPECT_TRUE(tx.duels().listOf(carl, 10, 50).empty()) << "his challenge to Carl went";
         EXPECT_EQ(tx.duels().tallyOf(anna).won, 0);
         EXPECT_EQ(tx.duels().rankedPlayers(), 2);
         for (const ScoreRow& row : tx.duels().top(10)) {
