@@ -21,6 +21,7 @@
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
 #include "questions/question_bank.h"
+#include "questions/question_import.h"
 #include "service.h"
 #include "storage/migrations.h"
 #include "storage/open_storage.h"
@@ -120,6 +121,28 @@ int runStorageCommand(const OperatorCommand& command, const ServerConfig& config
         }
         std::printf("%s: %zu questions in %zu categories, every check passed\n",
                     command.file.c_str(), questions, bank.categoryIds().size());
+        return 0;
+    }
+    if (command.name == "import-questions") {
+        const auto content = config.contentDir.empty() ? defaultContentDir() : config.contentDir;
+        const PictureLibrary pictures(config.picturesDir.empty() ? content / "pictures"
+                                                                 : config.picturesDir);
+        const Catalog catalog(content / "catalog.json", pictures);
+        const auto bank = command.into.empty() ? content / "questions" : command.into;
+        const ImportedQuestions imported = importQuestions(command.file, bank, catalog);
+        std::string categories;
+        for (const std::int64_t category : imported.categories) {
+            categories += (categories.empty() ? "" : ",") + std::to_string(category);
+        }
+        LogLine("import-questions")
+            .add("result", "done")
+            .add("into", bank.string())
+            .add("questions", static_cast<std::int64_t>(imported.questions))
+            .add("categories", categories)
+            .add("bank-questions", static_cast<std::int64_t>(imported.bankQuestions))
+            .print();
+        std::printf("%zu new questions in %s; a restart of the service serves them\n",
+                    imported.questions, bank.c_str());
         return 0;
     }
     if (command.name == "list-players" || command.name == "find-player") {

@@ -55,12 +55,12 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
         return command;
     }
     command.name = args[0];
-    const bool known = command.name == "backup" || command.name == "restore" ||
-                       command.name == "list-flags" || command.name == "clear-flags" ||
-                       command.name == "schema" || command.name == "migrate" ||
-                       command.name == "check-questions" || command.name == "list-players" ||
-                       command.name == "find-player" || command.name == "block" ||
-                       command.name == "unblock" || command.name == "delete-player";
+    const bool known =
+        command.name == "backup" || command.name == "restore" || command.name == "list-flags" ||
+        command.name == "clear-flags" || command.name == "schema" || command.name == "migrate" ||
+        command.name == "check-questions" || command.name == "list-players" ||
+        command.name == "find-player" || command.name == "block" || command.name == "unblock" ||
+        command.name == "delete-player" || command.name == "import-questions";
     if (!known) {
         throw std::invalid_argument("unknown command " + command.name + " (see --help)");
     }
@@ -74,6 +74,13 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
     } else if (command.name == "check-questions") {
         if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
             throw std::invalid_argument("check-questions needs the folder of question files");
+        }
+        command.file = args[1];
+        i = 2;
+    } else if (command.name == "import-questions") {
+        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+            throw std::invalid_argument(
+                "import-questions needs the question file or folder of the new questions");
         }
         command.file = args[1];
         i = 2;
@@ -101,6 +108,8 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
             command.file = value;
         } else if (command.name == "restore" && args[i] == "--replace") {
             command.replace = true;
+        } else if (command.name == "import-questions" && takeOption(args, i, "into", value)) {
+            command.into = value;
         } else if (command.name == "delete-player" && args[i] == "--yes") {
             command.confirmed = true;
         } else if ((command.name == "list-players" || command.name == "find-player") &&
@@ -137,6 +146,10 @@ Operator commands (the settings as for a start, e.g. --config /etc/zanfolino/ser
   zanfolino-server schema                the database's schema version
   zanfolino-server migrate               bring the schema up to date, then exit
   zanfolino-server check-questions DIR   check a folder of question files as a start would
+  zanfolino-server import-questions FILE|DIR [--into BANK]
+                                         add new questions to the bank folder (the configured
+                                         content's questions unless told), checked as a start
+                                         checks them; nothing changes when a check fails
   zanfolino-server list-players [--limit N]
                                          the accounts by id (the first 100 unless told)
   zanfolino-server find-player TEXT [--limit N]

@@ -12,9 +12,11 @@ namespace zanfolino::server {
 // the service's settings, read as for a start (so the command finds the same database).
 struct OperatorCommand {
     // backup, restore, list-flags, clear-flags, schema, migrate, check-questions, list-players,
-    // find-player, block, unblock, delete-player; empty: serve
+    // find-player, block, unblock, delete-player, import-questions; empty: serve
     std::string name;
-    std::filesystem::path file;  // backup --to, restore --from, the folder of check-questions
+    // backup --to, restore --from, the folder of check-questions, the source of import-questions
+    std::filesystem::path file;
+    std::filesystem::path into;  // import-questions --into: the bank folder
     bool replace = false;        // restore --replace
     std::string target;          // the id or name part of find-player
     std::size_t limit = 100;     // list-players, find-player --limit

@@ -202,6 +202,9 @@ TEST(OperatorCommandTest, SplitsThePlayersCommands) {
     EXPECT_EQ(find.limit, 5u);
     EXPECT_EQ(find.settings, (std::vector<std::string>{"--db", "x.db"}));
     EXPECT_EQ(splitOperatorCommand({"list-players"}).limit, 100u);
+    const auto import = splitOperatorCommand({"import-questions", "new", "--into=bank"});
+    EXPECT_EQ(import.file, "new");
+    EXPECT_EQ(import.into, "bank");
     const auto erase = splitOperatorCommand({"delete-player", "5", "--yes"});
     EXPECT_EQ(erase.player, 5);
     EXPECT_TRUE(erase.confirmed);
@@ -216,6 +219,7 @@ TEST(OperatorCommandTest, SplitsThePlayersCommands) {
         {"block", "Anna"},
         {"unblock", "0"},
         {"delete-player", "5"},  // deletes only with --yes
+        {"import-questions"},
     };
     for (const auto& args : refused) {
         EXPECT_THROW(splitOperatorCommand(args), std::invalid_argument) << args[0];
