@@ -84,11 +84,12 @@ void reload(const std::vector<std::string>& args, Service& service, HttpServer& 
     notifySystemd("RELOADING=1");
     try {
         const ServerConfig config = parseConfig(args);
-        service.reload(config);
+        const std::size_t questions = service.reload(config);
         server.setLogRequests(config.logRequests);
         LogLine("reload")
             .add("result", "done")
             .add("log-requests", config.logRequests ? "true" : "false")
+            .add("questions", static_cast<std::int64_t>(questions))
             .print();
         notifySystemd("READY=1\nSTATUS=reloaded");
     } catch (const std::exception& e) {
@@ -141,7 +142,7 @@ int runStorageCommand(const OperatorCommand& command, const ServerConfig& config
             .add("categories", categories)
             .add("bank-questions", static_cast<std::int64_t>(imported.bankQuestions))
             .print();
-        std::printf("%zu new questions in %s; a restart of the service serves them\n",
+        std::printf("%zu new questions in %s; a reload of the service serves them\n",
                     imported.questions, bank.c_str());
         return 0;
     }
