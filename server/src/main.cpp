@@ -14,12 +14,14 @@
 #include "metrics/metrics.h"
 #include "metrics/metrics_server.h"
 #include "ops/operator_command.h"
+#include "ops/player_admin.h"
 #include "ops/sqlite_backup.h"
 #include "ops/systemd_notify.h"
 #include "push/push_hub.h"
 #include "questions/catalog.h"
 #include "questions/picture_library.h"
 #include "questions/question_bank.h"
+#include "questions/question_import.h"
 #include "service.h"
 #include "storage/migrations.h"
 #include "storage/open_storage.h"
@@ -82,11 +84,12 @@ void reload(const std::vector<std::string>& args, Service& service, HttpServer& 
     notifySystemd("RELOADING=1");
     try {
         const ServerConfig config = parseConfig(args);
-        service.reload(config);
+        const std::size_t questions = service.reload(config);
         server.setLogRequests(config.logRequests);
         LogLine("reload")
             .add("result", "done")
             .add("log-requests", config.logRequests ? "true" : "false")
+            .add("questions", static_cast<std::int64_t>(questions))
             .print();
         notifySystemd("READY=1\nSTATUS=reloaded");
     } catch (const std::exception& e) {
@@ -96,8 +99,10 @@ void reload(const std::vector<std::string>& args, Service& service, HttpServer& 
     }
 }
 
-// backup, restore, schema, migrate: on the storage the settings name, then exit.
-int runStorageCommand(const OperatorCommand& command, const ServerConfig& config) {
+// backup, restore, schema, migrate, the players' commands: on the storage the settings name, then
+// exit.
+int runStorageCommand(const OperatorCommand& command, const ServerConfig& config,
+                      const Clock& clock) {
     const auto started = std::chrono::steady_clock::now();
     const auto ms = [&started] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
@@ -117,6 +122,54 @@ int runStorageCommand(const OperatorCommand& command, const ServerConfig& config
         }
         std::printf("%s: %zu questions in %zu categories, every check passed\n",
                     command.file.c_str(), questions, bank.categoryIds().size());
+        return 0;
+    }
+    if (command.name == "import-questions") {
+        const auto content = config.contentDir.empty() ? defaultContentDir() : config.contentDir;
+        const PictureLibrary pictures(config.picturesDir.empty() ? content / "pictures"
+                                                                 : config.picturesDir);
+        const Catalog catalog(content / "catalog.json", pictures);
+        const auto bank = command.into.empty() ? content / "questions" : command.into;
+        const ImportedQuestions imported = importQuestions(command.file, bank, catalog);
+        std::string categories;
+        for (const std::int64_t category : imported.categories) {
+            categories += (categories.empty() ? "" : ",") + std::to_string(category);
+        }
+        LogLine("import-questions")
+            .add("result", "done")
+            .add("into", bank.string())
+            .add("questions", static_cast<std::int64_t>(imported.questions))
+            .add("categories", categories)
+            .add("bank-questions", static_cast<std::int64_t>(imported.bankQuestions))
+            .print();
+        std::printf("%zu new questions in %s; a reload of the service serves them\n",
+                    imported.questions, bank.c_str());
+        return 0;
+    }
+    if (command.name == "list-players" || command.name == "find-player") {
+        const auto storage = openStorage(config);
+        PlayerAdmin admin(*storage, clock);
+        const auto accounts = command.name == "list-players"
+                                  ? admin.list(command.limit)
+                                  : admin.find(command.target, command.limit);
+        std::fputs(playerTable(accounts).c_str(), stdout);
+        return 0;
+    }
+    if (command.name == "block" || command.name == "unblock") {
+        const auto storage = openStorage(config);
+        PlayerAdmin admin(*storage, clock);
+        const Account account =
+            command.name == "block" ? admin.block(command.player) : admin.unblock(command.player);
+        std::printf("player %lld (%s): %s\n", static_cast<long long>(account.id),
+                    account.username.c_str(),
+                    account.blockedMs != 0 ? (stateOf(account) + ", no session left").c_str()
+                                           : "not blocked");
+        return 0;
+    }
+    if (command.name == "delete-player") {
+        const auto storage = openStorage(config);
+        const Account account = PlayerAdmin(*storage, clock).erase(command.player);
+        LogLine("delete-player").add("result", "done").add("player", account.id).print();
         return 0;
     }
     if (command.name == "migrate") {
@@ -161,7 +214,7 @@ int run(const std::vector<std::string>& rawArgs) {
         return runOperatorCommand(config, clock);
     }
     if (!command.name.empty()) {
-        return runStorageCommand(command, config);
+        return runStorageCommand(command, config, clock);
     }
     if (config.fresh && config.storage == StorageKind::Sqlite) {
         deleteDatabase(config.database);

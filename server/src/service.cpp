@@ -24,6 +24,7 @@
 #include "push/push_hub.h"
 #include "push/push_notifier.h"
 #include "questions/catalog.h"
+#include "questions/live_question_bank.h"
 #include "questions/picture_library.h"
 #include "questions/picture_routes.h"
 #include "questions/question_bank.h"
@@ -98,6 +99,14 @@ QuestionBank loadQuestions(const ServerConfig& config, const Catalog& catalog) {
     QuestionBank bank = QuestionBank::load(folder, catalog);
     bank.requireEveryCategory(catalog, folder);
     return bank;
+}
+
+std::size_t questionCount(const QuestionBank& bank) {
+    std::size_t count = 0;
+    for (const std::int64_t category : bank.categoryIds()) {
+        count += bank.questions(category).size();
+    }
+    return count;
 }
 
 AccountPolicy accountPolicy(const ServerConfig& config) {
@@ -214,7 +223,7 @@ struct Service::Parts {
     Outbox outbox;
     PictureLibrary pictures;
     Catalog catalog;
-    QuestionBank questions;
+    LiveQuestionBank questions;  // replaced on a reload
     SignatureVerifier verifier;
     PushHub push;
     HubPushNotifier notifier;
@@ -257,8 +266,13 @@ bool Service::storageAnswers() {
     }
 }
 
-void Service::reload(const ServerConfig& config) {
+std::size_t Service::reload(const ServerConfig& config) {
+    // Everything that can fail comes first, so that a refused reload changes nothing.
+    QuestionBank bank = loadQuestions(config, parts_->catalog);
+    const std::size_t questions = questionCount(bank);
+    parts_->questions.replace(std::move(bank));
     parts_->accounts.setLimits(accountPolicy(config).limits);
+    return questions;
 }
 
 HttpServerOptions Service::httpOptions(const ServerConfig& config) const {

@@ -29,9 +29,12 @@ public:
     // What the duel services push through; reachable here for tests and tools.
     PushNotifier& pushNotifier();
     PushHub& pushHub();
-    // Takes over what changes without a restart from a configuration read again: the limits on
-    // login failures and reset mails. The HTTP front's log switch is the caller's.
-    void reload(const ServerConfig& config);
+    // Takes over what changes without a restart from a configuration read again: the question
+    // bank (read again from its folder, checked as at start, and keeping every question the
+    // running one has) and the limits on login failures and reset mails. The HTTP front's log
+    // switch is the caller's. Throws, changing nothing, when the bank fails a check. The bank's
+    // questions now.
+    std::size_t reload(const ServerConfig& config);
     // True when the storage completes a transaction now (the health check).
     bool storageAnswers();
 

@@ -37,6 +37,8 @@ enum class ErrorCode : int {
     FacebookUnavailable = 30,
     FacebookAlreadyRegistered = 31,
     FacebookUnreachable = 32,
+    // The operator blocked the account: it cannot sign in, and its sessions ended.
+    AccountBlocked = 33,
     FriendIsSelf = 40,
     PlayerUnknown = 41,
     FacebookUnknown = 47,

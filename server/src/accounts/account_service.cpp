@@ -116,6 +116,12 @@ nlohmann::json success() {
 // session, moving it from an earlier one; the token is then kept only as its hash, with the
 // device, and not in the session's device fields. The device's hash when one was bound.
 std::optional<std::string> addSession(Tx& tx, std::int64_t accountId, SessionToken session) {
+    // Checked with the session's write, so that a block between the password check and this
+    // leaves no session; only after the password matched, so that it tells a stranger nothing.
+    const auto account = tx.accounts().byId(accountId);
+    if (account && account->blockedMs != 0) {
+        throw ApiError(403, ErrorCode::AccountBlocked, "Dieses Konto ist gesperrt.");
+    }
     std::optional<std::string> device;
     if (isDeviceToken(session.device.key)) {
         const std::string hash = deviceTokenHash(session.device.key);

@@ -7,7 +7,7 @@
 #include "common/json_writer.h"
 #include "common/text.h"
 #include "questions/catalog.h"
-#include "questions/question_bank.h"
+#include "questions/live_question_bank.h"
 #include "rules/duel.h"
 #include "rules/points.h"
 #include "storage/account_store.h"
@@ -93,14 +93,15 @@ std::string isoUtc(rules::Millis ms) {
     return text;
 }
 
-DuelAnswers::DuelAnswers(const Catalog& catalog, const QuestionBank& questions)
+DuelAnswers::DuelAnswers(const Catalog& catalog, const LiveQuestionBank& questions)
     : questions_(questions) {
     for (const Category& category : catalog.categories()) {
         const Sponsor* sponsor = catalog.sponsor(category.sponsorPhotoId);
         categories_[category.id] = CategoryView{
             category.name, pictureId(category.photoId), sponsor ? sponsor->name : std::string(),
             pictureId(sponsor ? category.sponsorPhotoId : std::string())};
-        if (questions.questions(category.id).size() >= rules::kQuestionsPerRound) {
+        // A reloaded bank keeps every question of this one: what is playable now stays so.
+        if (questions.current().questions(category.id).size() >= rules::kQuestionsPerRound) {
             playable_.push_back(category.id);
         }
     }
@@ -137,7 +138,7 @@ json DuelAnswers::round(const DuelState& duel, std::size_t round, std::size_t si
     json questions = json::array();
     for (std::size_t q = 0; q < state.questions.size(); ++q) {
         const rules::RoundQuestion& asked = state.questions[q];
-        const Question* question = questions_.byNumber(asked.id);
+        const Question* question = questions_.current().byNumber(asked.id);
         if (question == nullptr) {
             // Question ids are never reused or removed once shipped (content/questions).
             throw std::runtime_error("question " + std::to_string(asked.id) +

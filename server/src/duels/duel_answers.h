@@ -12,7 +12,7 @@
 namespace zanfolino::server {
 
 class Catalog;
-class QuestionBank;
+class LiveQuestionBank;
 struct Account;
 
 // "YYYY-MM-DDTHH:MM:SSZ" in UTC, the form of every `updated`.
@@ -22,7 +22,7 @@ std::string isoUtc(rules::Millis ms);
 // are numbers, as are picture ids made of digits and questions (their numbers).
 class DuelAnswers {
 public:
-    DuelAnswers(const Catalog& catalog, const QuestionBank& questions);
+    DuelAnswers(const Catalog& catalog, const LiveQuestionBank& questions);
 
     // The categories whose questions can fill a round.
     const std::vector<rules::CategoryId>& playableCategories() const { return playable_; }
@@ -49,7 +49,7 @@ private:
     };
     const CategoryView& viewOf(rules::CategoryId category) const;
 
-    const QuestionBank& questions_;
+    const LiveQuestionBank& questions_;
     std::map<rules::CategoryId, CategoryView> categories_;
     std::vector<rules::CategoryId> playable_;
 };

@@ -11,7 +11,7 @@
 #include "api/form_reader.h"
 #include "duels/duel_errors.h"
 #include "push/push_notifier.h"
-#include "questions/question_bank.h"
+#include "questions/live_question_bank.h"
 #include "rules/draw.h"
 #include "rules/duel.h"
 #include "rules/plausibility.h"
@@ -267,9 +267,9 @@ ChallengeLimits challengeLimits(const ServiceLimits& limits) {
     return c;
 }
 
-DuelService::DuelService(Storage& storage, const Catalog& catalog, const QuestionBank& questions,
-                         const Clock& clock, rules::Settings settings, PushNotifier* notifier,
-                         ChallengeLimits limits)
+DuelService::DuelService(Storage& storage, const Catalog& catalog,
+                         const LiveQuestionBank& questions, const Clock& clock,
+                         rules::Settings settings, PushNotifier* notifier, ChallengeLimits limits)
     : storage_(storage),
       questions_(questions),
       clock_(clock),
@@ -322,7 +322,9 @@ json DuelService::startGame(std::int64_t player, const FormFields& fields) {
     const json answer = storage_.transact([&](Tx& tx) {
         pushes.clear();
         sweep(tx, now, pushes);
-        const bool known = opponent > 0 && tx.accounts().byId(opponent).has_value();
+        const auto opponentAccount = opponent > 0 ? tx.accounts().byId(opponent) : std::nullopt;
+        // A deleted account stays for the duels it played, and takes no new one.
+        const bool known = opponentAccount && opponentAccount->deletedMs == 0;
         const auto links = linksOf(tx, player, now, settings_);
         checked(rules::checkStart(player, opponent, known, links));
         if (opponent != 0) {
@@ -557,14 +559,15 @@ json DuelService::startRound(std::int64_t player, const FormFields& fields) {
                 }
             }
             std::vector<rules::QuestionId> candidates;
-            for (const Question& q : questions_.questions(pick)) {
+            const QuestionBank& bank = questions_.current();  // one bank for the whole draw
+            for (const Question& q : bank.questions(pick)) {
                 candidates.push_back(q.number);
             }
             const auto drawn = checked(rules::drawQuestions(
                 candidates, rules::questionsOf(duel.state), recent, randomSource()));
             rules::RoundQuestions questions{};
             for (std::size_t q = 0; q < questions.size(); ++q) {
-                questions[q] = {drawn[q], questions_.byNumber(drawn[q])->correct};
+                questions[q] = {drawn[q], bank.byNumber(drawn[q])->correct};
             }
             checked(rules::chooseCategory(duel.state, player, round, pick, questions, now));
             tx.fairPlay().clearOffer(player);  // the next choice gets a new offer

@@ -16,7 +16,7 @@ namespace zanfolino::server {
 
 class Catalog;
 class PushNotifier;
-class QuestionBank;
+class LiveQuestionBank;
 
 // The pushes a move causes: decided inside its transaction (which may run again, so each run
 // starts them anew), sent once it has committed.
@@ -51,7 +51,7 @@ ChallengeLimits challengeLimits(const ServiceLimits& limits);
 class DuelService {
 public:
     // The notifier tells the other player's devices what a move did; none: no pushes.
-    DuelService(Storage& storage, const Catalog& catalog, const QuestionBank& questions,
+    DuelService(Storage& storage, const Catalog& catalog, const LiveQuestionBank& questions,
                 const Clock& clock, rules::Settings settings, PushNotifier* notifier = nullptr,
                 ChallengeLimits limits = {});
 
@@ -107,7 +107,7 @@ private:
     bool offerStands(const std::vector<rules::CategoryId>& offer) const;
 
     Storage& storage_;
-    const QuestionBank& questions_;
+    const LiveQuestionBank& questions_;
     const Clock& clock_;
     const rules::Settings settings_;
     const DuelAnswers answers_;

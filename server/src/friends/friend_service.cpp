@@ -49,7 +49,8 @@ nlohmann::json FriendService::addFriend(std::int64_t accountId, const FormFields
     }
     const std::int64_t now = clock_.nowMs();
     storage_.transact([&](Tx& tx) {
-        if (!tx.accounts().byId(playerId)) {
+        const auto player = tx.accounts().byId(playerId);
+        if (!player || player->deletedMs != 0) {
             throw unknownPlayer();
         }
         tx.friends().add(accountId, playerId, now);

@@ -7,7 +7,7 @@
 #include "api/api_error.h"
 #include "api/form_reader.h"
 #include "questions/catalog.h"
-#include "questions/question_bank.h"
+#include "questions/live_question_bank.h"
 #include "rules/draw.h"
 #include "rules/random.h"
 
@@ -85,8 +85,8 @@ StoredLearnGame requireGame(Tx& tx, std::int64_t accountId, std::int64_t gameId)
 
 }  // namespace
 
-LearnService::LearnService(Storage& storage, const QuestionBank& questions, const Catalog& catalog,
-                           const Clock& clock)
+LearnService::LearnService(Storage& storage, const LiveQuestionBank& questions,
+                           const Catalog& catalog, const Clock& clock)
     : storage_(storage), questions_(questions), catalog_(catalog), clock_(clock) {}
 
 const Category* LearnService::category(std::int64_t id) const {
@@ -105,10 +105,11 @@ LearnService::HandedOut LearnService::handOutRound(Tx& tx, StoredLearnGame& stor
         index = *open;  // not answered yet: the same questions again
     } else {
         rules::SeededRandom random(std::random_device{}());
-        const std::vector<std::int64_t> playable = questions_.categoryIds();
+        const QuestionBank& bank = questions_.current();  // one bank for the whole draw
+        const std::vector<std::int64_t> playable = bank.categoryIds();
         const rules::CategoryId drawn = valueOr(rules::drawCategories(playable, 1, random)).front();
         std::vector<rules::QuestionId> candidates;
-        for (const Question& q : questions_.questions(drawn)) {
+        for (const Question& q : bank.questions(drawn)) {
             candidates.push_back(q.number);
         }
         // The game's own questions come again only once the category has run out of others.
@@ -116,7 +117,7 @@ LearnService::HandedOut LearnService::handOutRound(Tx& tx, StoredLearnGame& stor
             valueOr(rules::drawQuestions(candidates, {}, rules::questionsOf(game), random));
         rules::RoundQuestions round{};
         for (std::size_t q = 0; q < ids.size(); ++q) {
-            round[q] = {ids[q], questions_.byNumber(ids[q])->correct};
+            round[q] = {ids[q], bank.byNumber(ids[q])->correct};
         }
         index = valueOr(rules::addLearnRound(game, game.player, drawn, round));
     }
@@ -130,7 +131,7 @@ nlohmann::json LearnService::roundAnswer(const HandedOut& handedOut) const {
     const Sponsor* sponsor = cat ? catalog_.sponsor(cat->sponsorPhotoId) : nullptr;
     nlohmann::json questions = nlohmann::json::array();
     for (const rules::RoundQuestion& q : round.questions) {
-        const Question* question = questions_.byNumber(q.id);
+        const Question* question = questions_.current().byNumber(q.id);
         if (!question) {
             // Question ids are never reused or removed once shipped.
             throw std::logic_error("learn round with unknown question " + std::to_string(q.id));

@@ -10,7 +10,7 @@
 namespace zanfolino::server {
 
 class Catalog;
-class QuestionBank;
+class LiveQuestionBank;
 struct Category;
 
 // Learn mode: a player answers rounds of three questions of a random category alone, one round
@@ -19,7 +19,7 @@ struct Category;
 // Blocking (storage).
 class LearnService {
 public:
-    LearnService(Storage& storage, const QuestionBank& questions, const Catalog& catalog,
+    LearnService(Storage& storage, const LiveQuestionBank& questions, const Catalog& catalog,
                  const Clock& clock);
 
     // `active_game` (only while one runs) and `categories`, the statistics.
@@ -47,7 +47,7 @@ private:
     const Category* category(std::int64_t id) const;
 
     Storage& storage_;
-    const QuestionBank& questions_;
+    const LiveQuestionBank& questions_;
     const Catalog& catalog_;
     const Clock& clock_;
 };

@@ -1,5 +1,6 @@
 #include "ops/operator_command.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace zanfolino::server {
@@ -24,6 +25,27 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i, const std:
     return false;
 }
 
+std::size_t limitOf(const std::string& value) {
+    std::size_t limit = 0;
+    const char* end = value.data() + value.size();
+    const auto parsed = std::from_chars(value.data(), end, limit);
+    if (parsed.ec != std::errc() || parsed.ptr != end || limit < 1 || limit > 100000) {
+        throw std::invalid_argument("--limit takes a number from 1 to 100000, not " + value);
+    }
+    return limit;
+}
+
+std::int64_t playerIdOf(const std::string& value) {
+    std::int64_t id = 0;
+    const char* end = value.data() + value.size();
+    const auto parsed = std::from_chars(value.data(), end, id);
+    if (parsed.ec != std::errc() || parsed.ptr != end || id < 1) {
+        throw std::invalid_argument("a player's id is a number from 1, not " + value +
+                                    " (find-player finds it)");
+    }
+    return id;
+}
+
 }  // namespace
 
 OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
@@ -33,10 +55,12 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
         return command;
     }
     command.name = args[0];
-    const bool known = command.name == "backup" || command.name == "restore" ||
-                       command.name == "list-flags" || command.name == "clear-flags" ||
-                       command.name == "schema" || command.name == "migrate" ||
-                       command.name == "check-questions";
+    const bool known =
+        command.name == "backup" || command.name == "restore" || command.name == "list-flags" ||
+        command.name == "clear-flags" || command.name == "schema" || command.name == "migrate" ||
+        command.name == "check-questions" || command.name == "list-players" ||
+        command.name == "find-player" || command.name == "block" || command.name == "unblock" ||
+        command.name == "delete-player" || command.name == "import-questions";
     if (!known) {
         throw std::invalid_argument("unknown command " + command.name + " (see --help)");
     }
@@ -53,6 +77,26 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
         }
         command.file = args[1];
         i = 2;
+    } else if (command.name == "import-questions") {
+        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+            throw std::invalid_argument(
+                "import-questions needs the question file or folder of the new questions");
+        }
+        command.file = args[1];
+        i = 2;
+    } else if (command.name == "find-player") {
+        if (args.size() < 2 || args[1].rfind("-", 0) == 0 || args[1].empty()) {
+            throw std::invalid_argument("find-player needs the player's id or a part of his name");
+        }
+        command.target = args[1];
+        i = 2;
+    } else if (command.name == "block" || command.name == "unblock" ||
+               command.name == "delete-player") {
+        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+            throw std::invalid_argument(command.name + " needs the player's id");
+        }
+        command.player = playerIdOf(args[1]);
+        i = 2;
     } else if (command.name == "list-flags") {
         command.settings.push_back("--list-flags");
     }
@@ -64,9 +108,21 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
             command.file = value;
         } else if (command.name == "restore" && args[i] == "--replace") {
             command.replace = true;
+        } else if (command.name == "import-questions" && takeOption(args, i, "into", value)) {
+            command.into = value;
+        } else if (command.name == "delete-player" && args[i] == "--yes") {
+            command.confirmed = true;
+        } else if ((command.name == "list-players" || command.name == "find-player") &&
+                   takeOption(args, i, "limit", value)) {
+            command.limit = limitOf(value);
         } else {
             command.settings.push_back(args[i]);
         }
+    }
+    if (command.name == "delete-player" && !command.confirmed) {
+        throw std::invalid_argument("delete-player deletes player " +
+                                    std::to_string(command.player) +
+                                    " and his data for good: give --yes to do it");
     }
     if (command.name == "backup" && command.file.empty()) {
         throw std::invalid_argument("backup needs --to FILE");
@@ -90,6 +146,19 @@ Operator commands (the settings as for a start, e.g. --config /etc/zanfolino/ser
   zanfolino-server schema                the database's schema version
   zanfolino-server migrate               bring the schema up to date, then exit
   zanfolino-server check-questions DIR   check a folder of question files as a start would
+  zanfolino-server import-questions FILE|DIR [--into BANK]
+                                         add new questions to the bank folder (the configured
+                                         content's questions unless told), checked as a start
+                                         checks them; nothing changes when a check fails
+  zanfolino-server list-players [--limit N]
+                                         the accounts by id (the first 100 unless told)
+  zanfolino-server find-player TEXT [--limit N]
+                                         the account of id TEXT and those whose name holds TEXT
+  zanfolino-server block ID              block player ID: no sign-in, his sessions end
+  zanfolino-server unblock ID            lift the block of player ID
+  zanfolino-server delete-player ID --yes
+                                         delete player ID with his data; his opponents' duels
+                                         stay and show "Gelöschter Spieler"
 )";
 }
 

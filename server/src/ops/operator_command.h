@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,10 +11,17 @@ namespace zanfolino::server {
 // --to FILE --config /etc/zanfolino/server.conf"), with its own options split off; the rest are
 // the service's settings, read as for a start (so the command finds the same database).
 struct OperatorCommand {
-    // backup, restore, list-flags, clear-flags, schema, migrate, check-questions; empty: serve
+    // backup, restore, list-flags, clear-flags, schema, migrate, check-questions, list-players,
+    // find-player, block, unblock, delete-player, import-questions; empty: serve
     std::string name;
-    std::filesystem::path file;  // backup --to, restore --from, the folder of check-questions
+    // backup --to, restore --from, the folder of check-questions, the source of import-questions
+    std::filesystem::path file;
+    std::filesystem::path into;  // import-questions --into: the bank folder
     bool replace = false;        // restore --replace
+    std::string target;          // the id or name part of find-player
+    std::size_t limit = 100;     // list-players, find-player --limit
+    std::int64_t player = 0;     // the id of block, unblock, delete-player
+    bool confirmed = false;      // delete-player --yes
     std::vector<std::string> settings;
 };
 

@@ -284,6 +284,12 @@ FROM (SELECT p.duel_id AS duel_id,
       WHERE p.played = 1 AND p.late = 0 GROUP BY p.duel_id) AS m
 WHERE m.duel_id = duels.id AND duels.phase = 3 AND duels.finish_reason = 1;
 )sql",
+    // 11: the operator's marks on an account: blocked since (refused sign-in, no session), and
+    // deleted at (the row stays, emptied, for the opponents' duels that name it)
+    R"sql(
+ALTER TABLE accounts ADD COLUMN blocked_ms BIGINT;
+ALTER TABLE accounts ADD COLUMN deleted_ms BIGINT;
+)sql",
 };
 
 // The version lives in a table of one row (PostgreSQL has no user_version). Made in the first

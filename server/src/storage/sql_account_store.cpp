@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kAccountColumns =
     "SELECT id, username, email, avatar_id, password_hash, COALESCE(facebook_id, ''), created_ms, "
-    "computer FROM accounts ";
+    "computer, COALESCE(blocked_ms, 0), COALESCE(deleted_ms, 0) FROM accounts ";
 
 Account readAccount(const SqlRows& r) {
     Account a;
@@ -21,6 +21,8 @@ Account readAccount(const SqlRows& r) {
     a.facebookId = r.text(5);
     a.createdMs = r.integer(6);
     a.computer = r.integer(7) != 0;
+    a.blockedMs = r.integer(8);
+    a.deletedMs = r.integer(9);
     return a;
 }
 
@@ -48,6 +50,18 @@ std::optional<Account> SqlAccountStore::byEmailKey(const std::string& key) {
 
 std::optional<Account> SqlAccountStore::byFacebookId(const std::string& facebookId) {
     return accountWhere("WHERE facebook_id = $1", SqlValues().add(facebookId));
+}
+
+std::vector<Account> SqlAccountStore::byNamePart(const std::string& nameKey, std::size_t limit) {
+    // The position function compares plain text: `%` or `_` in the part are just characters.
+    SqlRows r = db_.query(std::string(kAccountColumns) + "WHERE " + db_.position() +
+                              "(username_key, $1) > 0 ORDER BY id LIMIT $2",
+                          SqlValues().add(nameKey).add(static_cast<std::int64_t>(limit)));
+    std::vector<Account> accounts;
+    while (r.next()) {
+        accounts.push_back(readAccount(r));
+    }
+    return accounts;
 }
 
 Conflict SqlAccountStore::conflictOf(const NewAccount& account) {
@@ -105,6 +119,62 @@ Conflict SqlAccountStore::create(const NewAccount& account, std::int64_t& newId)
 void SqlAccountStore::setPasswordHash(std::int64_t accountId, const std::string& passwordHash) {
     db_.run("UPDATE accounts SET password_hash = $2 WHERE id = $1",
             SqlValues().add(accountId).add(passwordHash));
+}
+
+bool SqlAccountStore::setBlocked(std::int64_t accountId, std::int64_t sinceMs) {
+    return db_.run("UPDATE accounts SET blocked_ms = $2 WHERE id = $1",
+                   SqlValues().add(accountId).addOptional(
+                       sinceMs == 0 ? std::optional<std::int64_t>() : sinceMs)) > 0;
+}
+
+bool SqlAccountStore::erase(std::int64_t accountId, std::int64_t nowMs) {
+    const auto account = byId(accountId);
+    if (!account || account->deletedMs != 0) {
+        return false;
+    }
+    const SqlValues id = SqlValues().add(accountId);
+    // Children before parents: the statements do not count on ON DELETE CASCADE.
+    constexpr const char* kRows[] = {
+        "DELETE FROM push_devices WHERE session_hash IN "
+        "(SELECT token_hash FROM sessions WHERE account_id = $1)",
+        "DELETE FROM signed_requests WHERE token_hash IN "
+        "(SELECT token_hash FROM sessions WHERE account_id = $1)",
+        "DELETE FROM sessions WHERE account_id = $1",
+        "DELETE FROM password_resets WHERE account_id = $1",
+        "DELETE FROM friends WHERE account_id = $1 OR friend_id = $1",
+        // His open search and the challenges not yet accepted: no game was played in them (an
+        // app that still shows one hears that the game is gone).
+        "DELETE FROM bot_moves WHERE bot_id = $1 OR duel_id IN "
+        "(SELECT id FROM duels WHERE (player0 = $1 OR player1 = $1) AND phase <= 1)",
+        "DELETE FROM duel_plays WHERE duel_id IN "
+        "(SELECT id FROM duels WHERE (player0 = $1 OR player1 = $1) AND phase <= 1)",
+        "DELETE FROM duel_rounds WHERE duel_id IN "
+        "(SELECT id FROM duels WHERE (player0 = $1 OR player1 = $1) AND phase <= 1)",
+        "DELETE FROM duels WHERE (player0 = $1 OR player1 = $1) AND phase <= 1",
+        "DELETE FROM learn_rounds WHERE game_id IN "
+        "(SELECT id FROM learn_games WHERE account_id = $1)",
+        "DELETE FROM learn_games WHERE account_id = $1",
+        "DELETE FROM learn_stats WHERE account_id = $1",
+        "DELETE FROM category_offers WHERE player_id = $1",
+        "DELETE FROM share_checks WHERE player_id = $1",
+        "DELETE FROM play_flags WHERE player_id = $1",
+        "DELETE FROM challenges_sent WHERE player_id = $1",
+        "DELETE FROM player_scores WHERE player_id = $1",
+    };
+    for (const char* sql : kRows) {
+        db_.run(sql, id);
+    }
+    // The name key cannot be a player's (no name holds a space), so the name is free again.
+    db_.run(
+        "UPDATE accounts SET username = $2, username_key = $3, email = '', email_key = NULL, "
+        "password_hash = '', facebook_id = NULL, blocked_ms = NULL, deleted_ms = $4 "
+        "WHERE id = $1",
+        SqlValues()
+            .add(accountId)
+            .add(std::string(kDeletedName))
+            .add(" deleted " + std::to_string(accountId))
+            .add(nowMs));
+    return true;
 }
 
 void SqlAccountStore::setAvatar(std::int64_t accountId, std::int64_t avatarId) {

@@ -396,7 +396,7 @@ std::int64_t SqlDuelStore::scoreOf(rules::PlayerId player) {
 std::int64_t SqlDuelStore::rankedPlayers() {
     SqlRows r = db_.query(
         "SELECT COUNT(*) FROM player_scores WHERE held = 0 AND "
-        "player_id NOT IN (SELECT id FROM accounts WHERE computer = 1)");
+        "player_id NOT IN (SELECT id FROM accounts WHERE computer = 1 OR deleted_ms IS NOT NULL)");
     r.next();
     return r.integer(0);
 }
@@ -404,7 +404,7 @@ std::int64_t SqlDuelStore::rankedPlayers() {
 std::int64_t SqlDuelStore::playersAbove(std::int64_t score) {
     SqlRows r = db_.query(
         "SELECT COUNT(*) FROM player_scores WHERE held = 0 AND score > $1 AND "
-        "player_id NOT IN (SELECT id FROM accounts WHERE computer = 1)",
+        "player_id NOT IN (SELECT id FROM accounts WHERE computer = 1 OR deleted_ms IS NOT NULL)",
         SqlValues().add(score));
     r.next();
     return r.integer(0);
@@ -413,7 +413,9 @@ std::int64_t SqlDuelStore::playersAbove(std::int64_t score) {
 std::vector<ScoreRow> SqlDuelStore::top(std::size_t limit) {
     SqlRows r = db_.query(
         "SELECT s.player_id, a.username, a.avatar_id, s.score FROM player_scores s JOIN "
-        "accounts a ON a.id = s.player_id WHERE s.held = 0 AND a.computer = 0 ORDER BY s.score "
+        "accounts a ON a.id = s.player_id WHERE s.held = 0 AND a.computer = 0 AND a.deleted_ms IS "
+        "NULL "
+        "ORDER BY s.score "
         "DESC, s.player_id LIMIT $1",
         SqlValues().add(static_cast<std::int64_t>(limit)));
     std::vector<ScoreRow> rows;

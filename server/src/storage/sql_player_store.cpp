@@ -7,7 +7,7 @@ SqlPlayerStore::SqlPlayerStore(SqlDb& db)
       // The position function compares plain text, so `%`, `_` or quotes in the name are just
       // characters.
       search_(std::string("SELECT id, username, avatar_id, computer FROM accounts WHERE id <> $2 "
-                          "AND ") +
+                          "AND deleted_ms IS NULL AND ") +
               db.position() +
               "(username_key, $1) > 0 ORDER BY CASE WHEN username_key = $1 THEN "
               "0 WHEN " +

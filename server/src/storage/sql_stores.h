@@ -19,8 +19,11 @@ public:
     std::optional<Account> byUsernameKey(const std::string& key) override;
     std::optional<Account> byEmailKey(const std::string& key) override;
     std::optional<Account> byFacebookId(const std::string& facebookId) override;
+    std::vector<Account> byNamePart(const std::string& nameKey, std::size_t limit) override;
     Conflict create(const NewAccount& account, std::int64_t& newId) override;
     void setPasswordHash(std::int64_t accountId, const std::string& passwordHash) override;
+    bool setBlocked(std::int64_t accountId, std::int64_t sinceMs) override;
+    bool erase(std::int64_t accountId, std::int64_t nowMs) override;
     void setAvatar(std::int64_t accountId, std::int64_t avatarId) override;
     Conflict setEmail(std::int64_t accountId, const std::string& email,
                       const std::string& emailKey) override;

@@ -384,6 +384,12 @@ TEST_F(Hosting, ABackupDuringLoadRestoredIntoAFreshServiceHasEveryConfirmedMove)
     ServiceProcess flagsCleared(" clear-flags 1 --db " + restored.string());
     EXPECT_EQ(flagsCleared.exitStatus(), 0);
     EXPECT_TRUE(printed(flagsCleared, "cleared "));
+    ServiceProcess players(" list-players --db " + restored.string());
+    EXPECT_EQ(players.exitStatus(), 0);
+    EXPECT_TRUE(printed(players, "  player"));  // the kind column of a player's line
+    ServiceProcess found(" find-player X --db " + restored.string());  // P0x0, P1x0, ...
+    EXPECT_EQ(found.exitStatus(), 0);
+    EXPECT_TRUE(printed(found, "  player"));
     ServiceProcess questions(" check-questions " + (defaultContentDir() / "questions").string() +
                              " --db " + restored.string());
     EXPECT_EQ(questions.exitStatus(), 0);
@@ -407,6 +413,15 @@ TEST_F(Hosting, ABackupDuringLoadRestoredIntoAFreshServiceHasEveryConfirmedMove)
         EXPECT_EQ(status.json()["rounds"][move.round]["answersPlayer"].size(), 3u)
             << "move " << i << ": " << status.body;
     }
+
+    // Last, as blocking ends the player's sessions.
+    ServiceProcess blocked(" block 1 --db " + restored.string());
+    EXPECT_EQ(blocked.exitStatus(), 0);
+    EXPECT_TRUE(printed(blocked, "blocked since "));
+    ServiceProcess unblocked(" unblock 1 --db " + restored.string());
+    EXPECT_EQ(unblocked.exitStatus(), 0);
+    ServiceProcess unconfirmed(" delete-player 1 --db " + restored.string());
+    EXPECT_EQ(unconfirmed.exitStatus(), 2) << "deletes only with --yes";
 }
 
 }  // namespace

@@ -155,6 +155,18 @@ TEST_F(AccountServiceTest, RegistrationPicksTheFirstAvatarForZeroAndRefusesUnkno
     EXPECT_FALSE(storage.read([](Tx& tx) { return tx.accounts().byUsernameKey("zweite"); }));
 }
 
+TEST_F(AccountServiceTest, ABlockedAccountCannotSignInAndAWrongPasswordSaysNothingOfTheBlock) {
+    const std::int64_t id = registerHans()["player_id"];
+    const auto setBlocked = [&](std::int64_t since) {
+        storage.transact([&](Tx& tx) { tx.accounts().setBlocked(id, since); });
+    };
+    setBlocked(clock.nowMs());
+    EXPECT_EQ(codeOf(loginFrom("192.0.2.1", "Hans", "geheim")), ErrorCode::AccountBlocked);
+    EXPECT_EQ(codeOf(loginFrom("192.0.2.1", "Hans", "falsch")), ErrorCode::LoginFailed);
+    setBlocked(0);
+    EXPECT_EQ(codeOf(loginFrom("192.0.2.1", "Hans", "geheim")), ErrorCode::Internal);  // signed in
+}
+
 TEST_F(AccountServiceTest, WrongOldPasswordChangesNothing) {
     const auto answer = registerHans();
     const std::int64_t id = answer["player_id"];

@@ -233,11 +233,13 @@ TEST_P(DuelStoreTest, EveryFinishedDuelKeepsItsWinnerAlsoThoseThatEndedBeforeThe
     };
     expectWinners(*storage, "as saved");
 
-    // What schema version 9 had: no winner.
+    // What schema version 9 had: no winner, and none of the later steps' columns.
+    const std::string laterSteps =
+        "ALTER TABLE duels DROP COLUMN winner; ALTER TABLE accounts DROP COLUMN blocked_ms; "
+        "ALTER TABLE accounts DROP COLUMN deleted_ms; ";
     executeOnLast(GetParam() == StorageKind::Postgresql
-                      ? "ALTER TABLE duels DROP COLUMN winner; UPDATE schema_version SET "
-                        "version = 9"
-                      : "ALTER TABLE duels DROP COLUMN winner; PRAGMA user_version=9");
+                      ? laterSteps + "UPDATE schema_version SET version = 9"
+                      : laterSteps + "PRAGMA user_version=9");
     expectWinners(alongside(), "as migrated");
 }
 

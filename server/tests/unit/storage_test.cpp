@@ -411,6 +411,8 @@ TEST(SqliteStorage, BringsAnOlderFileForward) {
         // and the columns later steps added to its tables.
         db.execute("DROP INDEX accounts_computers");
         db.execute("ALTER TABLE accounts DROP COLUMN computer");
+        db.execute("ALTER TABLE accounts DROP COLUMN blocked_ms");
+        db.execute("ALTER TABLE accounts DROP COLUMN deleted_ms");
         db.execute("PRAGMA user_version=1");
     }
     SqliteStorage reopened(file);
@@ -559,6 +561,7 @@ TEST_F(PgStorageTest, MigratesAFreshSchemaAndBringsAnOlderOneForward) {
     admin("DROP TABLE " + later.substr(0, later.size() - 2) + " CASCADE");
     admin("DROP FUNCTION rank_new_account() CASCADE");   // with its trigger on accounts
     admin("ALTER TABLE accounts DROP COLUMN computer");  // a later step's, with its index
+    admin("ALTER TABLE accounts DROP COLUMN blocked_ms, DROP COLUMN deleted_ms");  // and these
     admin("UPDATE schema_version SET version = 1");
 
     PgStorage reopened(conninfo, 2);
