@@ -69,8 +69,10 @@ void readConfigFile(const std::filesystem::path& file, Settings& into) {
         }
         // Two lines for one key: which one the operator meant is unknown, so neither wins.
         if (const auto it = into.find(key); it != into.end()) {
-            throw std::invalid_argument(origin + ": " + key + " is set again (first at " +
-                                        it->second.origin + ")");
+            std::string message = origin;
+            message.append(": ").append(key).append(" is set again (first at ");
+            message.append(it->second.origin).append(")");
+            throw std::invalid_argument(message);
         }
         into[key] = Setting{trim(line.substr(eq + 1)), origin};
     }

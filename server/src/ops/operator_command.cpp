@@ -46,11 +46,16 @@ std::int64_t playerIdOf(const std::string& value) {
     return id;
 }
 
+// A flag, not a command's argument.
+bool isFlag(const std::string& arg) {
+    return !arg.empty() && arg.front() == '-';
+}
+
 }  // namespace
 
 OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
     OperatorCommand command;
-    if (args.empty() || args[0].rfind("-", 0) == 0) {
+    if (args.empty() || isFlag(args[0])) {
         command.settings = args;
         return command;
     }
@@ -66,33 +71,33 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
     }
     std::size_t i = 1;
     if (command.name == "clear-flags") {
-        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+        if (args.size() < 2 || isFlag(args[1])) {
             throw std::invalid_argument("clear-flags needs the player's id");
         }
         command.settings.push_back("--clear-flags=" + args[1]);
         i = 2;
     } else if (command.name == "check-questions") {
-        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+        if (args.size() < 2 || isFlag(args[1])) {
             throw std::invalid_argument("check-questions needs the folder of question files");
         }
         command.file = args[1];
         i = 2;
     } else if (command.name == "import-questions") {
-        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+        if (args.size() < 2 || isFlag(args[1])) {
             throw std::invalid_argument(
                 "import-questions needs the question file or folder of the new questions");
         }
         command.file = args[1];
         i = 2;
     } else if (command.name == "find-player") {
-        if (args.size() < 2 || args[1].rfind("-", 0) == 0 || args[1].empty()) {
+        if (args.size() < 2 || isFlag(args[1]) || args[1].empty()) {
             throw std::invalid_argument("find-player needs the player's id or a part of his name");
         }
         command.target = args[1];
         i = 2;
     } else if (command.name == "block" || command.name == "unblock" ||
                command.name == "delete-player") {
-        if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+        if (args.size() < 2 || isFlag(args[1])) {
             throw std::invalid_argument(command.name + " needs the player's id");
         }
         command.player = playerIdOf(args[1]);
@@ -102,9 +107,8 @@ OperatorCommand splitOperatorCommand(const std::vector<std::string>& args) {
     }
     for (; i < args.size(); ++i) {
         std::string value;
-        if (command.name == "backup" && takeOption(args, i, "to", value)) {
-            command.file = value;
-        } else if (command.name == "restore" && takeOption(args, i, "from", value)) {
+        if ((command.name == "backup" && takeOption(args, i, "to", value)) ||
+            (command.name == "restore" && takeOption(args, i, "from", value))) {
             command.file = value;
         } else if (command.name == "restore" && args[i] == "--replace") {
             command.replace = true;

@@ -2,8 +2,8 @@
 // opening of the screen), sounds and banner, the round overviews and their taps, the end
 // block's buttons and the add-friend picture.
 #include "DuelScreensFixture.h"
-#include "duel/DuelRequests.h"
 #include "core/ScreenChrome.h"
+#include "duel/DuelRequests.h"
 #include "media/BannerProvider.h"
 #include "shell/Main.h"
 #include "shell/MainNavigation.h"

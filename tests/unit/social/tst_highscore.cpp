@@ -3,8 +3,8 @@
 // and the navigation bar's info button on it.
 #include "SignedInFixture.h"
 #include "core/Configuration.h"
-#include "duel/DuelRequests.h"
 #include "core/ScreenChrome.h"
+#include "duel/DuelRequests.h"
 #include "shell/MainNavigation.h"
 #include "social/HighscoreManager.h"
 #include "social/HighscoreView.h"
