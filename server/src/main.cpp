@@ -133,7 +133,10 @@ int runStorageCommand(const OperatorCommand& command, const ServerConfig& config
         const ImportedQuestions imported = importQuestions(command.file, bank, catalog);
         std::string categories;
         for (const std::int64_t category : imported.categories) {
-            categories += (categories.empty() ? "" : ",") + std::to_string(category);
+            if (!categories.empty()) {
+                categories += ',';
+            }
+            categories += std::to_string(category);
         }
         LogLine("import-questions")
             .add("result", "done")

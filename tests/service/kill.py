@@ -276,14 +276,21 @@ def check_answers(service, fresh, confirmed):
             if tallied.get(player, 0) != counted.get(player, 0):
                 problems.append("player %d has %d correct answers tallied, his rounds give %d"
                                 % (player, tallied.get(player, 0), counted.get(player, 0)))
-        (integrity,) = db.execute("PRAGMA integrity_check").fetchone()
-        if integrity != "ok":
-            problems.append("integrity check: " + integrity)
-        (mode,) = db.execute("PRAGMA journal_mode").fetchone()
-        if mode != "wal":
-            problems.append("the database's journal mode is %s, not wal" % mode)
+        problems += file_problems(db)
     finally:
         db.close()
+    return problems
+
+
+def file_problems(db):
+    """What is wrong with the database file itself, as texts: its integrity, its journal mode."""
+    problems = []
+    (integrity,) = db.execute("PRAGMA integrity_check").fetchone()
+    if integrity != "ok":
+        problems.append("integrity check: " + integrity)
+    (mode,) = db.execute("PRAGMA journal_mode").fetchone()
+    if mode != "wal":
+        problems.append("the database's journal mode is %s, not wal" % mode)
     return problems
 
 
@@ -314,12 +321,7 @@ def check(service, fresh, confirmed):
             count = friends.get((account, friend), 0)
             if count != 1:
                 problems.append("friendship %d-%d stored %d times" % (account, friend, count))
-        (integrity,) = db.execute("PRAGMA integrity_check").fetchone()
-        if integrity != "ok":
-            problems.append("integrity check: " + integrity)
-        (mode,) = db.execute("PRAGMA journal_mode").fetchone()
-        if mode != "wal":
-            problems.append("the database's journal mode is %s, not wal" % mode)
+        problems += file_problems(db)
     finally:
         db.close()
     return problems

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountFixture.h"
+#include "account/AccountScreens.h"
 #include "account/LoginView.h"
 #include "account/RegistrationAvatarView.h"
 #include "account/RegistrationPasswordView.h"
@@ -17,12 +18,7 @@ namespace zanfolino::test {
 // The real account screens, known before the fixture's start pushes the first ones.
 inline void realAccountScreens(ViewNavigator& navigator) {
     navigator.registerView<StartView>();
-    navigator.registerView<LoginView>();
-    navigator.registerView<RestoreView>();
-    navigator.registerView<RegistrationAvatarView>();
-    navigator.registerView<RegistrationUserView>();
-    navigator.registerView<RegistrationPasswordView>();
-    navigator.registerView<SettingsView>();
+    registerAccountScreens(navigator);
 }
 
 // A signed-out app on the real account screens: the start screen with the login screen on top.
