@@ -413,10 +413,8 @@ std::int64_t SqlDuelStore::playersAbove(std::int64_t score) {
 std::vector<ScoreRow> SqlDuelStore::top(std::size_t limit) {
     SqlRows r = db_.query(
         "SELECT s.player_id, a.username, a.avatar_id, s.score FROM player_scores s JOIN "
-        "accounts a ON a.id = s.player_id WHERE s.held = 0 AND a.computer = 0 AND a.deleted_ms IS "
-        "NULL "
-        "ORDER BY s.score "
-        "DESC, s.player_id LIMIT $1",
+        "accounts a ON a.id = s.player_id WHERE s.held = 0 AND a.computer = 0 AND "
+        "a.deleted_ms IS NULL ORDER BY s.score DESC, s.player_id LIMIT $1",
         SqlValues().add(static_cast<std::int64_t>(limit)));
     std::vector<ScoreRow> rows;
     while (r.next()) {
